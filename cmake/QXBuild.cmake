@@ -1,0 +1,38 @@
+# Common compile settings and helpers for the project's libraries and tests.
+
+add_library(qx_warnings INTERFACE)
+target_compile_options(qx_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(QX_WARNINGS_AS_ERRORS)
+  target_compile_options(qx_warnings INTERFACE -Werror)
+endif()
+
+if(QX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir)
+# A shared library whose headers live in the given include folder.
+function(qx_add_library name)
+  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${ARG_INCLUDE}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qx>)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE qx_warnings ${ARG_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  set_property(GLOBAL APPEND PROPERTY QX_LIBRARIES ${name})
+endfunction()
+
+# qx_add_test(prefix name SOURCES ... LIBS ... [QT])
+# One GoogleTest executable; every CTest name begins with "<prefix>.".
+function(qx_add_test prefix name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qx_warnings ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set(props "")
+  if(ARG_QT)
+    set(props PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 ${props})
+endfunction()

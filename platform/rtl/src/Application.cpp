@@ -1,0 +1,10 @@
+#include "rtl/Application.h"
+
+namespace Rtl {
+
+TApplication* Application() {
+  static TApplication app;
+  return &app;
+}
+
+}  // namespace Rtl

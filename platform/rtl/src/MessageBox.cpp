@@ -1,0 +1,32 @@
+#include "rtl/MessageBox.h"
+
+#include <mutex>
+
+namespace Rtl {
+
+namespace {
+TMessageBoxHandler& Handler() {
+  static TMessageBoxHandler h;
+  return h;
+}
+}  // namespace
+
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
+  TMessageBoxHandler old = std::move(Handler());
+  Handler() = std::move(handler);
+  return old;
+}
+
+TModalResult MessageBox(const String& text, const String& caption, TMsgButtons buttons, TMsgIcon icon) {
+  TMessageBoxRequest req{caption, text, buttons, icon};
+  if (Handler()) return Handler()(req);
+  switch (buttons) {
+    case TMsgButtons::mbOK: return TModalResult::mrOk;
+    case TMsgButtons::mbOKCancel: return TModalResult::mrCancel;
+    case TMsgButtons::mbYesNo: return TModalResult::mrNo;
+    case TMsgButtons::mbYesNoCancel: return TModalResult::mrCancel;
+  }
+  return TModalResult::mrCancel;
+}
+
+}  // namespace Rtl
