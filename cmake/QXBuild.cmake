@@ -11,6 +11,10 @@ if(QX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QX_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir)
 # A shared library whose headers live in the given include folder.
 function(qx_add_library name)
