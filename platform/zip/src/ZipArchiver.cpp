@@ -1,0 +1,255 @@
+#include "zip/ZipArchiver.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+
+namespace Zip {
+
+using Rtl::String;
+
+namespace {
+
+String LibzipError(zip_error_t* e) { return Rtl::FromUtf8(zip_error_strerror(e)); }
+
+String ArchiveError(zip_t* za) { return Rtl::FromUtf8(zip_strerror(za)); }
+
+[[noreturn]] void Fail(const String& what) { throw EZipError(what); }
+
+}  // namespace
+
+struct TZipArchiver::Impl {
+  zip_t* Archive = nullptr;
+  zip_source_t* MemorySource = nullptr;  // the buffer a new archive is written to
+  bool Writing = false;
+
+  ~Impl() { Reset(); }
+  void Reset() {
+    if (Archive) zip_discard(Archive);
+    Archive = nullptr;
+    if (MemorySource) zip_source_free(MemorySource);
+    MemorySource = nullptr;
+    Writing = false;
+  }
+  void OpenSource(zip_source_t* src, int flags) {
+    zip_error_t err;
+    zip_error_init(&err);
+    Archive = zip_open_from_source(src, flags, &err);
+    if (!Archive) {
+      String msg = LibzipError(&err);
+      zip_error_fini(&err);
+      zip_source_free(src);
+      Fail(u"Cannot open archive: " + msg);
+    }
+    zip_error_fini(&err);
+  }
+};
+
+TZipArchiver::TZipArchiver() : FImpl(std::make_unique<Impl>()) {}
+TZipArchiver::~TZipArchiver() = default;
+
+void TZipArchiver::OpenNewInMemory() {
+  FImpl->Reset();
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_error_fini(&err);
+  if (!src) Fail(u"Cannot create an archive in memory");
+  zip_source_keep(src);  // we read the bytes back after closing
+  FImpl->MemorySource = src;
+  FImpl->OpenSource(src, ZIP_TRUNCATE);
+  FImpl->Writing = true;
+}
+
+int32_t TZipArchiver::AddFiles(int32_t compressionLevel) {
+  if (!FImpl->Archive || !FImpl->Writing) Fail(u"No archive open for writing");
+  int32_t added = 0;
+  for (const String& mask : FFileMasks) {
+    std::vector<String> files;
+    String name = Rtl::ExtractFileName(mask);
+    if (name.find_first_of(u"*?") == String::npos) {
+      if (Rtl::FileExists(mask)) files.push_back(mask);
+    } else {
+      Rtl::TSearchRec r;
+      String dir = Rtl::ExtractFilePath(mask);
+      for (int e = Rtl::FindFirst(mask, Rtl::faAnyFile & ~Rtl::faDirectory, r); e == 0; e = Rtl::FindNext(r)) files.push_back(dir + r.Name);
+      Rtl::FindClose(r);
+    }
+    for (const String& f : files) {
+      zip_error_t err;
+      zip_error_init(&err);
+      zip_source_t* s = zip_source_file_create(Rtl::ToUtf8(f).c_str(), 0, -1, &err);
+      zip_error_fini(&err);
+      if (!s) Fail(u"Cannot read file for archive: " + f);
+      zip_int64_t idx = zip_file_add(FImpl->Archive, Rtl::ToUtf8(Rtl::ExtractFileName(f)).c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+      if (idx < 0) {
+        zip_source_free(s);
+        Fail(u"Cannot add file to archive: " + ArchiveError(FImpl->Archive));
+      }
+      zip_set_file_compression(FImpl->Archive, static_cast<zip_uint64_t>(idx), compressionLevel == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                               static_cast<zip_uint32_t>(compressionLevel));
+      ++added;
+    }
+  }
+  return added;
+}
+
+int64_t TZipArchiver::GetEntryCount() const {
+  if (!FImpl->Archive) return 0;
+  return zip_get_num_entries(FImpl->Archive, 0);
+}
+
+std::vector<uint8_t> TZipArchiver::CloseArchive() {
+  std::vector<uint8_t> bytes;
+  if (!FImpl->Archive) return bytes;
+  if (!FImpl->Writing) {
+    Close();
+    return bytes;
+  }
+  if (zip_close(FImpl->Archive) != 0) {
+    String msg = ArchiveError(FImpl->Archive);
+    FImpl->Reset();
+    Fail(u"Cannot finish archive: " + msg);
+  }
+  FImpl->Archive = nullptr;
+  zip_source_t* src = FImpl->MemorySource;
+  zip_stat_t st;
+  if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
+    bytes.resize(static_cast<size_t>(st.size));
+    zip_int64_t n = bytes.empty() ? 0 : zip_source_read(src, bytes.data(), st.size);
+    zip_source_close(src);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) bytes.clear();
+  }
+  FImpl->Reset();
+  return bytes;
+}
+
+void TZipArchiver::OpenArchiveFile(const String& fileName) {
+  FImpl->Reset();
+  int err = 0;
+  FImpl->Archive = zip_open(Rtl::ToUtf8(fileName).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!FImpl->Archive) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, err);
+    String msg = LibzipError(&e);
+    zip_error_fini(&e);
+    Fail(u"Cannot open archive \"" + fileName + u"\": " + msg);
+  }
+}
+
+void TZipArchiver::OpenArchiveBytes(const std::vector<uint8_t>& bytes) {
+  FImpl->Reset();
+  zip_error_t err;
+  zip_error_init(&err);
+  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+  if (!copy) Fail(u"Out of memory");
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+  zip_source_t* src = zip_source_buffer_create(copy, bytes.size(), 1, &err);
+  zip_error_fini(&err);
+  if (!src) {
+    std::free(copy);
+    Fail(u"Cannot read archive bytes");
+  }
+  FImpl->OpenSource(src, ZIP_RDONLY | ZIP_CHECKCONS);
+}
+
+std::vector<TZipEntryInfo> TZipArchiver::Entries() const {
+  std::vector<TZipEntryInfo> out;
+  if (!FImpl->Archive) return out;
+  zip_int64_t n = zip_get_num_entries(FImpl->Archive, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(FImpl->Archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    TZipEntryInfo e;
+    e.Index = i;
+    e.Name = (st.valid & ZIP_STAT_NAME) && st.name ? Rtl::FromUtf8(st.name) : String();
+    e.Size = (st.valid & ZIP_STAT_SIZE) ? static_cast<int64_t>(st.size) : 0;
+    e.CompressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<int64_t>(st.comp_size) : 0;
+    e.Crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    e.Modified = (st.valid & ZIP_STAT_MTIME) ? Rtl::UnixToDateTime(static_cast<double>(st.mtime)) : 0;
+    e.IsDirectory = !e.Name.empty() && e.Name.back() == u'/';
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    if (zip_file_get_external_attributes(FImpl->Archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attr) == 0 &&
+        opsys == ZIP_OPSYS_UNIX) {
+      mode_t mode = static_cast<mode_t>(attr >> 16);
+      e.IsSymlink = S_ISLNK(mode);
+      if (S_ISDIR(mode)) e.IsDirectory = true;
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void TZipArchiver::ExtractEntry(int64_t index, const String& destFileName, int64_t maxBytes) {
+  if (!FImpl->Archive) Fail(u"No archive open");
+  zip_stat_t st;
+  if (zip_stat_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) Fail(u"No such entry in archive");
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(maxBytes)) Fail(u"Archive entry is larger than allowed");
+  zip_file_t* zf = zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0);
+  if (!zf) Fail(u"Cannot read archive entry: " + ArchiveError(FImpl->Archive));
+  std::string dest = Rtl::ToUtf8(destFileName);
+  FILE* out = std::fopen(dest.c_str(), "wb");
+  if (!out) {
+    zip_fclose(zf);
+    Fail(u"Cannot create \"" + destFileName + u"\"");
+  }
+  std::vector<char> buf(1 << 16);
+  int64_t total = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  String problem;
+  for (;;) {
+    zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
+    if (n < 0) {
+      problem = u"Damaged archive entry: " + Rtl::FromUtf8(zip_file_strerror(zf));
+      break;
+    }
+    if (n == 0) break;
+    total += n;
+    if (total > maxBytes) {
+      problem = u"Archive entry is larger than allowed";
+      break;
+    }
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
+    if (std::fwrite(buf.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+      problem = u"Cannot write \"" + destFileName + u"\"";
+      break;
+    }
+  }
+  zip_fclose(zf);
+  if (std::fclose(out) != 0 && problem.empty()) problem = u"Cannot write \"" + destFileName + u"\"";
+  if (problem.empty() && (st.valid & ZIP_STAT_CRC) && static_cast<uint32_t>(crc) != st.crc) problem = u"Archive entry fails its CRC check";
+  if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(total) != st.size) problem = u"Archive entry has the wrong size";
+  if (!problem.empty()) {
+    std::remove(dest.c_str());
+    Fail(problem);
+  }
+}
+
+void TZipArchiver::Close() { FImpl->Reset(); }
+
+bool TZipArchiver::IsSafeEntryName(const String& name) {
+  if (name.empty() || name[0] == u'/' || name[0] == u'\\') return false;
+  if (name.size() >= 2 && name[1] == u':') return false;  // a drive letter
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of(u"/\\", start);
+    if (end == String::npos) end = name.size();
+    String part = name.substr(start, end - start);
+    if (part == u"..") return false;
+    start = end + 1;
+  }
+  for (char16_t c : name)
+    if (c < 0x20) return false;
+  return true;
+}
+
+}  // namespace Zip
