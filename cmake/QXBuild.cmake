@@ -16,16 +16,18 @@ if(QX_BUILD_FUZZ)
 endif()
 
 # qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir)
-# A shared library whose headers live in the given include folder.
+# A shared library whose headers live in the given include folder; the
+# library and those headers are installed and exported (see QXInstall).
 function(qx_add_library name)
   cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${ARG_INCLUDE}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qx>)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE qx_warnings ${ARG_PRIVATE_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE $<BUILD_INTERFACE:qx_warnings> ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set_property(GLOBAL APPEND PROPERTY QX_LIBRARIES ${name})
+  set_property(GLOBAL APPEND PROPERTY QX_HEADER_DIRS ${ARG_INCLUDE})
 endfunction()
 
 # qx_add_test(prefix name SOURCES ... LIBS ... [QT])
