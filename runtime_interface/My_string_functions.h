@@ -8,4 +8,45 @@ namespace My_string_functions {
 // The bytes converted to UTF-16 with the code page (0: Windows-1252).
 Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count);
 
+// The text with every CR LF pair turned into a single LF, so that an index
+// into it is a character position of a rich edit showing the text.
+Rtl::String WindowsStringToUnixString(Rtl::StringView s);
+
+// Walks the markup stretches of a text: every markup-on character in turn,
+// with the first markup-off character after it. Both searches only move
+// forwards, so a whole text costs one pass however many openings stay
+// unclosed. A CR LF pair counts as one character in Distance, as it does in
+// a rich edit.
+class TMarkupScanner {
+public:
+  TMarkupScanner(Rtl::StringView text, char16_t markupOn, char16_t markupOff);
+  // The next opening: its 0-based index in On, and in Off the index of the
+  // first closing after it (-1 when there is none). False when no opening
+  // is left.
+  bool Next(int32_t& On, int32_t& Off);
+  // Characters from the last opening to its closing (CR LF counted once).
+  int32_t Distance() const { return FOffChar - FOnChar; }
+
+private:
+  // Counts the CR LF pairs before an index; the index only moves forwards.
+  struct TCrLfCounter {
+    size_t At = 0;
+    int32_t Pairs = 0;
+    int32_t CharacterAt(Rtl::StringView text, size_t index);
+  };
+  Rtl::StringView FText;
+  char16_t FOn;
+  char16_t FOff;
+  size_t FFrom = 0;
+  size_t FOffAt = 0;
+  bool FOffValid = false;
+  TCrLfCounter FOnCount, FOffCount;
+  int32_t FOnChar = 0, FOffChar = 0;
+};
+
+// The text without its markup: each stretch from a markup-on character to
+// the first markup-off character after it, when that is at most Span
+// characters away, is left out (overlapping stretches as one).
+Rtl::String WithoutMarkup(Rtl::StringView text, char16_t markupOn, char16_t markupOff, int32_t Span);
+
 }  // namespace My_string_functions
