@@ -1,0 +1,264 @@
+#include "file_comparer.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "Bare_assemb.h"
+#include "MyFileStuffConst.h"
+#include "Mykpsmall.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/MessageBox.h"
+#include "rtl/Published.h"
+#include "rtl/Streams.h"
+
+namespace file_comparer {
+
+namespace {
+
+using Rtl::TFileStream;
+
+constexpr int64_t B = TFileComparer::BlockSize;
+
+// Reads what is there, up to count bytes: a file that shrank gives fewer.
+int64_t ReadUpTo(TFileStream& file, uint8_t* buffer, int64_t count) {
+  const int64_t got = file.Read(buffer, count);
+  if (got < 0) throw Rtl::EReadError(Rtl::FileErrorText(u"Cannot read file", file.FileName(), errno));
+  return got;
+}
+
+// num / den rounded to the nearest integer, halves to the even neighbour.
+int32_t RoundedHalfToEven(int64_t num, int64_t den) {
+  int64_t q = num / den;
+  const int64_t twiceRest = 2 * (num % den);
+  if (twiceRest > den || (twiceRest == den && (q & 1) != 0)) ++q;
+  return static_cast<int32_t>(q);
+}
+
+// A comparison that found a difference must not round up to a full match.
+float BelowFullMatch(float percent) { return percent >= 100.0f ? std::nextafter(100.0f, 0.0f) : percent; }
+
+// The share of the first `of` bytes given by `part`, in single precision.
+float SharePercent(int64_t part, int64_t of) {
+  const float scaled = static_cast<float>(part * 100);
+  return static_cast<float>(static_cast<double>(scaled) / static_cast<double>(of));
+}
+
+// Compares the first M bytes block by block and stops at the first block
+// that differs; bytes from the first difference on count as not matching.
+float BlockComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2,
+                      const TOnCheckingFilechunkEvent& progress) {
+  const int64_t M = std::min(size1, size2);
+  if (M <= 0) return size1 == size2 ? 100.0f : 0.0f;
+  std::vector<uint8_t> block1(static_cast<size_t>(std::min(size1, B)));
+  std::vector<uint8_t> block2(static_cast<size_t>(std::min(size2, B)));
+  int64_t matching = 0;
+  int64_t differenceMark = 0;
+  for (int64_t k = 0; k <= M / B && differenceMark == 0; ++k) {
+    Mykpsmall::MyYieldProcess();
+    const int64_t n = std::min(B, M - k * B);
+    if (n <= 0) continue;
+    const int64_t got2 = ReadUpTo(file2, block2.data(), n);
+    const int64_t got1 = ReadUpTo(file1, block1.data(), n);
+    if (progress) progress(RoundedHalfToEven(k * B * 100, size2));
+    const int64_t both = std::min(got1, got2);
+    // Bytes that a file shortened meanwhile no longer holds do not match.
+    const int64_t d = Bare_assemb::HowFarEqualContentsA(block2.data(), block1.data(), both) + (n - both);
+    differenceMark = d;
+    matching += n - d;
+  }
+  const float t = SharePercent(M - matching, M);
+  const float percent = 100.0f - t;
+  return matching < M ? BelowFullMatch(percent) : percent;
+}
+
+// Reads a file forwards from its start through a buffer of its own.
+class TForwardReader {
+public:
+  explicit TForwardReader(TFileStream& file) : file_(file), buffer_(1 << 20) {
+    file_.SetPosition(0);
+    Fill();
+  }
+  bool AtEnd() const { return at_ == length_; }
+  uint8_t Current() const { return buffer_[static_cast<size_t>(at_)]; }
+  int64_t Position() const { return position_; }
+  void Advance() {
+    if (AtEnd()) return;
+    ++position_;
+    if (++at_ == length_) Fill();
+  }
+  // Moves over carriage returns, line feeds and zero bytes.
+  void SkipLineBreaks() {
+    while (!AtEnd() && (Current() == 0 || Current() == 10 || Current() == 13)) Advance();
+  }
+
+private:
+  void Fill() {
+    length_ = ReadUpTo(file_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
+    at_ = 0;
+  }
+  TFileStream& file_;
+  std::vector<uint8_t> buffer_;
+  int64_t length_ = 0;
+  int64_t at_ = 0;
+  int64_t position_ = 0;
+};
+
+// Compares the files with carriage returns, line feeds and zero bytes left
+// out. A difference is measured at its position in the smaller file (File2
+// when File1 is strictly larger, else File1), so that its share of M stays
+// below 100 whichever file holds more line breaks.
+float LineBreakBlindComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2) {
+  TForwardReader reader1(file1);
+  TForwardReader reader2(file2);
+  if (reader1.AtEnd() || reader2.AtEnd()) return reader1.AtEnd() && reader2.AtEnd() ? 100.0f : 0.0f;
+  for (;;) {
+    reader1.SkipLineBreaks();
+    reader2.SkipLineBreaks();
+    if (!reader1.AtEnd() && !reader2.AtEnd() && reader1.Current() != reader2.Current()) {
+      const bool file2Smaller = size1 > size2;
+      const int64_t M = std::max<int64_t>(std::min(size1, size2), 1);
+      return BelowFullMatch(SharePercent(file2Smaller ? reader2.Position() : reader1.Position(), M));
+    }
+    reader1.Advance();
+    reader2.Advance();
+    if (reader1.AtEnd() || reader2.AtEnd()) return 100.0f;
+  }
+}
+
+// The kernel reads ahead further for files read from start to end.
+void ReadSequentially(TFileStream& file) { ::posix_fadvise(file.Handle(), 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+}  // namespace
+
+TFileComparer::TFileComparer(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner) {}
+
+float TFileComparer::PercentMatching(bool ignore_CRLF) {
+  fAttribs_match = false;
+  fDates_match = false;
+  fSizes_match = false;
+  fContents_match = false;
+  if (!Rtl::FileExists(fFile1) || !Rtl::FileExists(fFile2)) return 0.0f;
+
+  fAttribs_match = Rtl::FileGetAttr(fFile1) == Rtl::FileGetAttr(fFile2);
+  fDates_match = Rtl::FileGetDateTime(fFile1) == Rtl::FileGetDateTime(fFile2);
+
+  float result = 0.0f;
+  {
+    TFileStream file1(fFile1, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    TFileStream file2(fFile2, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    ReadSequentially(file1);
+    ReadSequentially(file2);
+    const int64_t size1 = file1.Size();
+    const int64_t size2 = file2.Size();
+    fSizes_match = size1 == size2;
+    CRLFs_were_ignored = false;
+    result = BlockComparison(file1, file2, size1, size2, OnCheckProgress);
+    if (result < 100.0f && ignore_CRLF) {
+      CRLFs_were_ignored = true;
+      result = LineBreakBlindComparison(file1, file2, size1, size2);
+    }
+  }
+  fContents_match = result >= 100.0f;
+  if (!fsilent_comparison) ShowVerdict();
+  return result;
+}
+
+void TFileComparer::ShowVerdict() const {
+  using namespace MyFileStuffConst;
+  const String caption = Rtl::LoadResString(_QXComparison);
+  if (fContents_match)
+    Rtl::MessageBox(fFile1 + Rtl::LoadResString(_QXMatches) + fFile2, caption, Rtl::TMsgButtons::mbOK,
+                    Rtl::TMsgIcon::Information);
+  else
+    Rtl::MessageBox(fFile1 + Rtl::LoadResString(_QXDoesnTMatch) + fFile2, caption, Rtl::TMsgButtons::mbOK,
+                    Rtl::TMsgIcon::Warning);
+}
+
+// ---- registration ----
+
+namespace {
+
+// The palette image: two pages joined by an equals sign.
+constexpr const char* kPaletteImage[] = {
+    "/* XPM */\n",
+    "static char *TFILECOMPARER[] = {\n",
+    "\"24 24 5 1\",\n",
+    "\"  c None\",\n",
+    "\". c #000000\",\n",
+    "\"a c #FFFFFF\",\n",
+    "\"b c #808080\",\n",
+    "\"r c #C00000\",\n",
+    "\"                        \",\n",
+    "\"                        \",\n",
+    "\" .........              \",\n",
+    "\" .aaaaaaa.              \",\n",
+    "\" .aaaaaaa.              \",\n",
+    "\" .abbbbba.              \",\n",
+    "\" .aaaaaaa.    ......... \",\n",
+    "\" .abbbbba.    .aaaaaaa. \",\n",
+    "\" .aaaaaaa.    .aaaaaaa. \",\n",
+    "\" .abbbbba.    .abbbbba. \",\n",
+    "\" .aaaaaaa.rrrr.aaaaaaa. \",\n",
+    "\" .abbbbba.    .abbbbba. \",\n",
+    "\" .aaaaaaa.    .aaaaaaa. \",\n",
+    "\" .abbbbba.rrrr.abbbbba. \",\n",
+    "\" .aaaaaaa.    .aaaaaaa. \",\n",
+    "\" .abbbbba.    .abbbbba. \",\n",
+    "\" .aaaaaaa.    .aaaaaaa. \",\n",
+    "\" .........    .abbbbba. \",\n",
+    "\"              .aaaaaaa. \",\n",
+    "\"              .abbbbba. \",\n",
+    "\"              .aaaaaaa. \",\n",
+    "\"              ......... \",\n",
+    "\"                        \",\n",
+    "\"                        \"};\n",
+};
+
+std::vector<uint8_t> PaletteImage() {
+  std::vector<uint8_t> bytes;
+  for (const char* line : kPaletteImage) bytes.insert(bytes.end(), line, line + std::char_traits<char>::length(line));
+  return bytes;
+}
+
+// A read-only published property: shown, never stored in a form file.
+Rtl::TPropInfo ReadOnlyFlag(const char* name, bool (TFileComparer::*getter)() const) {
+  Rtl::TPropInfo p;
+  p.Name = name;
+  p.Kind = Rtl::TPropKind::Boolean;
+  p.Get = [getter](const Rtl::TComponent& c) { return Rtl::TPropValue((static_cast<const TFileComparer&>(c).*getter)()); };
+  p.Stored = [](const Rtl::TComponent&) { return false; };
+  return p;
+}
+
+}  // namespace
+
+void Register() {
+  Rtl::TClassInfo info;
+  info.ClassName = u"TFileComparer";
+  info.ParentClassName = u"TComponent";
+  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TFileComparer(owner); };
+  info.PaletteBitmap = PaletteImage();
+  // OnCheckProgress leads the designer's list; events are wired in code, so
+  // the registry holds the properties that follow it.
+  Rtl::TPropertyBuilder<TFileComparer>(info.Properties)
+      .Str("File1", &TFileComparer::File1, &TFileComparer::SetFile1, String())
+      .Str("File2", &TFileComparer::File2, &TFileComparer::SetFile2, String())
+      .Bool("SilentComparison", &TFileComparer::SilentComparison, &TFileComparer::SetSilentComparison, std::nullopt);
+  info.Properties.push_back(ReadOnlyFlag("AttributesMatch", &TFileComparer::AttributesMatch));
+  info.Properties.push_back(ReadOnlyFlag("DatesMatch", &TFileComparer::DatesMatch));
+  info.Properties.push_back(ReadOnlyFlag("SizesMatch", &TFileComparer::SizesMatch));
+  info.Properties.push_back(ReadOnlyFlag("ContentsMatch", &TFileComparer::ContentsMatch));
+  Rtl::RegisterClass(std::move(info));
+  Rtl::RegisterComponents(u"Samples", {u"TFileComparer"});
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = (Register(), true);
+}  // namespace
+
+}  // namespace file_comparer

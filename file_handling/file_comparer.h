@@ -1,0 +1,62 @@
+#pragma once
+// TFileComparer: tells whether two files match by attributes, last-write
+// times, sizes and contents, and how much of their contents match.
+#include <cstdint>
+#include <functional>
+
+#include "rtl/Component.h"
+#include "rtl/String.h"
+
+namespace file_comparer {
+
+using Rtl::String;
+
+// Progress of the block comparison, in percent of File2 already compared.
+using TOnCheckingFilechunkEvent = std::function<void(int32_t percent)>;
+
+class TFileComparer : public Rtl::TComponent {
+public:
+  // The block size of the contents comparison.
+  static constexpr int64_t BlockSize = 102400;
+
+  explicit TFileComparer(Rtl::TComponent* AOwner);
+  String ClassName() const override { return u"TFileComparer"; }
+
+  // Compares File1 and File2 and returns the percentage of matching contents
+  // (0 when either file is missing). With ignore_CRLF, files whose contents
+  // differ get a second, line-break-blind comparison.
+  float PercentMatching(bool ignore_CRLF);
+  float PercentMatching() { return PercentMatching(true); }
+
+  bool AttributesMatch() const { return fAttribs_match; }
+  bool DatesMatch() const { return fDates_match; }
+  bool SizesMatch() const { return fSizes_match; }
+  bool ContentsMatch() const { return fContents_match; }
+  bool SilentComparison() const { return fsilent_comparison; }
+  void SetSilentComparison(bool value) { fsilent_comparison = value; }
+  const String& File1() const { return fFile1; }
+  void SetFile1(const String& value) { fFile1 = value; }
+  const String& File2() const { return fFile2; }
+  void SetFile2(const String& value) { fFile2 = value; }
+
+  TOnCheckingFilechunkEvent OnCheckProgress;
+  // True when the last comparison ran the line-break-blind pass.
+  bool CRLFs_were_ignored = false;
+
+private:
+  bool fAttribs_match = false;
+  bool fDates_match = false;
+  bool fSizes_match = false;
+  bool fContents_match = false;
+  bool fsilent_comparison = false;
+  String fFile1;
+  String fFile2;
+
+  void ShowVerdict() const;
+};
+
+// Registers the class with its published properties and puts it on the
+// palette page "Samples".
+void Register();
+
+}  // namespace file_comparer
