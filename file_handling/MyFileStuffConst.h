@@ -11,5 +11,8 @@ using Rtl::TResourceString;
 // ---- chunker and restorer ----
 
 // ---- comparer ----
+inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};
+inline constexpr TResourceString _QXMatches{"_QXMatches", u" matches "};
+inline constexpr TResourceString _QXDoesnTMatch{"_QXDoesnTMatch", u" doesn't match "};
 
 }  // namespace MyFileStuffConst
