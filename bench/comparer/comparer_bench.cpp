@@ -1,0 +1,83 @@
+// TFileComparer's block comparison against cmp on the same files, in
+// alternating turns: comparer_bench SAME1 SAME2 EARLY1 EARLY2 [--rounds=N]
+// SAME1/SAME2 are identical; EARLY1/EARLY2 differ in their first block.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "file_comparer.h"
+
+namespace {
+
+struct FilePair {
+  std::string first, second;
+  bool identical;
+};
+
+void Ours(benchmark::State& state, const FilePair& files) {
+  file_comparer::TFileComparer comparer(nullptr);
+  comparer.SetSilentComparison(true);
+  comparer.SetFile1(Rtl::FromUtf8(files.first));
+  comparer.SetFile2(Rtl::FromUtf8(files.second));
+  for (auto _ : state) {
+    const float percent = comparer.PercentMatching(false);
+    if ((percent >= 100.0f) != files.identical) state.SkipWithError("wrong verdict");
+  }
+}
+
+// Runs `cmp -s` and waits for it; exit status 0 means identical, 1 different.
+void Cmp(benchmark::State& state, const FilePair& files) {
+  for (auto _ : state) {
+    std::vector<char*> argv = {const_cast<char*>("cmp"), const_cast<char*>("-s"), const_cast<char*>(files.first.c_str()),
+                               const_cast<char*>(files.second.c_str()), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "cmp", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start cmp");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const int expected = files.identical ? 0 : 1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) state.SkipWithError("wrong cmp status");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  int rounds = 5;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    else names.emplace_back(argv[i]);
+  }
+  if (names.size() != 4) {
+    std::fprintf(stderr, "usage: %s SAME1 SAME2 EARLY1 EARLY2 [--rounds=N] [benchmark options]\n", argv[0]);
+    return 2;
+  }
+  static const FilePair identical{names[0], names[1], true};
+  static const FilePair early{names[2], names[3], false};
+  // Alternate the peers so that both meet the same cache and machine state.
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string suffix = "/round:" + std::to_string(round);
+    for (const auto* pair : {&identical, &early}) {
+      const std::string set = pair->identical ? "identical" : "differ_first_block";
+      benchmark::RegisterBenchmark((set + "/ours" + suffix).c_str(), Ours, *pair)
+          ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((set + "/cmp" + suffix).c_str(), Cmp, *pair)
+          ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,157 @@
+// TFileComparer as a component: the match flags, the verdict box, bad
+// input, and its registration.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "TempDir.h"
+#include "file_comparer.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/MessageBox.h"
+#include "rtl/Published.h"
+
+namespace {
+
+using file_comparer::TFileComparer;
+
+class ComparerComponent : public ::testing::Test {
+protected:
+  ComparerComponent()
+      : comparer(nullptr), boxes([this](const Rtl::TMessageBoxRequest& r) {
+          shown.push_back(r);
+          return Rtl::TModalResult::mrOk;
+        }) {}
+  float Compare(const Rtl::String& a, const Rtl::String& b) {
+    comparer.SetFile1(a);
+    comparer.SetFile2(b);
+    return comparer.PercentMatching(false);
+  }
+  QxTest::TempDir dir;
+  TFileComparer comparer;
+  std::vector<Rtl::TMessageBoxRequest> shown;
+  Rtl::TScopedMessageBoxHandler boxes;
+};
+
+TEST_F(ComparerComponent, VerdictBoxNamesBothFiles) {
+  const auto a = dir.Write("one.txt", "same");
+  const auto b = dir.Write("two.txt", "same");
+  const auto c = dir.Write("three.txt", "other");
+
+  EXPECT_EQ(Compare(a, b), 100.0f);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Caption, u"Comparison");
+  EXPECT_EQ(shown[0].Text, a + u" matches " + b);
+  EXPECT_EQ(shown[0].Icon, Rtl::TMsgIcon::Information);
+  EXPECT_EQ(shown[0].Buttons, Rtl::TMsgButtons::mbOK);
+
+  EXPECT_LT(Compare(a, c), 100.0f);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].Caption, u"Comparison");
+  EXPECT_EQ(shown[1].Text, a + u" doesn't match " + c);
+  EXPECT_EQ(shown[1].Icon, Rtl::TMsgIcon::Warning);
+  EXPECT_EQ(shown[1].Buttons, Rtl::TMsgButtons::mbOK);
+
+  comparer.SetSilentComparison(true);
+  Compare(a, c);
+  Compare(a, b);
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(ComparerComponent, FlagsFollowAttributesDatesAndSizes) {
+  const Rtl::TDateTime when = Rtl::EncodeDateTime(2020, 5, 17, 10, 30, 0, 0);
+  struct Case {
+    const char* what;
+    std::string second;
+    bool readOnly;
+    Rtl::TDateTime secondTime;
+    bool attributes, dates, sizes;
+  } cases[] = {
+      {"identical", "text", false, when, true, true, true},
+      {"other time", "text", false, when + 1.0 / 24, true, false, true},
+      {"read-only", "text", true, when, false, true, true},
+      {"longer", "text and more", false, when, true, true, false},
+  };
+  for (const Case& c : cases) {
+    const auto a = dir.Write("a.txt", "text");
+    const auto b = dir.Write("b.txt", c.second);
+    ASSERT_TRUE(Rtl::FileSetDateTime(a, when));
+    ASSERT_TRUE(Rtl::FileSetDateTime(b, c.secondTime));
+    if (c.readOnly) {
+      ASSERT_EQ(Rtl::FileSetAttr(b, Rtl::faReadOnly | Rtl::faArchive), 0);
+    }
+    EXPECT_EQ(Compare(a, b), 100.0f) << c.what;
+    EXPECT_EQ(comparer.AttributesMatch(), c.attributes) << c.what;
+    EXPECT_EQ(comparer.DatesMatch(), c.dates) << c.what;
+    EXPECT_EQ(comparer.SizesMatch(), c.sizes) << c.what;
+    EXPECT_TRUE(comparer.ContentsMatch()) << c.what;
+    Rtl::FileSetAttr(b, Rtl::faArchive);
+  }
+}
+
+// A name that is not an existing file gives 0, every flag cleared, no box.
+TEST_F(ComparerComponent, MissingFileOrFolderGivesZeroWithoutABox) {
+  const auto a = dir.Write("a.txt", "text");
+  const auto b = dir.Write("b.txt", "text");
+  const auto folder = dir.File("sub");
+  std::filesystem::create_directory(Rtl::ToPath(folder));
+  const Rtl::String missing = dir.File("missing.txt");
+  const std::pair<Rtl::String, Rtl::String> pairs[] = {{a, missing}, {missing, b}, {folder, b}, {a, folder}, {u"", b}};
+  for (const auto& [first, second] : pairs) {
+    comparer.SetSilentComparison(true);
+    ASSERT_EQ(Compare(a, b), 100.0f);
+    comparer.SetSilentComparison(false);
+    EXPECT_EQ(Compare(first, second), 0.0f) << Rtl::ToUtf8(first) << " / " << Rtl::ToUtf8(second);
+    EXPECT_FALSE(comparer.AttributesMatch());
+    EXPECT_FALSE(comparer.DatesMatch());
+    EXPECT_FALSE(comparer.SizesMatch());
+    EXPECT_FALSE(comparer.ContentsMatch());
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ComparerComponent, UnreadableFileRaisesThePlatformError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  const auto a = dir.Write("a.txt", "text");
+  const auto b = dir.Write("b.txt", "text");
+  std::filesystem::permissions(Rtl::ToPath(b), std::filesystem::perms::none);
+  EXPECT_THROW(Compare(a, b), Rtl::EFOpenError);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST(ComparerRegistration, OnThePalettePageWithItsPublishedProperties) {
+  // The library registers the class when it loads; registering again is harmless.
+  EXPECT_EQ(Rtl::PalettePageOf(u"TFileComparer"), u"Samples");
+  file_comparer::Register();
+  EXPECT_EQ(Rtl::PalettePageOf(u"TFileComparer"), u"Samples");
+
+  std::vector<std::string> names;
+  for (const Rtl::TPropInfo* p : Rtl::GetPropList(u"TFileComparer")) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"File1", "File2", "SilentComparison", "AttributesMatch", "DatesMatch",
+                                             "SizesMatch", "ContentsMatch"}));
+
+  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TFileComparer");
+  ASSERT_NE(info, nullptr);
+  const std::string image(info->PaletteBitmap.begin(), info->PaletteBitmap.end());
+  EXPECT_EQ(image.rfind("/* XPM */", 0), 0u);
+  EXPECT_NE(image.find("TFILECOMPARER"), std::string::npos);
+
+  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
+  auto* comparer = dynamic_cast<TFileComparer*>(made.get());
+  ASSERT_NE(comparer, nullptr);
+  EXPECT_EQ(comparer->ClassName(), u"TFileComparer");
+
+  // Read-only results are never stored; file names only when set.
+  const Rtl::TPropInfo* contents = Rtl::FindPropInfo(u"TFileComparer", "ContentsMatch");
+  const Rtl::TPropInfo* file1 = Rtl::FindPropInfo(u"TFileComparer", "File1");
+  ASSERT_TRUE(contents && file1);
+  EXPECT_FALSE(contents->IsStored(*comparer));
+  EXPECT_FALSE(file1->IsStored(*comparer));
+  file1->Set(*comparer, Rtl::TPropValue(Rtl::String(u"/data/a.txt")));
+  EXPECT_EQ(comparer->File1(), u"/data/a.txt");
+  EXPECT_TRUE(file1->IsStored(*comparer));
+}
+
+}  // namespace
