@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SourceTextBytes.h"
+#include "TempDir.h"
+#include "myFileStringlists.h"
+#include "rtl/Streams.h"
+
+using myFileStringlists::EncipheredSourceText;
+using myFileStringlists::TQXSourceTextFileStringList;
+using SourceTextBytes::Utf16;
+
+namespace {
+
+void LoadBytes(TQXSourceTextFileStringList& list, const std::string& bytes) {
+  Rtl::TBytesStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+  list.LoadFromStream(stream);
+}
+
+struct PositionCase {
+  int32_t fileByte;
+  int32_t position;
+};
+
+void ExpectPositions(const TQXSourceTextFileStringList& list, std::initializer_list<PositionCase> cases) {
+  for (const PositionCase& c : cases)
+    EXPECT_EQ(list.RichedCharacterPosition(c.fileByte), c.position) << "byte " << c.fileByte;
+}
+
+// The control shows "ab", break, "", break, "cd": a0 b1 \r2 \r3 c4 d5, end 6.
+TEST(RichedCharacterPosition, Utf16WithCrLfBreaks) {
+  for (bool bigEndian : {false, true}) {
+    TQXSourceTextFileStringList list(0);
+    LoadBytes(list, Utf16(u"ab\r\n\r\ncd", bigEndian));
+    ExpectPositions(list, {{2, 0}, {4, 1}, {6, 2}, {10, 3}, {14, 4}, {16, 5}, {18, 6}, {22, 8}});
+  }
+}
+
+TEST(RichedCharacterPosition, EightBitTexts) {
+  TQXSourceTextFileStringList list(0);
+  LoadBytes(list, "ab\r\ncd\r\n");  // shown: a b \r c d \r, end 6
+  ExpectPositions(list, {{0, 0}, {1, 1}, {4, 3}, {5, 4}, {8, 6}, {9, 7}});
+  LoadBytes(list, "ab\ncd\nef");  // no CR: offsets map one to one
+  ExpectPositions(list, {{0, 0}, {3, 3}, {7, 7}, {8, 8}, {100, 100}});
+}
+
+TEST(RichedCharacterPosition, EncipheredNeverBelowZero) {
+  QxTest::TempDir dir;
+  TQXSourceTextFileStringList list(0);
+  list.LoadFromFile(dir.Write("t.QXencrypted", [] {
+    const auto b = EncipheredSourceText(u"h", u"ab\r\ncd", false);
+    return std::string(b.begin(), b.end());
+  }()));
+  ASSERT_EQ(list.Count(), 2);
+  ExpectPositions(list, {{0, 0}, {2, 0}, {104, 0}, {206, 50}});
+  list.LoadFromFile(dir.Write("a.QXencrypted", "0123456789"));
+  ExpectPositions(list, {{5, 0}, {102, 0}, {110, 8}});
+}
+
+}  // namespace
