@@ -9,6 +9,19 @@ using Rtl::TResourceString;
 // ---- iterator and favourites ----
 
 // ---- chunker and restorer ----
+inline constexpr TResourceString _QXChangeDisk{"_QXChangeDisk", u"Change Disk"};
+inline constexpr TResourceString _QXInsertDisk{"_QXInsertDisk", u"Insert disk "};
+inline constexpr TResourceString _QXIn{"_QXIn", u" in "};
+inline constexpr TResourceString _QXNoRoom{"_QXNoRoom", u"No room"};
+inline constexpr TResourceString _QXPressOKToDeleteA{"_QXPressOKToDeleteA", u"Press OK to delete all files on "};
+inline constexpr TResourceString _QXOrFormatItYoursel{"_QXOrFormatItYoursel", u"or format it yourself before proceeding"};
+inline constexpr TResourceString _QXCopyFailure{"_QXCopyFailure", u"Copy failure"};
+inline constexpr TResourceString _QXZipOperationFailed{"_QXZipOperationFailed", u"Zip operation failed"};
+inline constexpr TResourceString _QXSourceNameTooLong{"_QXSourceNameTooLong", u"Source name longer than 255 bytes: "};
+inline constexpr TResourceString _QXChunkSizeTooSmall{"_QXChunkSizeTooSmall", u"Chunk size too small; it must be greater than "};
+inline constexpr TResourceString _QXTooManyChunks{"_QXTooManyChunks", u"Chunk size too small; a set may have at most this many chunks: "};
+inline constexpr TResourceString _QXFileTooLargeToSplit{"_QXFileTooLargeToSplit", u"File too large to split (2 GB or more): "};
+inline constexpr TResourceString _QXChunkTooShort{"_QXChunkTooShort", u"Chunk file too short: "};
 
 // ---- comparer ----
 inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};

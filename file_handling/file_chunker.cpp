@@ -1,0 +1,211 @@
+#include "file_chunker.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Bare_assemb.h"
+#include "MyFileStuffConst.h"
+#include "Myfilestreamu.h"
+#include "Mykpsmall.h"
+#include "File_utils.h"
+#include "file_chunker_layout.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/MessageBox.h"
+#include "rtl/Paths.h"
+#include "zip/ZipArchiver.h"
+
+namespace file_chunker {
+
+using namespace MyFileStuffConst;
+using Rtl::LoadResString;
+
+// ---- TMyFileStream ----
+
+int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
+  if (Count < 0) throw Rtl::EReadError(u"Negative copy count");
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(Count, layout::CopyBlockSize)));
+  uint32_t crc = 0;
+  int32_t remaining = Count;
+  while (remaining > 0) {
+    const int32_t m = std::min(remaining, layout::CopyBlockSize);
+    Source.ReadBuffer(buffer.data(), m);
+    crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
+    WriteBuffer(buffer.data(), m);
+    remaining -= m;
+  }
+  fChecksum = static_cast<int32_t>(crc);
+  return Count;
+}
+
+// ---- TFileChunker: life and small helpers ----
+
+TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
+  fDirCreating = Rtl::GetCurrentDir();
+  fDirWorking = fDirCreating;
+  fDirRestoring = fDirCreating;
+}
+
+TFileChunker::~TFileChunker() { Destroying(); }
+
+void TFileChunker::Stop() {
+  processing = false;
+  Mykpsmall::MyYieldProcess();
+}
+
+void TFileChunker::fCheckSlashes() {
+  for (String* dir : {&fDirWorking, &fDirCreating, &fDirRestoring})
+    if (!dir->empty() && dir->back() == Rtl::PathDelim) dir->pop_back();
+}
+
+int32_t TFileChunker::fComputeOverhead(int32_t index) const {
+  if (index != 0) return layout::ChunkOverhead;
+  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) + layout::FirstChunkFixedOverhead;
+}
+
+String TFileChunker::fAChunkfilename(const String& folder, int32_t index, int32_t count) {
+  String name = folder + u"/chunk " + Rtl::IntToStr(int64_t{index} + 1) + u" of " + Rtl::IntToStr(count) + u".tmp";
+  if (index == 0) fFirstFileInSet = name;
+  return name;
+}
+
+// ---- the disk-change dialogue ----
+
+namespace {
+
+// An empty folder name stands for the root, as in the chunk names.
+String FolderOrRoot(const String& folder) { return folder.empty() ? String(u"/") : folder; }
+
+Rtl::TModalResult AskOKCancel(const String& text, const String& caption) {
+  return Rtl::MessageBox(text, caption, Rtl::TMsgButtons::mbOKCancel, Rtl::TMsgIcon::Warning);
+}
+
+}  // namespace
+
+bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, bool checkSpace) {
+  // Only ever the chunk folder itself is measured, shown and emptied, never
+  // the folder that holds it.
+  const String folder = FolderOrRoot(checkSpace ? path : Rtl::ExtractFileDir(path));
+  for (;;) {
+    if (!Rtl::FileExists(path))
+      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
+    if (!checkSpace) return true;
+    if (Rtl::DiskFree(folder) >= need) return true;
+    const Rtl::TModalResult answer =
+        AskOKCancel(LoadResString(_QXPressOKToDeleteA) + folder + u"\r" + LoadResString(_QXOrFormatItYoursel), LoadResString(_QXNoRoom));
+    if (answer != Rtl::TModalResult::mrOk) return false;
+    File_utils::DeleteAllFilesOn(Rtl::IncludeTrailingPathDelimiter(folder), u"*.*");
+    if (Rtl::DiskFree(folder) >= need) return true;
+  }
+}
+
+// ---- writing a set ----
+
+void TFileChunker::fCheckLimits(int64_t dataSize) const {
+  const std::string nameBytes = Rtl::ToUtf8(fSourcename);
+  if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
+  if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
+  if (dataSize > INT32_MAX) throw Rtl::Exception(LoadResString(_QXFileTooLargeToSplit) + fSourcename);
+  if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
+}
+
+int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
+  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0), int64_t{fChunksize} - fComputeOverhead(1));
+  return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
+}
+
+bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
+  // The archiver lives only for this step.
+  auto fZipper = std::make_unique<Zip::TZipArchiver>();
+  fZipper->OpenNewInMemory();
+  int64_t added = 0;
+  try {
+    const int64_t before = fZipper->GetEntryCount();
+    fZipper->FileMasks() = {fSourcename};
+    fZipper->AddFiles(fPackLevel);
+    added = fZipper->GetEntryCount() - before;
+    std::vector<uint8_t> bytes = fZipper->CloseArchive();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
+    data = std::make_unique<Rtl::TMemoryStream>(std::move(bytes));
+  } catch (const std::exception&) {
+    throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
+  }
+  return added > 0;
+}
+
+void TFileChunker::fWriteHeader(Rtl::TStream& chunk) {
+  Myfilestreamu::WriteShortString(chunk, Rtl::ToUtf8(fSourcename));
+  layout::WriteLE<uint8_t>(chunk, fZiptoo ? 1 : 0);
+  layout::WriteLE<uint16_t>(chunk, fPackLevel);
+  layout::WriteLE<int32_t>(chunk, fChunksize);
+  layout::WriteLE<int32_t>(chunk, fAttributos);
+  layout::WriteDouble(chunk, fDataArquivo);
+  layout::WriteLE<int32_t>(chunk, fOut_of);
+}
+
+void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
+  const String name = fChunks->Get(index);
+  TMyFileStream chunk(name, Rtl::fmCreate | Rtl::fmShareExclusive);
+  const int64_t room = int64_t{fChunksize} - fComputeOverhead(index);
+  const auto P = static_cast<int32_t>(std::min(left, room));
+  if (index == 0) fWriteHeader(chunk);
+  fthis_filenum = index;
+  layout::WriteLE<int32_t>(chunk, fthis_filenum);
+  chunk.MyCopyFrom(data, P);
+  layout::WriteLE<int32_t>(chunk, chunk.Checksum());
+  left -= P;
+  if (left <= fChunksize) need = left;
+  if (OnChunkMade) OnChunkMade(name, index + 1, fOut_of);
+}
+
+int32_t TFileChunker::MakeChunkFiles() {
+  processing = true;
+  int32_t result = 0;
+  fCheckSlashes();
+  fOut_of = 0;
+  if (!Rtl::FileExists(fSourcename)) return 0;
+  fAttributos = Rtl::FileGetAttr(fSourcename);
+  fDataArquivo = Rtl::FileGetDateTime(fSourcename);
+  // The name and chunk size are refused before anything is read or written.
+  fCheckLimits(0);
+
+  std::unique_ptr<Rtl::TStream> data;
+  bool haveData = true;
+  if (fZiptoo)
+    haveData = fZipSource(data);
+  else
+    data = std::make_unique<Rtl::TFileStream>(fSourcename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+
+  try {
+    if (haveData) {
+      int64_t left = data->Size();
+      fCheckLimits(left);
+      fOut_of = fCountChunks(left);
+      fChunks->Clear();
+      int64_t need = fChunksize;
+      const String measured = FolderOrRoot(fDirCreating);
+      for (int32_t k = 0;;) {
+        if (OnNewDiskNeeded && fWaitForNewDisk)
+          OnNewDiskNeeded(k + 1);
+        else if (Rtl::DiskFree(measured) < need)
+          processing = fGetNewDisk(k + 1, need, fDirCreating, true);
+        fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
+        if (!processing) break;
+        fWriteChunk(k, *data, left, need);
+        ++k;
+        result = k;
+        Mykpsmall::MyYieldProcess();
+        if (k == fOut_of || !processing) break;
+      }
+    }
+  } catch (...) {
+    fChunks->Clear();
+    throw;
+  }
+  data.reset();
+  fChunks->Clear();
+  if (fOut_of != result) throw Rtl::Exception(LoadResString(_QXCopyFailure));
+  return result;
+}
+
+}  // namespace file_chunker

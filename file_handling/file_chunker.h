@@ -1,0 +1,144 @@
+#pragma once
+// Splits a large file into a numbered set of chunk files and joins such a set
+// back into the file it was made from.
+//
+// Chunk k of n lives in <folder>/chunk k of n.tmp. Every chunk holds its
+// 0-based number, its share of the data and the CRC-32 of that share; chunk 1
+// starts with a header naming the source and describing the set.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "rtl/Component.h"
+#include "rtl/DateTime.h"
+#include "rtl/Streams.h"
+#include "rtl/StringList.h"
+
+namespace file_chunker {
+
+using Rtl::String;
+
+using TOnChunkFileMadeEvent = std::function<void(const String& filename, int32_t number, int32_t out_of)>;
+using TOnRestoreFileEvent = std::function<void(const String& filename, int32_t number, int32_t out_of)>;
+// num_done: the 1-based number of the chunk about to be written or read.
+using TOnNewDiskNeededEvent = std::function<void(int32_t num_done)>;
+
+// A file stream that checksums what it copies.
+class TMyFileStream : public Rtl::TFileStream {
+public:
+  TMyFileStream(const String& fileName, uint16_t mode) : Rtl::TFileStream(fileName, mode) {}
+  // The CRC-32 of every byte the last MyCopyFrom copied (0 before any copy).
+  int32_t Checksum() const { return fChecksum; }
+  // Copies exactly Count bytes from Source in blocks of 61440 bytes; a short
+  // read raises EReadError. Returns Count.
+  int32_t MyCopyFrom(Rtl::TStream& Source, int32_t Count);
+
+private:
+  int32_t fChecksum = 0;
+};
+
+// The most chunks a set may have, so that the names of a set always fit in
+// memory; the writer and the restorer both keep to it.
+inline constexpr int32_t MaxChunkCount = 1 << 22;
+
+class TFileChunker : public Rtl::TComponent {
+public:
+  explicit TFileChunker(Rtl::TComponent* AOwner);
+  ~TFileChunker() override;
+  String ClassName() const override { return u"TFileChunker"; }
+
+  // Writes the chunk set of Sourcename into DirCreating and returns the
+  // number of chunk files written; raises "Copy failure" when fewer than
+  // planned were written. A missing source writes nothing and returns 0.
+  int32_t MakeChunkFiles();
+  // Joins the set whose chunk 1 is Sourcename into DirRestoring; true when
+  // every chunk was restored and passed its checks.
+  bool RestoreAllChunks();
+  // Ends the running operation after the chunk in hand.
+  void Stop();
+
+  bool ZipToo() const { return fZiptoo; }
+  void SetZipToo(bool v) { fZiptoo = v; }
+  bool WaitForNewDisk() const { return fWaitForNewDisk; }
+  void SetWaitForNewDisk(bool v) { fWaitForNewDisk = v; }
+  bool DeleteAfterRestore() const { return fDeleteChunksAfterwards; }
+  void SetDeleteAfterRestore(bool v) { fDeleteChunksAfterwards = v; }
+  const String& Sourcename() const { return fSourcename; }
+  void SetSourcename(const String& v) { fSourcename = v; }
+  int32_t ChunkSize() const { return fChunksize; }
+  void SetChunkSize(int32_t v) { fChunksize = v; }
+  const String& DirCreating() const { return fDirCreating; }
+  void SetDirCreating(const String& v) { fDirCreating = v; }
+  const String& RestoredName() const { return fRestoredName; }
+  void SetRestoredName(const String& v) { fRestoredName = v; }
+  const String& DirRestoring() const { return fDirRestoring; }
+  void SetDirRestoring(const String& v) { fDirRestoring = v; }
+  const String& FirstFileInSet() const { return fFirstFileInSet; }
+  void SetFirstFileInSet(const String& v) { fFirstFileInSet = v; }
+  const String& DirWorking() const { return fDirWorking; }
+  void SetDirWorking(const String& v) { fDirWorking = v; }
+  const Rtl::TStringList& ChunkerFilenames() const { return *fChunks; }
+  uint16_t PackLevel() const { return fPackLevel; }
+
+  TOnChunkFileMadeEvent OnChunkMade;
+  TOnRestoreFileEvent OnRestoreOne;
+  TOnNewDiskNeededEvent OnNewDiskNeeded;
+
+  // The keep-going flag of the running operation.
+  bool processing = false;
+
+protected:
+  // Removes one trailing '/' from DirWorking, DirCreating and DirRestoring.
+  void fCheckSlashes();
+  // Bytes of a chunk that are not data: the header (name bytes + 24), number
+  // and checksum for index 0; number and checksum for any other index.
+  int32_t fComputeOverhead(int32_t index) const;
+  // "<folder>/chunk <index+1> of <count>.tmp"; index 0 also sets FirstFileInSet.
+  String fAChunkfilename(const String& folder, int32_t index, int32_t count);
+  // The disk-change dialogue; true means go on. With checkSpace the path is
+  // the chunk folder (writing), otherwise the name of a chunk (restoring).
+  bool fGetNewDisk(int32_t disk, int64_t need, const String& path, bool checkSpace);
+  // Reads chunk 1's header and rebuilds ChunkerFilenames; false when chunk 1
+  // is missing or its header cannot describe a real set.
+  bool fFindHeaderInfo();
+
+  int32_t ftest_CheckSum = 0;
+  int32_t fAttributos = 0;
+  int32_t fthis_filenum = 0;
+  int32_t fOut_of = 0;
+  Rtl::TDateTime fDataArquivo = 0;
+
+private:
+  // The archive of the source as the data of the set; false when nothing was added.
+  bool fZipSource(std::unique_ptr<Rtl::TStream>& data);
+  void fCheckLimits(int64_t dataSize) const;
+  int32_t fCountChunks(int64_t dataSize) const;
+  void fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need);
+  void fWriteHeader(Rtl::TStream& chunk);
+  // Reads the header fields into the component; false when they cannot be real.
+  bool fReadHeader(Rtl::TStream& chunk);
+  // Restores one chunk into the joined file; true when it passed its checks.
+  bool fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t restored);
+  // Replaces a joined archive by the file it holds; false when that fails.
+  bool fUnzipRestored();
+  void fApplySourceAttributes();
+
+  std::unique_ptr<Rtl::TStringList> fChunks;
+  String fFirstFileInSet;
+  String fRestoredName;
+  String fDirCreating;
+  String fDirRestoring;
+  String fDirWorking;
+  String fSourcename;
+  int32_t fChunksize = 1400000;
+  uint16_t fPackLevel = 9;
+  bool fDeleteChunksAfterwards = false;
+  bool fWaitForNewDisk = false;
+  bool fZiptoo = false;
+};
+
+// Registers TFileChunker with its published properties on the palette page
+// "Samples". The library calls it when it is loaded.
+void Register();
+
+}  // namespace file_chunker

@@ -1,0 +1,193 @@
+// The restoring half of TFileChunker: reads chunk 1's header, then joins and
+// checks every chunk of the set.
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "MyFileStuffConst.h"
+#include "My_string_functions.h"
+#include "Myfilestreamu.h"
+#include "Mykpsmall.h"
+#include "Wingenok.h"
+#include "file_chunker.h"
+#include "file_chunker_layout.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+#include "zip/ZipArchiver.h"
+
+namespace file_chunker {
+
+using namespace MyFileStuffConst;
+using Rtl::LoadResString;
+
+namespace {
+
+// Header names are UTF-8; a name that is not is read as Windows-1252.
+String DecodeName(const std::string& bytes) {
+  String name = Rtl::FromUtf8(bytes);
+  for (char16_t c : name)
+    if (c >= 0xDC80 && c <= 0xDCFF)
+      return My_string_functions::ConvertedToWideString(1252, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                        static_cast<int64_t>(bytes.size()));
+  return name;
+}
+
+// The stored name's file-name part may name a file inside DirRestoring and
+// nothing else.
+bool IsPlainFileName(const String& part) {
+  return !part.empty() && part != u"." && part != u".." && part.find(u'\0') == String::npos;
+}
+
+// The folder of a chunk name, without a trailing '/' ("" for the root).
+String ChunkFolderOf(const String& chunkName) {
+  String folder = Rtl::ExtractFilePath(Rtl::ExpandFileName(chunkName));
+  if (!folder.empty() && folder.back() == Rtl::PathDelim) folder.pop_back();
+  return folder;
+}
+
+// A name beside fileName that no file has yet.
+String UnusedNameBeside(const String& fileName, const String& suffix) {
+  String candidate = fileName + suffix;
+  for (int i = 1; Rtl::FileExists(candidate) || Rtl::DirectoryExists(candidate); ++i)
+    candidate = fileName + suffix + Rtl::IntToStr(i);
+  return candidate;
+}
+
+// Last-write times a file system can take: 1 January 1601 to 31 December 9999.
+bool IsUsableDate(double oleDate) { return std::isfinite(oleDate) && oleDate >= -109205.0 && oleDate < 2958466.0; }
+
+}  // namespace
+
+bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
+  const std::string nameBytes = Myfilestreamu::ReadShortString(chunk);
+  fSourcename = DecodeName(nameBytes);
+  fZiptoo = layout::ReadLE<uint8_t>(chunk) != 0;
+  fPackLevel = layout::ReadLE<uint16_t>(chunk);
+  fChunksize = layout::ReadLE<int32_t>(chunk);
+  fAttributos = layout::ReadLE<int32_t>(chunk);
+  fDataArquivo = layout::ReadDouble(chunk);
+  fOut_of = layout::ReadLE<int32_t>(chunk);
+  // A count that no set written within the limits can have.
+  const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
+  const int64_t otherRoom = int64_t{fChunksize} - layout::ChunkOverhead;
+  if (fOut_of <= 0 || firstRoom <= 0 || fOut_of > MaxChunkCount) return false;
+  return fOut_of <= layout::ChunksNeeded(INT32_MAX, firstRoom, otherRoom);
+}
+
+bool TFileChunker::fFindHeaderInfo() {
+  fChunks->Clear();
+  fCheckSlashes();
+  if (!Rtl::FileExists(fSourcename)) return false;
+  const String chunkName = fSourcename;
+  bool valid = false;
+  {
+    Rtl::TFileStream chunk(chunkName, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    valid = fReadHeader(chunk);
+  }
+  const String part = Rtl::ExtractFileNameAnyDelimiter(fSourcename);
+  if (!valid || !IsPlainFileName(part)) return false;
+  fRestoredName = fDirRestoring + u"/" + part;
+  const String folder = ChunkFolderOf(chunkName);
+  fChunks->Reserve(static_cast<size_t>(fOut_of));
+  for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
+  return true;
+}
+
+bool TFileChunker::fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t restored) {
+  const String name = fChunks->Get(index);
+  bool passed = true;
+  {
+    Rtl::TFileStream chunk(name, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    int64_t overhead = layout::ChunkOverhead;
+    if (index == 0) {
+      const int64_t start = chunk.Position();
+      const int32_t names = fChunks->Count();
+      passed = fReadHeader(chunk) && fOut_of == names;
+      overhead = chunk.Position() - start + layout::ChunkOverhead;
+    }
+    fthis_filenum = layout::ReadLE<int32_t>(chunk);
+    const int64_t dataSize = chunk.Size() - overhead;
+    if (dataSize < 0) throw Rtl::EReadError(LoadResString(_QXChunkTooShort) + name);
+    // Every chunk but the last fills its room and the last holds at least one
+    // byte (none only in a set of one): a chunk of another size cannot belong
+    // to the set and is refused before anything of it is copied.
+    const int64_t room = int64_t{fChunksize} - overhead;
+    const bool last = index == fChunks->Count() - 1;
+    const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
+    if (!sizeFits || !passed) return false;
+    joined.MyCopyFrom(chunk, static_cast<int32_t>(dataSize));
+    ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
+    passed = ftest_CheckSum == joined.Checksum();
+  }
+  if (fthis_filenum != restored) passed = false;
+  if (index == 0 && Rtl::ExtractFileNameAnyDelimiter(fSourcename) != Rtl::ExtractFileName(fRestoredName)) passed = false;
+  return passed;
+}
+
+bool TFileChunker::fUnzipRestored() {
+  const String unpacked = UnusedNameBeside(fRestoredName, u".unzipping");
+  try {
+    Zip::TZipArchiver archive;
+    archive.OpenArchiveFile(fRestoredName);
+    const auto entries = archive.Entries();
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(fRestoredName))
+      throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
+    // The entry may not unpack to more than it declares.
+    archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
+    archive.Close();
+  } catch (const Rtl::Exception&) {
+    Rtl::DeleteFile(unpacked);
+    // Keep the joined archive, never over a file already there.
+    const String kept = fRestoredName + u".zip";
+    if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) {
+      std::error_code ec;
+      std::filesystem::rename(Rtl::ToPath(fRestoredName), Rtl::ToPath(kept), ec);
+    }
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(Rtl::ToPath(unpacked), Rtl::ToPath(fRestoredName), ec);
+  if (ec) {
+    Rtl::DeleteFile(unpacked);
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
+  }
+  return true;
+}
+
+void TFileChunker::fApplySourceAttributes() {
+  if (Rtl::FileSetAttr(fRestoredName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fRestoredName, fDataArquivo);
+}
+
+bool TFileChunker::RestoreAllChunks() {
+  processing = fFindHeaderInfo();
+  int32_t restored = 0;
+  if (!processing) return false;
+  if (Rtl::FileExists(fRestoredName)) processing = Wingenok::OKToOverwriteWithBackup(fRestoredName);
+  if (!processing) return false;
+  const int32_t names = fChunks->Count();
+  {
+    TMyFileStream joined(fRestoredName, Rtl::fmCreate | Rtl::fmShareExclusive);
+    for (int32_t j = 0; j < names; ++j) {
+      if (!processing) continue;
+      const String name = fChunks->Get(j);
+      if (OnNewDiskNeeded && fWaitForNewDisk)
+        OnNewDiskNeeded(j + 1);
+      else
+        processing = fGetNewDisk(j + 1, fChunksize, name, false);
+      Mykpsmall::MyYieldProcess();
+      if (fRestoreChunk(j, joined, restored))
+        ++restored;
+      else
+        processing = false;
+      if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
+      if (processing && fDeleteChunksAfterwards) Rtl::DeleteFile(name);
+    }
+  }
+  if (restored != names) return false;
+  if (fZiptoo && !fUnzipRestored()) return false;
+  fApplySourceAttributes();
+  return true;
+}
+
+}  // namespace file_chunker

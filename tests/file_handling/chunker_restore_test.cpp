@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "chunker_test_support.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/Streams.h"
+
+namespace {
+
+using ChunkerTest::ChunkName;
+using ChunkerTest::PatternBytes;
+using ChunkerTest::TBoxRecorder;
+using ChunkerTest::TProbeChunker;
+using QxTest::ReadAll;
+using QxTest::TempDir;
+using Rtl::TModalResult;
+
+void PatchByte(const std::string& file, int64_t at, int delta = 1) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(at);
+  char c = 0;
+  f.get(c);
+  f.seekp(at);
+  f.put(static_cast<char>(c + delta));
+}
+
+// Chunk 1 made by hand: a header, then number, data and checksum fields.
+std::string Header(const std::string& name, int32_t chunkSize, int32_t count, uint8_t zipped = 0) {
+  std::string h(1, static_cast<char>(name.size()));
+  h += name;
+  h += static_cast<char>(zipped);
+  h += std::string("\x09\x00", 2);
+  auto le32 = [&](int32_t v) {
+    for (int i = 0; i < 4; ++i) h += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  };
+  le32(chunkSize);
+  le32(0x20);
+  h += std::string(8, '\0');
+  le32(count);
+  return h;
+}
+
+class ChunkerRestore : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setDir_ = dir_.Path() + u"set/";
+    outDir_ = dir_.Path() + u"restored";
+    ASSERT_TRUE(Rtl::ForceDirectories(setDir_));
+    ASSERT_TRUE(Rtl::ForceDirectories(outDir_));
+  }
+
+  // Splits `data` (saved as src/big.txt) into a set of the expected count
+  // (0: any count) of chunks of chunkSize bytes.
+  void MakeSet(const std::string& data, int32_t chunkSize, int expected, bool zip = false) {
+    source_ = dir_.Write("src/big.txt", data);
+    sourceTime_ = Rtl::EncodeDateTime(2020, 5, 17, 10, 30, 12, 0);
+    ASSERT_TRUE(Rtl::FileSetDateTime(source_, sourceTime_));
+    file_chunker::TFileChunker writer(nullptr);
+    writer.SetSourcename(source_);
+    writer.SetChunkSize(chunkSize);
+    writer.SetDirCreating(setDir_);
+    writer.SetZipToo(zip);
+    n_ = writer.MakeChunkFiles();
+    if (expected != 0) {
+      ASSERT_EQ(n_, expected);
+    }
+  }
+  std::string Chunk(int k) const { return ChunkName(setDir_, k, n_); }
+  Rtl::String Restored() const { return outDir_ + u"/big.txt"; }
+  void Prepare(TProbeChunker& c) const {
+    c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
+    c.SetDirRestoring(outDir_ + u"/");
+  }
+
+  TempDir dir_;
+  Rtl::String setDir_, outDir_, source_;
+  Rtl::TDateTime sourceTime_ = 0;
+  int n_ = 0;
+};
+
+TEST_F(ChunkerRestore, RestoresTheSetWithAttributesAndTime) {
+  const std::string data = PatternBytes(250000);
+  MakeSet(data, 100000, 3);
+  ASSERT_EQ(Rtl::FileSetAttr(source_, Rtl::faReadOnly), 0);  // after splitting, so the set says writable
+  TProbeChunker c;
+  Prepare(c);
+  c.SetDeleteAfterRestore(true);
+  std::vector<int> events;
+  c.OnRestoreOne = [&](const Rtl::String& name, int32_t number, int32_t out_of) {
+    EXPECT_EQ(name, Rtl::FromUtf8(Chunk(number)));
+    EXPECT_EQ(out_of, 3);
+    events.push_back(number);
+  };
+  ASSERT_TRUE(c.RestoreAllChunks());
+  EXPECT_EQ(events, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(c.RestoredName(), Restored());
+  EXPECT_EQ(c.Sourcename(), source_);
+  EXPECT_EQ(c.ChunkerFilenames().Count(), 3);
+  EXPECT_EQ(ReadAll(Restored()), data);
+  EXPECT_NEAR(Rtl::FileGetDateTime(Restored()), sourceTime_, 1.0 / 86400);
+  EXPECT_EQ(Rtl::FileGetAttr(Restored()) & Rtl::faReadOnly, 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(std::filesystem::exists(Chunk(k)));
+}
+
+TEST_F(ChunkerRestore, ReadOnlySourceComesBackReadOnly) {
+  const std::string data = PatternBytes(1000);
+  source_ = dir_.Write("src/big.txt", data);
+  ASSERT_EQ(Rtl::FileSetAttr(source_, Rtl::faReadOnly), 0);
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(source_);
+  writer.SetDirCreating(setDir_);
+  ASSERT_EQ(writer.MakeChunkFiles(), 1);
+  n_ = 1;
+  TProbeChunker c;
+  Prepare(c);
+  ASSERT_TRUE(c.RestoreAllChunks());
+  EXPECT_EQ(ReadAll(Restored()), data);
+  EXPECT_NE(Rtl::FileGetAttr(Restored()) & Rtl::faReadOnly, 0);
+}
+
+TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
+  // Chunk 3 holds 200000 data bytes: four copy blocks, the last partly full.
+  const std::string data = PatternBytes(600000);
+  MakeSet(data, 200008, 4);
+  const int64_t dataStart = 4;
+  for (int64_t at : {dataStart, dataStart + 100000, dataStart + 199999}) {
+    SCOPED_TRACE(at);
+    MakeSet(data, 200008, 4);
+    PatchByte(Chunk(3), at);
+    TProbeChunker c;
+    Prepare(c);
+    c.SetDeleteAfterRestore(true);
+    std::vector<int> events;
+    c.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t) { events.push_back(number); };
+    TBoxRecorder boxes({TModalResult::mrOk});  // the earlier restore's file may be replaced
+    EXPECT_FALSE(c.RestoreAllChunks());
+    EXPECT_EQ(events, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(Chunk(1)));
+    EXPECT_TRUE(std::filesystem::exists(Chunk(3)));
+    EXPECT_TRUE(std::filesystem::exists(Chunk(4)));
+    EXPECT_EQ(ReadAll(Restored()).size(), static_cast<size_t>(c.ChunkSize() - 32 - static_cast<int>(Rtl::ToUtf8(source_).size())) + 2 * 200000);
+    EXPECT_GT(std::abs(Rtl::FileGetDateTime(Restored()) - sourceTime_), 1.0);
+  }
+}
+
+TEST_F(ChunkerRestore, AChunkOfAnotherSetStopsTheRestore) {
+  // Chunk 2 of a set cut at another size: its own checksum is sound.
+  MakeSet(PatternBytes(250000, 7), 90000, 3);
+  std::filesystem::copy_file(Chunk(2), Rtl::ToUtf8(dir_.Path()) + "other2.tmp");
+  MakeSet(PatternBytes(250000, 8), 100000, 3);
+  std::filesystem::copy_file(Rtl::ToUtf8(dir_.Path()) + "other2.tmp", Chunk(2), std::filesystem::copy_options::overwrite_existing);
+  TProbeChunker c;
+  Prepare(c);
+  c.SetDeleteAfterRestore(true);
+  std::vector<int> events;
+  c.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t) { events.push_back(number); };
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(events, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(std::filesystem::exists(Chunk(2)));
+  EXPECT_TRUE(std::filesystem::exists(Chunk(3)));
+}
+
+TEST_F(ChunkerRestore, ChunksInTheWrongPlaceFailTheirNumberCheck) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  // Chunk 3's bytes under chunk 2's name: right checksum, wrong number.
+  std::filesystem::copy_file(Chunk(3), Chunk(2), std::filesystem::copy_options::overwrite_existing);
+  TProbeChunker c;
+  Prepare(c);
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(c.ThisFileNum(), 2);
+}
+
+TEST_F(ChunkerRestore, MissingChunkAsksForTheDiskThenFails) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  std::filesystem::remove(Chunk(2));
+  TProbeChunker c;
+  Prepare(c);
+  TBoxRecorder boxes({TModalResult::mrOk});
+  EXPECT_THROW(c.RestoreAllChunks(), Rtl::EFOpenError);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
+  EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 2 in " + setDir_.substr(0, setDir_.size() - 1));
+  EXPECT_EQ(boxes.requests[0].Buttons, Rtl::TMsgButtons::mbOKCancel);
+  EXPECT_EQ(boxes.requests[0].Icon, Rtl::TMsgIcon::Warning);
+}
+
+TEST_F(ChunkerRestore, TruncatedChunks) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  std::filesystem::resize_file(Chunk(3), 50000);  // data cut short: checksum fails
+  TProbeChunker c;
+  Prepare(c);
+  EXPECT_FALSE(c.RestoreAllChunks());
+
+  std::filesystem::resize_file(Chunk(3), 5);  // shorter than number and checksum
+  TBoxRecorder boxes({TModalResult::mrOk});
+  try {
+    c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
+    c.RestoreAllChunks();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Chunk file too short: " + Rtl::FromUtf8(Chunk(3)));
+  }
+}
+
+TEST_F(ChunkerRestore, StopFromOnRestoreOneEndsAfterThatChunk) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  TProbeChunker c;
+  Prepare(c);
+  c.SetDeleteAfterRestore(true);
+  std::vector<int> events;
+  c.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t) {
+    events.push_back(number);
+    c.Stop();
+  };
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(events, std::vector<int>{1});
+  EXPECT_TRUE(std::filesystem::exists(Chunk(1)));  // stopped before its deletion
+}
+
+TEST_F(ChunkerRestore, NewDiskEventReplacesTheDiskBox) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  TProbeChunker c;
+  Prepare(c);
+  c.SetWaitForNewDisk(true);
+  std::vector<int> asked;
+  c.OnNewDiskNeeded = [&](int32_t num_done) { asked.push_back(num_done); };
+  TBoxRecorder boxes;
+  EXPECT_TRUE(c.RestoreAllChunks());
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(boxes.requests.empty());
+}
+
+TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
+  const std::string data = PatternBytes(250000);
+  MakeSet(data, 100000, 3);
+  dir_.Write("restored/big.txt", "precious");
+  TProbeChunker c;
+  {
+    Prepare(c);
+    TBoxRecorder boxes({TModalResult::mrCancel});
+    EXPECT_FALSE(c.RestoreAllChunks());
+    EXPECT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(ReadAll(Restored()), "precious");
+    EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored() + u".bak")));
+  }
+  {
+    Prepare(c);
+    TBoxRecorder boxes({TModalResult::mrOk});
+    EXPECT_TRUE(c.RestoreAllChunks());
+    EXPECT_EQ(ReadAll(Restored()), data);
+    EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
+  }
+}
+
+TEST_F(ChunkerRestore, ZippedSetIsUnpackedAfterJoining) {
+  const std::string data = std::string(300000, 'a') + PatternBytes(50000);
+  MakeSet(data, 20000, 0, true);
+  ASSERT_GT(n_, 1);
+  ASSERT_LT(n_, 10);  // the archive is smaller than the source
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Chunk(1))).substr(static_cast<size_t>(Rtl::ToUtf8(source_).size()) + 1, 1), "\x01");
+  TProbeChunker c;
+  Prepare(c);
+  ASSERT_TRUE(c.RestoreAllChunks());
+  EXPECT_TRUE(c.ZipToo());
+  EXPECT_EQ(ReadAll(Restored()), data);
+  EXPECT_NEAR(Rtl::FileGetDateTime(Restored()), sourceTime_, 1.0 / 86400);
+  EXPECT_EQ(std::filesystem::directory_iterator(Rtl::ToPath(outDir_))->path().filename(), "big.txt");
+}
+
+TEST_F(ChunkerRestore, JoinedDataThatIsNoArchiveIsKeptBesideAsZip) {
+  const std::string data = PatternBytes(50000);
+  MakeSet(data, 20000, 3);
+  PatchByte(Chunk(1), static_cast<int64_t>(Rtl::ToUtf8(source_).size()) + 1);  // the zipped flag
+  TProbeChunker c;
+  Prepare(c);
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
+  EXPECT_EQ(ReadAll(Restored() + u".zip"), data);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {
+  struct NameCase {
+    std::string stored;
+    const char16_t* restoredPart;  // nullptr: refused
+  };
+  const NameCase cases[] = {
+      {"C:\\data\\big.txt", u"big.txt"},
+      {"../../x", u"x"},
+      {"/etc/passwd", u"passwd"},
+      {"C:\\data\\..\\", nullptr},
+      {"..", nullptr},
+      {"a/.", nullptr},
+      {"", nullptr},
+      {std::string("ok\0no", 5), nullptr},
+      {"caf\xE9.txt", u"caf\u00E9.txt"},  // not UTF-8: read as Windows-1252
+      {"caf\xC3\xA9.txt", u"caf\u00E9.txt"},
+  };
+  for (const NameCase& nc : cases) {
+    SCOPED_TRACE(nc.stored);
+    const std::string body = std::string(4, '\0') + "abc";
+    const Rtl::String chunk1 = dir_.Write("set/chunk 1 of 1.tmp", Header(nc.stored, 1000, 1) + body + std::string(4, '\0'));
+    TProbeChunker c;
+    c.SetSourcename(chunk1);
+    c.SetDirRestoring(outDir_ + u"/");
+    EXPECT_EQ(c.fFindHeaderInfo(), nc.restoredPart != nullptr);
+    if (nc.restoredPart) {
+      EXPECT_EQ(c.RestoredName(), outDir_ + u"/" + nc.restoredPart);
+    }
+  }
+}
+
+TEST_F(ChunkerRestore, HeadersThatCannotDescribeASetAreRefused) {
+  struct HeaderCase {
+    int32_t chunkSize;
+    int32_t count;
+    bool valid;
+  };
+  // The name "big.txt" makes chunk 1's overhead 39 bytes.
+  const HeaderCase cases[] = {
+      {1000, 1, true},
+      {1000, 0, false},
+      {1000, -3, false},
+      {39, 1, false},                       // no room for data in chunk 1
+      {40, 2, true},
+      {100000, 21477, true},                // 2^31 - 1 bytes need 21477 chunks
+      {100000, 21478, false},
+      {1000, 4194304, false},               // more than any set may have
+      {-1000, 5, false},
+  };
+  for (const HeaderCase& hc : cases) {
+    SCOPED_TRACE(testing::Message() << hc.chunkSize << " " << hc.count);
+    const Rtl::String chunk1 = dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(8, '\0'));
+    TProbeChunker c;
+    c.SetSourcename(chunk1);
+    c.SetDirRestoring(outDir_);
+    EXPECT_EQ(c.fFindHeaderInfo(), hc.valid);
+    EXPECT_EQ(c.ChunkerFilenames().Count(), hc.valid ? hc.count : 0);
+    if (!hc.valid) {
+      EXPECT_FALSE(c.RestoreAllChunks());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Rtl::ToPath(outDir_)));
+  }
+}
+
+TEST_F(ChunkerRestore, RandomBytesAsChunkOneWriteNothing) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    const Rtl::String chunk1 = dir_.Write("set/chunk 1 of 1.tmp", PatternBytes(40 + seed * 7, seed));
+    TProbeChunker c;
+    c.SetSourcename(chunk1);
+    c.SetDirRestoring(outDir_);
+    try {
+      EXPECT_FALSE(c.RestoreAllChunks());
+    } catch (const Rtl::EReadError&) {
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Rtl::ToPath(outDir_)));
+  }
+  TProbeChunker c;
+  c.SetSourcename(dir_.Path() + u"set/absent.tmp");
+  EXPECT_FALSE(c.RestoreAllChunks());
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the chunker tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file_chunker.h"
+#include "rtl/MessageBox.h"
+#include "TempDir.h"
+
+namespace ChunkerTest {
+
+// Opens the component's internal steps and fields to the tests.
+class TProbeChunker : public file_chunker::TFileChunker {
+public:
+  TProbeChunker() : file_chunker::TFileChunker(nullptr) {}
+  using TFileChunker::fAChunkfilename;
+  using TFileChunker::fCheckSlashes;
+  using TFileChunker::fComputeOverhead;
+  using TFileChunker::fFindHeaderInfo;
+  using TFileChunker::fGetNewDisk;
+  int32_t OutOf() const { return fOut_of; }
+  int32_t ThisFileNum() const { return fthis_filenum; }
+  int32_t Attributos() const { return fAttributos; }
+  double DataArquivo() const { return fDataArquivo; }
+};
+
+// Bytes that differ from block to block, so a moved or swapped block shows.
+inline std::string PatternBytes(size_t n, uint32_t seed = 1) {
+  std::string s(n, '\0');
+  uint32_t x = seed * 2654435761u + 12345u;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    s[i] = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+// Records every message box and answers from a script (then Cancel).
+class TBoxRecorder {
+public:
+  explicit TBoxRecorder(std::vector<Rtl::TModalResult> answers = {})
+      : answers_(std::move(answers)), scope_([this](const Rtl::TMessageBoxRequest& r) {
+          requests.push_back(r);
+          if (next_ < answers_.size()) return answers_[next_++];
+          return Rtl::TModalResult::mrCancel;
+        }) {}
+  std::vector<Rtl::TMessageBoxRequest> requests;
+
+private:
+  std::vector<Rtl::TModalResult> answers_;
+  size_t next_ = 0;
+  Rtl::TScopedMessageBoxHandler scope_;
+};
+
+inline std::string ChunkName(const Rtl::String& folder, int k, int n) {
+  return Rtl::ToUtf8(folder) + "chunk " + std::to_string(k) + " of " + std::to_string(n) + ".tmp";
+}
+
+}  // namespace ChunkerTest

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "Bare_assemb.h"
+#include "chunker_test_support.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/Published.h"
+
+namespace {
+
+using ChunkerTest::ChunkName;
+using ChunkerTest::PatternBytes;
+using ChunkerTest::TProbeChunker;
+using QxTest::ReadAll;
+using QxTest::TempDir;
+
+uint32_t U32At(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// Works inside a temporary folder so that a relative Sourcename of a chosen
+// length can name a real file.
+class ChunkerWriter : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = Rtl::GetCurrentDir();
+    ASSERT_TRUE(Rtl::SetCurrentDir(dir_.Path()));
+    out_ = dir_.Path() + u"out";
+    ASSERT_TRUE(Rtl::ForceDirectories(out_));
+    chunker_.SetDirCreating(out_ + u"/");
+  }
+  void TearDown() override { Rtl::SetCurrentDir(previous_); }
+
+  // A 13-byte relative name, as long as 'C:\data\t.txt'.
+  Rtl::String Source(size_t size) { return dir_.Write("data/t123.txt", PatternBytes(size)).substr(dir_.Path().size()); }
+  std::string Out(int k, int n) { return ChunkName(out_ + u"/", k, n); }
+
+  TempDir dir_;
+  Rtl::String previous_;
+  Rtl::String out_;
+  TProbeChunker chunker_;
+};
+
+TEST(ChunkerChecksum, IsCrc32AndContinues) {
+  const char* check = "123456789";
+  EXPECT_EQ(Bare_assemb::My4Checksum(check, 9), 0xCBF43926u);
+  EXPECT_EQ(Bare_assemb::My4ChecksumUpdate(Bare_assemb::My4Checksum(check, 4), check + 4, 5), 0xCBF43926u);
+  EXPECT_EQ(Bare_assemb::My4Checksum(check, 0), 0u);
+}
+
+struct SizeCase {
+  size_t dataSize;
+  std::vector<int64_t> chunkSizes;
+};
+
+TEST_F(ChunkerWriter, CutsTheDataIntoChunksOfTheRightSizes) {
+  const SizeCase cases[] = {
+      {2000, {1000, 1000, 61}},  // rooms 955, 992, 992
+      {955, {1000}},
+      {956, {1000, 9}},
+      {0, {45}},  // header, number and checksum only
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.dataSize);
+    chunker_.SetSourcename(Source(c.dataSize));
+    chunker_.SetChunkSize(1000);
+    const int n = static_cast<int>(c.chunkSizes.size());
+    EXPECT_EQ(chunker_.MakeChunkFiles(), n);
+    for (int k = 1; k <= n; ++k) EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
+    EXPECT_FALSE(std::filesystem::exists(Out(n + 1, n)));
+    EXPECT_EQ(chunker_.ChunkerFilenames().Count(), 0);
+    EXPECT_EQ(chunker_.FirstFileInSet(), Rtl::FromUtf8(Out(1, n)));
+    EXPECT_EQ(chunker_.OutOf(), n);
+    EXPECT_EQ(chunker_.ThisFileNum(), n - 1);
+  }
+}
+
+TEST_F(ChunkerWriter, WritesTheHeaderNumbersAndWholeChunkChecksums) {
+  const std::string data = PatternBytes(2000);
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  const std::string c1 = ReadAll(Rtl::FromUtf8(Out(1, 3)));
+  ASSERT_EQ(c1.size(), 1000u);
+  EXPECT_EQ(c1[0], 13);
+  EXPECT_EQ(c1.substr(1, 13), "data/t123.txt");
+  EXPECT_EQ(c1[14], 0);                                           // not zipped
+  EXPECT_EQ(static_cast<uint8_t>(c1[15]) | (static_cast<uint8_t>(c1[16]) << 8), 9);  // pack level
+  EXPECT_EQ(U32At(c1, 17), 1000u);                                // chunk size
+  EXPECT_EQ(static_cast<int32_t>(U32At(c1, 21)), chunker_.Attributos());
+  double modified = 0;
+  std::memcpy(&modified, c1.data() + 25, 8);
+  EXPECT_NEAR(modified, Rtl::FileGetDateTime(u"data/t123.txt"), 1e-9);
+  EXPECT_EQ(U32At(c1, 33), 3u);  // count
+  EXPECT_EQ(U32At(c1, 37), 0u);  // number
+  EXPECT_EQ(c1.substr(41, 955), data.substr(0, 955));
+  EXPECT_EQ(U32At(c1, 996), Bare_assemb::My4Checksum(data.data(), 955));
+
+  const std::string c3 = ReadAll(Rtl::FromUtf8(Out(3, 3)));
+  EXPECT_EQ(U32At(c3, 0), 2u);
+  EXPECT_EQ(c3.substr(4, 53), data.substr(1947));
+  EXPECT_EQ(U32At(c3, 57), Bare_assemb::My4Checksum(data.data() + 1947, 53));
+}
+
+TEST_F(ChunkerWriter, ChecksumCoversEveryCopyBlockOfAChunk) {
+  // 61441 data bytes: two copy blocks, the second of a single byte.
+  chunker_.SetSourcename(Source(61441));
+  chunker_.SetChunkSize(61441 + 13 + 32);
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 1);
+  const std::string data = PatternBytes(61441);
+  const std::string c1 = ReadAll(Rtl::FromUtf8(Out(1, 1)));
+  EXPECT_EQ(U32At(c1, c1.size() - 4), Bare_assemb::My4Checksum(data.data(), 61441));
+}
+
+TEST_F(ChunkerWriter, EmptySourceGivesOneChunkWithChecksumZero) {
+  chunker_.SetSourcename(Source(0));
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 1);
+  const std::string c1 = ReadAll(Rtl::FromUtf8(Out(1, 1)));
+  ASSERT_EQ(c1.size(), 45u);
+  EXPECT_EQ(U32At(c1, 37), 0u);
+  EXPECT_EQ(U32At(c1, 41), 0u);
+}
+
+TEST_F(ChunkerWriter, MissingSourceWritesNothingAndRaisesNothing) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  chunker_.SetSourcename(u"data/absent.txt");
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 0);
+  EXPECT_EQ(chunker_.OutOf(), 0);
+  chunker_.SetSourcename(u"data");  // a folder is no source
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 0);
+}
+
+TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
+  // A full name of more than 255 bytes.
+  std::string deep = "data";
+  while (deep.size() < 250) deep += "/abcdefghijklmnopqrstuvwxyz";
+  const Rtl::String longName = dir_.Write(deep + "/file.txt", "x").substr(dir_.Path().size());
+  ASSERT_GT(Rtl::ToUtf8(longName).size(), 255u);
+  // 2^31 bytes, sparse.
+  const Rtl::String huge = dir_.Write("data/huge.bin", "");
+  ASSERT_EQ(::truncate(Rtl::ToUtf8(huge).c_str(), int64_t{1} << 31), 0);
+  // 200 MB at one byte of room per chunk would need far too many chunks.
+  const Rtl::String big = dir_.Write("data/big.bin", "");
+  ASSERT_EQ(::truncate(Rtl::ToUtf8(big).c_str(), 200000000), 0);
+
+  struct Refusal {
+    Rtl::String source;
+    int32_t chunkSize;
+    const char16_t* message;
+  };
+  const Refusal refusals[] = {
+      {longName, 100000, u"Source name longer than 255 bytes: "},
+      {Source(10), 13 + 32, u"Chunk size too small; it must be greater than 45"},
+      {Source(10), -5, u"Chunk size too small; it must be greater than 45"},
+      {huge.substr(dir_.Path().size()), 100000000, u"File too large to split (2 GB or more): "},
+      {big.substr(dir_.Path().size()), 12 + 40, u"Chunk size too small; a set may have at most this many chunks: "},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(Rtl::ToUtf8(r.message));
+    chunker_.SetSourcename(r.source);
+    chunker_.SetChunkSize(r.chunkSize);
+    try {
+      chunker_.MakeChunkFiles();
+      ADD_FAILURE() << "no error";
+    } catch (const Rtl::Exception& e) {
+      EXPECT_EQ(e.Message().substr(0, std::u16string(r.message).size()), r.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Rtl::ToPath(out_)));
+  }
+  // One byte of room is enough.
+  chunker_.SetSourcename(Source(3));
+  chunker_.SetChunkSize(13 + 33);
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 2);
+}
+
+TEST_F(ChunkerWriter, StopFromOnChunkMadeLeavesWrittenChunksAndRaisesCopyFailure) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  std::vector<int> made;
+  chunker_.OnChunkMade = [&](const Rtl::String& name, int32_t number, int32_t out_of) {
+    EXPECT_EQ(out_of, 3);
+    EXPECT_EQ(Rtl::FileSize(name), 1000);  // fired once the chunk is complete
+    made.push_back(number);
+    chunker_.Stop();
+  };
+  try {
+    chunker_.MakeChunkFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), u"Copy failure");
+  }
+  EXPECT_EQ(made, std::vector<int>{1});
+  EXPECT_TRUE(std::filesystem::exists(Out(1, 3)));
+  EXPECT_FALSE(std::filesystem::exists(Out(2, 3)));
+  EXPECT_EQ(chunker_.FirstFileInSet(), Rtl::FromUtf8(Out(1, 3)));
+}
+
+TEST_F(ChunkerWriter, StopDuringTheYieldEndsTheSet) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  int yields = 0;
+  Rtl::Application()->SetProcessMessagesHook([&] {
+    if (++yields == 2) chunker_.processing = false;
+  });
+  EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
+  Rtl::Application()->SetProcessMessagesHook(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(Out(2, 3)));
+  EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+}
+
+TEST_F(ChunkerWriter, NewDiskEventFiresBeforeEveryChunkOnlyWhenWaiting) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  std::vector<int> asked;
+  chunker_.OnNewDiskNeeded = [&](int32_t num_done) { asked.push_back(num_done); };
+  chunker_.SetWaitForNewDisk(false);
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_TRUE(asked.empty());
+  chunker_.SetWaitForNewDisk(true);
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ChunkerWriter, NamesChunksInTheFolderWithoutItsTrailingSlash) {
+  chunker_.SetDirCreating(u"/");
+  chunker_.SetDirRestoring(u"/out/");
+  chunker_.SetDirWorking(u"work");
+  chunker_.fCheckSlashes();
+  EXPECT_EQ(chunker_.DirCreating(), u"");
+  EXPECT_EQ(chunker_.DirRestoring(), u"/out");
+  EXPECT_EQ(chunker_.DirWorking(), u"work");
+  EXPECT_EQ(chunker_.fAChunkfilename(chunker_.DirCreating(), 0, 2), u"/chunk 1 of 2.tmp");
+  EXPECT_EQ(chunker_.FirstFileInSet(), u"/chunk 1 of 2.tmp");
+  EXPECT_EQ(chunker_.fAChunkfilename(u"A", 9, 10), u"A/chunk 10 of 10.tmp");
+  EXPECT_EQ(chunker_.FirstFileInSet(), u"/chunk 1 of 2.tmp");
+}
+
+TEST(ChunkerComponent, HasItsDefaultsAndIsRegistered) {
+  file_chunker::TFileChunker c(nullptr);
+  EXPECT_EQ(c.ChunkSize(), 1400000);
+  EXPECT_EQ(c.PackLevel(), 9);
+  EXPECT_FALSE(c.ZipToo());
+  EXPECT_FALSE(c.processing);
+  EXPECT_EQ(c.DirCreating(), Rtl::GetCurrentDir());
+  EXPECT_EQ(c.DirRestoring(), c.DirCreating());
+  EXPECT_EQ(c.DirWorking(), c.DirCreating());
+
+  EXPECT_EQ(Rtl::PalettePageOf(u"TFileChunker"), std::optional<Rtl::String>(u"Samples"));
+  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TFileChunker");
+  ASSERT_NE(info, nullptr);
+  const std::string bitmap(info->PaletteBitmap.begin(), info->PaletteBitmap.end());
+  EXPECT_NE(bitmap.find("TFILECHUNKER"), std::string::npos);
+  std::vector<std::string> names;
+  for (const Rtl::TPropInfo& p : info->Properties) {
+    names.push_back(p.Name);
+    EXPECT_FALSE(p.Default.has_value()) << p.Name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ZipToo", "WaitForNewDisk", "DeleteAfterRestore", "Sourcename", "ChunkSize", "DirCreating",
+                                             "RestoredName", "DirRestoring", "FirstFileInSet", "DirWorking", "ChunkerFilenames",
+                                             "PackLevel"}));
+  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
+  EXPECT_EQ(made->ClassName(), u"TFileChunker");
+}
+
+}  // namespace
