@@ -1,0 +1,246 @@
+// The iterator's walk and the passes over its result.
+#include "MyFileHandling.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "File_utils.h"
+#include "Mykpsmall.h"
+#include "rtl/Exception.h"
+#include "rtl/Paths.h"
+
+namespace MyFileHandling {
+
+namespace {
+
+// k * 100 / total rounded to the nearest integer, halves to the even neighbour.
+int32_t PercentHalfEven(int64_t k, int64_t total) {
+  int64_t num = k * 100;
+  int64_t q = num / total;
+  int64_t twiceRest = 2 * (num % total);
+  if (twiceRest > total || (twiceRest == total && (q & 1) != 0)) ++q;
+  return static_cast<int32_t>(q);
+}
+
+class TSearchCloser {
+public:
+  explicit TSearchCloser(Rtl::TSearchRec& sr) : sr_(sr) {}
+  ~TSearchCloser() { Rtl::FindClose(sr_); }
+  TSearchCloser(const TSearchCloser&) = delete;
+  TSearchCloser& operator=(const TSearchCloser&) = delete;
+private:
+  Rtl::TSearchRec& sr_;
+};
+
+}  // namespace
+
+TFileAndDirIterator::TFileAndDirIterator(Rtl::TComponent* AOwner)
+    : Rtl::TComponent(AOwner),
+      DetailedListOfAllFiles(std::make_unique<Rtl::TStringList>()),
+      fDirs(std::make_unique<Rtl::TStringList>()),
+      fHeadDir(Rtl::GetTempDir()) {
+  fFavouritesFilename = fHeadDir + u"favourite files.txt";
+}
+
+TFileAndDirIterator::~TFileAndDirIterator() {
+  Destroying();
+  Clear();
+}
+
+void TFileAndDirIterator::AddADir(const String& folderName) {
+  fDirs->Add(folderName);
+  if (OnFoundDir) OnFoundDir(folderName);
+}
+
+void TFileAndDirIterator::IterateFindingFiles() {
+  fprocessing_files = true;
+  fPeruseDir = std::make_unique<TPeruseDir>(fFileMask, fDirMask, fZipMask, fExcluded_dirs_mask, fExcludedExts, fReadZipfiles,
+                                            fTreatZipsLikeAnyOtherFile, fAcceptSystemFiles, fAcceptHiddenFiles);
+  fPeruseDir->DirFoundProc = [this](const String& folder) { AddADir(folder); };
+  fPeruseDir->OnZipReading = OnZipReading;
+  fPeruseDir->OnZipStartReading = OnZipStartReading;
+  fPeruseDir->OnZipProblem = OnZipProblem;
+  fPeruseDir->OnCheckFileAcceptable = OnCheckFileAcceptable;
+  Clear();
+  fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
+  fHeadDirFiles = 0;
+
+  // Always runs last, also when an error leaves the walk.
+  auto finish = [this] {
+    int32_t zips = fPeruseDir ? fPeruseDir->ZipsExamined : 0;
+    try {
+      if (OnDoneFileIterating) OnDoneFileIterating(zips);
+    } catch (...) {
+      fPeruseDir.reset();
+      throw;
+    }
+    fPeruseDir.reset();
+  };
+  try {
+    AddADir(fHeadDir);
+    if (fIncludeSubDirectories) {
+      fPeruseDir->ProcessAllSubDirectories(fHeadDir);
+      fDirs->Sort();
+    }
+    fDircount = fDirs->Count();
+    if (OnDoneSubFolders) OnDoneSubFolders(fPeruseDir->FoldersFound);
+    fFolders.clear();
+    fFolders.resize(static_cast<size_t>(fDircount));
+    for (int32_t i = 0; i < fDircount; ++i) {
+      if (!fprocessing_files) continue;
+      Mykpsmall::MyYieldProcess();
+      if (!File_utils::DriveAndFolderExist(fDirs->Get(i))) continue;
+      try {
+        VisitFolder(i);
+      } catch (const std::exception&) {
+        // A folder that cannot be visited, or a handler's error: the walk goes on.
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TFileAndDirIterator::VisitFolder(int32_t i) {
+  const String dir = fDirs->Get(i);
+  if (!Rtl::SetCurrentDir(dir)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot enter the folder", dir, errno));
+  fFolders[static_cast<size_t>(i)] = std::make_unique<TFolderful>(dir);
+  TFolderful& listing = *fFolders[static_cast<size_t>(i)];
+  listing.FirstFileNum = 2147483647;
+  listing.LastFileNum = -1;
+  listing.FillList(fprocessing_files ? fPeruseDir.get() : nullptr);
+  int32_t count = listing.fGetTotalFiles();
+  if (OnDirExamining) OnDirExamining(dir, i + 1, fDircount, count);
+  if (count > 0) {
+    listing.FirstFileNum = fTotal;
+    if (Rtl::SameText(dir, fHeadDir)) fHeadDirFiles = count;
+    fTotal += count;
+    listing.LastFileNum = fTotal - 1;
+    listing.fSetSort(fSortOrder);
+  }
+  listing.FolderIndex = i;
+  if (OnDirProgress) OnDirProgress(i);
+}
+
+int32_t TFileAndDirIterator::SlotCount() const {
+  return std::min(fDircount, static_cast<int32_t>(fFolders.size()));
+}
+
+String TFileAndDirIterator::SlotDirName(int32_t i) const {
+  if (const TFolderful* f = fGetOneFolderful(i)) return f->fGetDirName();
+  return i < fDirs->Count() ? fDirs->Get(i) : String();
+}
+
+void TFileAndDirIterator::ProcessAllFilesFound() {
+  if (fTotal <= 0) return;
+  int64_t k = 0;
+  for (int32_t i = 0; i < SlotCount(); ++i) {
+    const TFolderful* listing = fGetOneFolderful(i);
+    int32_t count = listing ? listing->fGetTotalFiles() : 0;
+    if (OnProcessingAFolder) OnProcessingAFolder(SlotDirName(i), i + 1, fDircount, count);
+    for (int32_t j = 0; j < count && fprocessing_files; ++j) {
+      // Looked up again each time: a handler must not be able to leave us
+      // holding a freed listing.
+      listing = fGetOneFolderful(i);
+      if (!listing || j >= listing->fGetTotalFiles()) break;
+      ++k;
+      if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
+      TMySearchRec rec = listing->fGetASearchRec(j);
+      String fullName = listing->fGetAFullname(j);
+      if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
+      Mykpsmall::MyYieldProcess();
+    }
+  }
+}
+
+void TFileAndDirIterator::BuildDetailedList() {
+  DetailedListOfAllFiles->Clear();
+  if (fTotal <= 0) return;
+  DetailedListOfAllFiles->Reserve(static_cast<size_t>(fTotal));
+  for (int32_t i = 0; i < SlotCount(); ++i) {
+    Mykpsmall::MyYieldProcess();
+    if (OnBuildingDetailedList) OnBuildingDetailedList(SlotDirName(i));
+    for (int32_t j = 0;; ++j) {
+      const TFolderful* listing = fGetOneFolderful(i);
+      if (!listing || j >= listing->fGetTotalFiles()) break;
+      Mykpsmall::MyYieldProcess();
+      listing = fGetOneFolderful(i);
+      if (!listing || j >= listing->fGetTotalFiles()) break;
+      DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
+    }
+  }
+}
+
+String TFileAndDirIterator::FoundMatch(const String& aShortFilename) {
+  if (fTotal <= 0) return String();
+  for (int32_t i = 0; i < SlotCount(); ++i) {
+    Mykpsmall::MyYieldProcess();
+    for (int32_t j = 0;; ++j) {
+      const TFolderful* listing = fGetOneFolderful(i);
+      if (!listing || j >= listing->fGetTotalFiles()) break;
+      Mykpsmall::MyYieldProcess();
+      listing = fGetOneFolderful(i);
+      if (!listing || j >= listing->fGetTotalFiles()) break;
+      if (Rtl::SameText(listing->fGetAShortName(j), aShortFilename)) return listing->fGetAFullname(j);
+    }
+  }
+  return String();
+}
+
+std::unique_ptr<Rtl::TStringList> TFileAndDirIterator::FoundMatchesWildcarded(const String& aShortFilename) {
+  auto result = std::make_unique<Rtl::TStringList>();
+  if (fTotal <= 0) return result;
+  // A pattern is a short name: one with a folder part would reach outside the
+  // listed folders.
+  if (aShortFilename.find(Rtl::PathDelim) != String::npos) return result;
+  for (int32_t i = 0; i < SlotCount(); ++i) {
+    Mykpsmall::MyYieldProcess();
+    const String folder = Rtl::IncludeTrailingPathDelimiter(SlotDirName(i));
+    Rtl::TSearchRec sr;
+    TSearchCloser closer(sr);
+    if (Rtl::FindFirst(folder + aShortFilename, Rtl::faAnyFile, sr) != 0) continue;
+    result->Add(folder + sr.Name);
+    while (fprocessing_files && Rtl::FindNext(sr) == 0) result->Add(folder + sr.Name);
+  }
+  return result;
+}
+
+void TFileAndDirIterator::Stop() {
+  fprocessing_files = false;
+  if (fPeruseDir) fPeruseDir->Processing = false;
+  // A handler that calls Stop from inside this yield must not recurse.
+  if (fStopYielding) return;
+  fStopYielding = true;
+  try {
+    Mykpsmall::MyYieldProcess();
+  } catch (...) {
+    fStopYielding = false;
+    throw;
+  }
+  fStopYielding = false;
+}
+
+void TFileAndDirIterator::Clear() {
+  fDirs->Clear();
+  fTotal = 0;
+  for (size_t i = 0; i < fFolders.size(); ++i) {
+    if (!fFolders[i]) continue;
+    Mykpsmall::MyYieldProcess();
+    if (i < fFolders.size()) fFolders[i].reset();
+  }
+  fFolders.clear();
+}
+
+void TFileAndDirIterator::FreeAFolderFul(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(fFolders.size())) return;
+  fFolders[static_cast<size_t>(index)].reset();
+}
+
+TFolderful* TFileAndDirIterator::fGetOneFolderful(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(fFolders.size())) return nullptr;
+  return fFolders[static_cast<size_t>(index)].get();
+}
+
+}  // namespace MyFileHandling

@@ -1,0 +1,124 @@
+// The walker's settings and its search for sub-folders.
+#include "Perusedir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <utility>
+
+#include "Mykpsmall.h"
+#include "rtl/Paths.h"
+
+namespace Perusedir {
+
+namespace {
+
+// Splits at ';' and ',', trims blanks and a leading dot, upper-cases.
+std::vector<String> ParseExtensions(const String& text) {
+  std::vector<String> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(u";,", start);
+    if (end == String::npos) end = text.size();
+    String one = Rtl::Trim(text.substr(start, end - start));
+    if (!one.empty() && one[0] == u'.') one.erase(0, 1);
+    if (!one.empty()) out.push_back(Rtl::AnsiUpperCase(one));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
+
+}  // namespace
+
+TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask, const String& ExcludedFoldersMask,
+                       const String& ExcludedExtensions, bool ReadZipfiles, bool TreatZipsLikeAnyOtherFile, bool AcceptSystemFiles,
+                       bool AcceptHiddenFiles)
+    : FFileMask(FileMask),
+      FDirMask(DirMask),
+      FZipMask(ZipMask),
+      FExcludedFolders(ExcludedFoldersMask),
+      FExcludedExtensions(ParseExtensions(ExcludedExtensions)),
+      FReadZipfiles(ReadZipfiles),
+      FTreatZipsLikeAnyOtherFile(TreatZipsLikeAnyOtherFile),
+      FAcceptSystemFiles(AcceptSystemFiles),
+      FAcceptHiddenFiles(AcceptHiddenFiles) {}
+
+TPeruseDir::~TPeruseDir() = default;
+
+bool TPeruseDir::AcceptsFolderName(const String& name) const { return FDirMask.Matches(name); }
+
+bool TPeruseDir::IsExcludedFolder(const String& name) const {
+  return (!FAcceptHiddenFiles && IsHiddenName(name)) || FExcludedFolders.Matches(name);
+}
+
+bool TPeruseDir::HasExcludedExtension(const String& name) const {
+  if (FExcludedExtensions.empty()) return false;
+  String upper = Rtl::AnsiUpperCase(name);
+  for (const String& ext : FExcludedExtensions) {
+    if (upper.size() <= ext.size()) continue;
+    size_t dot = upper.size() - ext.size() - 1;
+    if (upper[dot] == u'.' && upper.compare(dot + 1, ext.size(), ext) == 0) return true;
+  }
+  return false;
+}
+
+bool TPeruseDir::IsZipToRead(const String& name) const {
+  return FReadZipfiles && !FTreatZipsLikeAnyOtherFile && Rtl::SameText(Rtl::ExtractFileExt(name), u".zip") &&
+         !HasExcludedExtension(name);
+}
+
+bool TPeruseDir::AcceptsFileName(const String& name) const {
+  if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
+  return FFileMask.Matches(name) && !HasExcludedExtension(name);
+}
+
+bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
+  if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
+  return FZipMask.Matches(name) && !HasExcludedExtension(name);
+}
+
+void TPeruseDir::ProcessAllSubDirectories(const String& head) {
+  std::set<std::pair<dev_t, ino_t>> visited;
+  struct stat st{};
+  String top = Rtl::IncludeTrailingPathDelimiter(head);
+  if (::stat(Rtl::ToUtf8(top).c_str(), &st) != 0) return;
+  visited.insert({st.st_dev, st.st_ino});
+
+  // Depth first; each folder is reported before the folders below it.
+  std::vector<String> pending{top};
+  while (!pending.empty() && Processing) {
+    String folder = std::move(pending.back());
+    pending.pop_back();
+    Mykpsmall::MyYieldProcess();
+    if (!Processing) break;
+    DIR* dir = ::opendir(Rtl::ToUtf8(folder).c_str());
+    if (!dir) continue;  // vanished or not readable: its visit will say so
+    std::vector<String> below;
+    while (struct dirent* e = ::readdir(dir)) {
+      std::string raw = e->d_name;
+      if (raw == "." || raw == "..") continue;
+      if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
+      struct stat sub{};
+      if (::fstatat(::dirfd(dir), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(sub.st_mode)) continue;
+      String name = Rtl::FromUtf8(raw);
+      if (IsExcludedFolder(name)) continue;
+      if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;
+      String full = folder + name + u"/";
+      if (AcceptsFolderName(name)) {
+        ++FoldersFound;
+        if (DirFoundProc) DirFoundProc(full);
+        if (!Processing) break;
+      }
+      below.push_back(std::move(full));
+    }
+    ::closedir(dir);
+    // Reversed, so that the folders come off the stack in reading order.
+    for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(std::move(*it));
+  }
+}
+
+}  // namespace Perusedir

@@ -1,0 +1,123 @@
+// One folder's listing: reading the folder, access to its files, sorting.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "Perusedir.h"
+#include "rtl/DateTime.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+
+namespace Perusedir {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+double MTimeOf(const struct stat& st) {
+  return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+
+TMySearchRec RecordOf(String&& name, const struct stat& st) {
+  TMySearchRec r;
+  r.Attr = Rtl::faArchive;
+  if ((st.st_mode & S_IWUSR) == 0) r.Attr |= Rtl::faReadOnly;
+  if (name[0] == u'.') r.Attr |= Rtl::faHidden;
+  r.Name = std::move(name);
+  r.Size = static_cast<int64_t>(st.st_size);
+  r.Time = Rtl::UnixToDateTime(MTimeOf(st));
+  return r;
+}
+
+int32_t ByName(const TMySearchRec& a, const TMySearchRec& b) {
+  int32_t c = Rtl::AnsiCompareText(a.Name, b.Name);
+  return c != 0 ? c : Rtl::CompareStr(a.Name, b.Name);
+}
+
+}  // namespace
+
+TFolderful::TFolderful(const String& folderName) : FDirName(Rtl::IncludeTrailingPathDelimiter(folderName)) {}
+
+void TFolderful::FillList(TPeruseDir* walker) {
+  FFiles.clear();
+  if (!walker) return;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(Rtl::ToUtf8(FDirName).c_str()));
+  if (!dir) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, errno));
+  int fd = ::dirfd(dir.get());
+  std::vector<String> zips;
+  while (struct dirent* e = ::readdir(dir.get())) {
+    if (e->d_type == DT_DIR) continue;
+    std::string_view raw = e->d_name;
+    if (raw == "." || raw == "..") continue;
+    String name = Rtl::FromUtf8(raw);
+    bool zip = walker->IsZipToRead(name);
+    if (zip && name[0] == u'.' && !walker->AcceptsHidden()) continue;
+    if (!zip && !walker->AcceptsFileName(name)) continue;
+    struct stat st{};
+    // Follows links to files; links to folders and dangling links drop out here.
+    if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (zip) {
+      zips.push_back(std::move(name));
+      continue;
+    }
+    TMySearchRec r = RecordOf(std::move(name), st);
+    if (walker->OnCheckFileAcceptable) {
+      bool acceptable = true;
+      walker->OnCheckFileAcceptable(FDirName + r.Name, r, acceptable);
+      if (!acceptable) continue;
+    }
+    FFiles.push_back(std::move(r));
+  }
+  dir.reset();
+  for (const String& z : zips) walker->ReadZipInto(FDirName + z, FFiles);
+}
+
+const TMySearchRec& TFolderful::At(int32_t j) const {
+  if (j < 0 || j >= fGetTotalFiles())
+    throw Rtl::Exception(u"List index out of bounds (" + Rtl::IntToStr(j) + u")");
+  return FFiles[static_cast<size_t>(j)];
+}
+
+String TFolderful::fGetAFullname(int32_t j) const {
+  const TMySearchRec& r = At(j);
+  return r.ExtractedName.empty() ? FDirName + r.Name : r.ExtractedName;
+}
+
+const String& TFolderful::fGetAShortName(int32_t j) const { return At(j).Name; }
+
+const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); }
+
+void TFolderful::fSetSort(TMySearchRecSort order) {
+  auto sortBy = [this](auto less) { std::stable_sort(FFiles.begin(), FFiles.end(), less); };
+  switch (order) {
+    case TMySearchRecSort::srUnsorted:
+      break;
+    case TMySearchRecSort::srName:
+      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return ByName(a, b) < 0; });
+      break;
+    case TMySearchRecSort::srNameDescending:
+      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return ByName(a, b) > 0; });
+      break;
+    case TMySearchRecSort::srExtension:
+      sortBy([](const TMySearchRec& a, const TMySearchRec& b) {
+        int32_t c = Rtl::AnsiCompareText(Rtl::ExtractFileExt(a.Name), Rtl::ExtractFileExt(b.Name));
+        return c != 0 ? c < 0 : ByName(a, b) < 0;
+      });
+      break;
+    case TMySearchRecSort::srSize:
+      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return a.Size != b.Size ? a.Size < b.Size : ByName(a, b) < 0; });
+      break;
+    case TMySearchRecSort::srDate:
+      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return a.Time != b.Time ? a.Time < b.Time : ByName(a, b) < 0; });
+      break;
+  }
+}
+
+}  // namespace Perusedir

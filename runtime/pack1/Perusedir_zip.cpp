@@ -1,0 +1,140 @@
+// Zip archives met by the walker: their accepted entries are extracted into a
+// private cache and listed as files of the archive's folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "Perusedir.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+#include "rtl/ResourceStrings.h"
+#include "zip/ZipArchiver.h"
+
+namespace Perusedir {
+
+namespace {
+
+constexpr Rtl::TResourceString _QXZipUnsafeName{"_QXZipUnsafeName", u"The entry's name leads outside its folder"};
+constexpr Rtl::TResourceString _QXZipLinkEntry{"_QXZipLinkEntry", u"The entry is a link"};
+constexpr Rtl::TResourceString _QXZipTooLarge{"_QXZipTooLarge", u"The entry is larger than allowed"};
+constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate", u"The folder for extracted archives is not private: "};
+constexpr Rtl::TResourceString _QXZipCacheNotMade{"_QXZipCacheNotMade", u"Cannot make the folder for extracted archives: "};
+
+String Hex64(uint64_t v) {
+  static const char16_t digits[] = u"0123456789abcdef";
+  String s(16, u'0');
+  for (int i = 15; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = digits[v & 0xF];
+  return s;
+}
+
+// FNV-1a over the archive's name, modification time and size: a new folder
+// for every version of an archive.
+String ArchiveKey(const String& zipFullName, const struct stat& st) {
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ULL;
+  };
+  std::string name = Rtl::ToUtf8(zipFullName);
+  mix(name.data(), name.size());
+  int64_t parts[3] = {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size)};
+  mix(parts, sizeof parts);
+  return Hex64(h);
+}
+
+// The cache folder in the shared temporary folder must be ours alone, or
+// another user could plant links where entries are written.
+String PrivateCacheFolder() {
+  String folder = Rtl::GetTempDir() + u"qx-zip-cache-" + Rtl::IntToStr(static_cast<int64_t>(::getuid())) + u"/";
+  std::string path = Rtl::ToUtf8(Rtl::ExcludeTrailingPathDelimiter(folder));
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + folder);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotPrivate) + folder);
+  return folder;
+}
+
+bool IsRegularOfSize(const String& fileName, int64_t size) {
+  struct stat st{};
+  return ::lstat(Rtl::ToUtf8(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
+}
+
+}  // namespace
+
+void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, const String& reason) {
+  LastZipProblem = {zipFile, entry, reason};
+  if (OnZipProblem) OnZipProblem(this);
+}
+
+void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list) {
+  ++ZipsExamined;
+  Zip::TZipArchiver archive;
+  std::vector<Zip::TZipEntryInfo> entries;
+  String folder;
+  try {
+    struct stat st{};
+    if (::stat(Rtl::ToUtf8(zipFullName).c_str(), &st) != 0) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot examine", zipFullName, errno));
+    archive.OpenArchiveFile(zipFullName);
+    entries = archive.Entries();
+    String cache = ZipCacheFolder.empty() ? PrivateCacheFolder() : Rtl::IncludeTrailingPathDelimiter(ZipCacheFolder);
+    folder = cache + ArchiveKey(zipFullName, st) + u"/";
+    if (!Rtl::ForceDirectories(folder)) throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + folder);
+  } catch (const std::exception& e) {
+    const auto* rtl = dynamic_cast<const Rtl::Exception*>(&e);
+    ReportZipProblem(zipFullName, String(), rtl ? rtl->Message() : Rtl::FromUtf8(e.what()));
+    return;
+  }
+  if (OnZipStartReading) OnZipStartReading(zipFullName, static_cast<int32_t>(entries.size()));
+  for (const Zip::TZipEntryInfo& entry : entries) {
+    if (!Processing) break;
+    if (entry.IsDirectory && !entry.IsSymlink) continue;
+    if (OnZipReading) OnZipReading(zipFullName, entry.Name);
+    if (!Zip::TZipArchiver::IsSafeEntryName(entry.Name)) {
+      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipUnsafeName));
+      continue;
+    }
+    if (entry.IsSymlink) {
+      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipLinkEntry));
+      continue;
+    }
+    String shortName = Rtl::ExtractFileName(entry.Name);
+    if (!AcceptsZipEntryName(shortName)) continue;
+    if (entry.Size > MaxZipEntrySize) {
+      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipTooLarge));
+      continue;
+    }
+    String dest = folder + entry.Name;
+    if (!IsRegularOfSize(dest, entry.Size)) {
+      // Written under a temporary name so that a half-written copy is never reused.
+      String part = dest + u".~part";
+      try {
+        Rtl::ForceDirectories(Rtl::ExtractFilePath(dest));
+        archive.ExtractEntry(entry.Index, part, MaxZipEntrySize);
+        if (!Rtl::RenameFile(part, dest)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot rename", part, errno));
+      } catch (const Rtl::Exception& e) {
+        Rtl::DeleteFile(part);
+        ReportZipProblem(zipFullName, entry.Name, e.Message());
+        continue;
+      }
+    }
+    TMySearchRec r;
+    r.Name = shortName;
+    r.Size = entry.Size;
+    r.Time = entry.Modified;
+    r.Attr = Rtl::faArchive;
+    r.ZipFile = zipFullName;
+    r.ZipEntryName = entry.Name;
+    r.ExtractedName = dest;
+    if (OnCheckFileAcceptable) {
+      bool acceptable = true;
+      OnCheckFileAcceptable(dest, r, acceptable);
+      if (!acceptable) continue;
+    }
+    list.push_back(std::move(r));
+  }
+}
+
+}  // namespace Perusedir

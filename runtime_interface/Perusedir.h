@@ -1,0 +1,172 @@
+#pragma once
+// The directory walker: finds the sub-folders below a head folder and lists
+// the accepted files of one folder at a time, optionally with the entries of
+// the zip archives it holds.
+//
+// What the walk follows and what it leaves out:
+// - Symbolic links to folders are never followed, and a folder reached twice
+//   (same device and inode, e.g. through a bind mount) is visited once, so no
+//   tree can make the walk loop. Symbolic links to files are listed with the
+//   size and time of the file they point to; dangling links are left out.
+// - Only regular files are listed: fifos, sockets and devices never are (a
+//   host opening a fifo would hang). Linux has no system attribute, so
+//   AcceptSystemFiles only matters for attribute bits carried from elsewhere.
+// - Names beginning with '.' are hidden: such files and folders (and what is
+//   below such a folder) are taken only when AcceptHiddenFiles is set.
+// - FileMask and ZipMask match file names, DirMask sub-folder names (masks as
+//   in Rtl::TMaskList). A folder that DirMask refuses is not reported, but the
+//   folders below it are still searched. ExcludedFoldersMask is a ';'
+//   separated list of folder-name masks: a folder whose own name matches is
+//   left out with everything below it. ExcludedExtensions is a ';' or ','
+//   separated list of extensions, with or without the dot, compared without
+//   regard to case.
+// - With ReadZipfiles set and TreatZipsLikeAnyOtherFile clear, an archive
+//   (".zip") is not a file of the listing: its entries that pass ZipMask are
+//   extracted into a private cache folder under the system temporary folder
+//   (one folder per archive path and modification time, reused by later
+//   walks) and listed as files of the archive's folder, under the full names
+//   of the extracted copies. Entries that are absolute, contain "..", are
+//   links or are larger than MaxZipEntrySize are refused and reported through
+//   OnZipProblem, as is a damaged archive; the walk goes on.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "rtl/Masks.h"
+#include "rtl/Streams.h"
+#include "rtl/String.h"
+
+namespace Perusedir {
+
+using Rtl::String;
+
+// Orders of a folder's listing.
+enum class TMySearchRecSort : uint8_t {
+  srUnsorted = 0,           // the order the file system gave
+  srName = 1,               // by name, case-insensitive and locale-aware (the default)
+  srNameDescending = 2,
+  srExtension = 3,          // by extension, then by name
+  srSize = 4,               // smallest first, then by name
+  srDate = 5,               // oldest first, then by name
+};
+constexpr uint8_t TMySearchRecSortLast = 5;
+
+struct TMySearchRec {
+  String Name;              // without the folder
+  int64_t Size = 0;
+  double Time = 0;          // last write, local time as an OLE date
+  int32_t Attr = 0;         // Windows attribute bits (Rtl::faArchive, ...)
+  String ZipFile;           // for an entry of a zip archive: the archive's full name
+  String ZipEntryName;      // ... and the entry's name inside it
+  String ExtractedName;     // ... and the full name of its extracted copy
+};
+
+class TPeruseDir;
+
+using TFoundDirEvent = std::function<void(const String& DirName)>;
+using TAllFilesProgressEvent = std::function<void(int32_t percent)>;
+using TMyDirProgressEvent = std::function<void(int32_t FolderIndex)>;
+using TProcessingAFileEvent = std::function<void(const String& FullName, TMySearchRec& sr)>;
+// An archive is opened; EntryCount entries will be examined.
+using TZipStartReadingEvent = std::function<void(const String& ZipName, int32_t EntryCount)>;
+// One entry of the archive is examined.
+using TZipReadingEvent = std::function<void(const String& ZipName, const String& EntryName)>;
+// Acceptable starts true; the handler may refuse the file.
+using TCheckFileAcceptableEvent = std::function<void(const String& FullName, const TMySearchRec& sr, bool& Acceptable)>;
+// Sender is the walker; its LastZipProblem says what went wrong.
+using TNotifyEvent = std::function<void(TPeruseDir* Sender)>;
+
+struct TZipProblem {
+  String ZipFile;
+  String EntryName;  // empty when the archive as a whole failed
+  String Reason;
+};
+
+class TFolderful;
+
+class TPeruseDir {
+public:
+  TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask, const String& ExcludedFoldersMask,
+             const String& ExcludedExtensions, bool ReadZipfiles, bool TreatZipsLikeAnyOtherFile, bool AcceptSystemFiles,
+             bool AcceptHiddenFiles);
+  ~TPeruseDir();
+  TPeruseDir(const TPeruseDir&) = delete;
+  TPeruseDir& operator=(const TPeruseDir&) = delete;
+
+  // Reports every accepted folder below head (not head itself) through
+  // DirFoundProc, with its full name ending in '/'. Yields once per folder
+  // searched and stops early once Processing is false.
+  void ProcessAllSubDirectories(const String& head);
+
+  std::function<void(const String&)> DirFoundProc;
+  TZipReadingEvent OnZipReading;
+  TZipStartReadingEvent OnZipStartReading;
+  TNotifyEvent OnZipProblem;
+  TCheckFileAcceptableEvent OnCheckFileAcceptable;
+
+  bool Processing = true;
+  int32_t FoldersFound = 0;
+  int32_t ZipsExamined = 0;
+  // An entry declaring or yielding more bytes than this is refused.
+  int64_t MaxZipEntrySize = int64_t{1} << 30;
+  // Where archives are extracted; defaults to a private folder of this user
+  // under the system temporary folder.
+  String ZipCacheFolder;
+  TZipProblem LastZipProblem;
+
+  // Used by TFolderful::FillList.
+  bool AcceptsFileName(const String& name) const;
+  bool IsZipToRead(const String& name) const;
+  bool AcceptsHidden() const { return FAcceptHiddenFiles; }
+  bool AcceptsSystem() const { return FAcceptSystemFiles; }
+  // Extracts the accepted entries of an archive and adds them to list.
+  void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
+  void ReportZipProblem(const String& zipFile, const String& entry, const String& reason);
+
+private:
+  bool AcceptsFolderName(const String& name) const;
+  bool IsExcludedFolder(const String& name) const;
+  bool HasExcludedExtension(const String& name) const;
+  bool AcceptsZipEntryName(const String& name) const;
+
+  Rtl::TMaskList FFileMask, FDirMask, FZipMask, FExcludedFolders;
+  std::vector<String> FExcludedExtensions;  // upper case, without the dot
+  bool FReadZipfiles, FTreatZipsLikeAnyOtherFile, FAcceptSystemFiles, FAcceptHiddenFiles;
+};
+
+// One folder's listing.
+class TFolderful {
+public:
+  explicit TFolderful(const String& folderName);
+
+  // Lists the accepted files of the folder; with nullptr the listing stays
+  // empty. Raises Rtl::EOSError when the folder cannot be read.
+  void FillList(TPeruseDir* walker);
+
+  int32_t fGetTotalFiles() const { return static_cast<int32_t>(FFiles.size()); }
+  const String& fGetDirName() const { return FDirName; }
+  String fGetAFullname(int32_t j) const;
+  const String& fGetAShortName(int32_t j) const;
+  const TMySearchRec& fGetASearchRec(int32_t j) const;
+  void fSetSort(TMySearchRecSort order);
+
+  // A versioned binary layout; ReadFromFile leaves the stream just after what
+  // SaveToFile wrote. ReadFromFile returns false for a listing written by a
+  // later layout version (skipping it), and raises Rtl::EReadError for data
+  // that is truncated or whose counts or lengths exceed what is left.
+  bool SaveToFile(Rtl::TStream& stream) const;
+  bool ReadFromFile(Rtl::TStream& stream);
+  // Moves the stream past one listing without reading it.
+  static void SkipInFile(Rtl::TStream& stream);
+
+  int32_t FolderIndex = 0;
+  int32_t FirstFileNum = 2147483647;
+  int32_t LastFileNum = -1;
+
+private:
+  const TMySearchRec& At(int32_t j) const;
+  String FDirName;  // ends with '/'
+  std::vector<TMySearchRec> FFiles;
+};
+
+}  // namespace Perusedir
