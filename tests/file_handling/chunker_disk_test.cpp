@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "chunker_test_support.h"
+#include "rtl/Exception.h"
+#include "rtl/Files.h"
+
+namespace {
+
+using ChunkerTest::ChunkName;
+using ChunkerTest::PatternBytes;
+using ChunkerTest::TBoxRecorder;
+using ChunkerTest::TProbeChunker;
+using QxTest::ReadAll;
+using QxTest::TempDir;
+using Rtl::TModalResult;
+
+const Rtl::String kNoRoomCaption = u"No room";
+
+TEST(ChunkerDiskDialogue, ChangeDiskWithoutSpaceCheckGoesOnWhateverTheAnswer) {
+  TempDir dir;
+  TProbeChunker c;
+  for (TModalResult answer : {TModalResult::mrOk, TModalResult::mrCancel}) {
+    TBoxRecorder boxes({answer});
+    EXPECT_TRUE(c.fGetNewDisk(3, 1, dir.Path() + u"chunk 3 of 4.tmp", false));
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
+    EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 3 in " + dir.Path().substr(0, dir.Path().size() - 1));
+  }
+  // A chunk that is there needs no disk change.
+  const Rtl::String present = dir.Write("chunk 1 of 4.tmp", "x");
+  TBoxRecorder boxes;
+  EXPECT_TRUE(c.fGetNewDisk(1, 1, present, false));
+  EXPECT_TRUE(boxes.requests.empty());
+}
+
+TEST(ChunkerDiskDialogue, NoRoomOKEmptiesOnlyTheChunkFolder) {
+  TempDir dir;
+  const Rtl::String folder = dir.Path() + u"disk";
+  dir.Write("disk/old.tmp", "old");
+  dir.Write("disk/.hidden", "h");
+  dir.Write("disk/keep/inner.txt", "inner");
+  dir.Write("beside.txt", "beside");
+  TProbeChunker c;
+  // Room never comes: OK empties the folder and asks again, then Cancel.
+  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrCancel});
+  EXPECT_FALSE(c.fGetNewDisk(2, INT64_MAX, folder, true));
+  ASSERT_EQ(boxes.requests.size(), 4u);
+  EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 2 in " + folder);
+  EXPECT_EQ(boxes.requests[1].Caption, kNoRoomCaption);
+  EXPECT_EQ(boxes.requests[1].Text, u"Press OK to delete all files on " + folder + u"\ror format it yourself before proceeding");
+  EXPECT_EQ(boxes.requests[1].Icon, Rtl::TMsgIcon::Warning);
+  EXPECT_EQ(boxes.requests[2].Text, u"Insert disk 2 in " + folder);  // the same folder, not its parent
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/old.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/.hidden")));
+  EXPECT_EQ(ReadAll(folder + u"/keep/inner.txt"), "inner");
+  EXPECT_EQ(ReadAll(dir.Path() + u"beside.txt"), "beside");
+}
+
+TEST(ChunkerDiskDialogue, RoomAfterTheDiskChangeGoesOn) {
+  TempDir dir;
+  TProbeChunker c;
+  TBoxRecorder boxes({TModalResult::mrCancel});
+  EXPECT_TRUE(c.fGetNewDisk(1, 1, dir.Path(), true));
+  EXPECT_EQ(boxes.requests.size(), 1u);
+}
+
+// A small tmpfs mounted for one test and always unmounted.
+class SmallVolume {
+public:
+  SmallVolume(const Rtl::String& mountPoint, const char* size) : point_(Rtl::ToUtf8(mountPoint)) {
+    std::filesystem::create_directories(point_);
+    const std::string options = std::string("size=") + size;
+    if (::mount("tmpfs", point_.c_str(), "tmpfs", 0, options.c_str()) == 0)
+      mounted_ = true;
+    else
+      why_ = std::strerror(errno);
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+private:
+  std::string point_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+class ChunkerFullDisk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    volume_ = std::make_unique<SmallVolume>(dir_.Path() + u"mnt", "512k");
+    if (!volume_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << volume_->Why() << ")";
+    disk_ = dir_.Path() + u"mnt/chunks";
+    ASSERT_TRUE(Rtl::ForceDirectories(disk_));
+    // Fill the volume so that less than one chunk fits.
+    filler_ = disk_ + u"/filler.bin";
+    dir_.Write("mnt/chunks/filler.bin", std::string(static_cast<size_t>(Rtl::DiskFree(disk_) - 40000), 'f'));
+    ASSERT_LT(Rtl::DiskFree(disk_), 100000);
+    dir_.Write("mnt/chunks/sub/kept.txt", "kept");
+    data_ = PatternBytes(150000);
+    chunker_.SetSourcename(dir_.Write("src/data.bin", data_));
+    chunker_.SetChunkSize(100000);
+    chunker_.SetDirCreating(disk_);
+  }
+  void TearDown() override { volume_.reset(); }
+
+  TempDir dir_;
+  std::unique_ptr<SmallVolume> volume_;
+  Rtl::String disk_, filler_;
+  std::string data_;
+  TProbeChunker chunker_;
+};
+
+TEST_F(ChunkerFullDisk, NoRoomOKDeletesTheOldFilesAndWritesTheSet) {
+  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk});
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 2);
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
+  EXPECT_EQ(boxes.requests[1].Caption, kNoRoomCaption);
+  EXPECT_FALSE(Rtl::FileExists(filler_));
+  EXPECT_EQ(ReadAll(disk_ + u"/sub/kept.txt"), "kept");
+
+  TProbeChunker restorer;
+  restorer.SetSourcename(disk_ + u"/chunk 1 of 2.tmp");
+  restorer.SetDirRestoring(dir_.Path());
+  ASSERT_TRUE(restorer.RestoreAllChunks());
+  EXPECT_EQ(ReadAll(dir_.Path() + u"data.bin"), data_);
+}
+
+TEST_F(ChunkerFullDisk, NoRoomCancelWritesNothingAndKeepsEveryFile) {
+  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
+  try {
+    chunker_.MakeChunkFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), u"Copy failure");
+  }
+  EXPECT_EQ(boxes.requests.size(), 2u);
+  EXPECT_TRUE(Rtl::FileExists(filler_));
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(disk_ + u"/chunk 1 of 2.tmp")));
+}
+
+TEST_F(ChunkerFullDisk, AHostThatChangesDisksIsNeverAskedAndTheSpaceNeverMeasured) {
+  chunker_.SetWaitForNewDisk(true);
+  std::vector<int> asked;
+  chunker_.OnNewDiskNeeded = [&](int32_t num_done) { asked.push_back(num_done); };
+  TBoxRecorder boxes;
+  // The host provided no room: the write itself fails.
+  EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::EWriteError);
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_TRUE(boxes.requests.empty());
+  EXPECT_TRUE(Rtl::FileExists(filler_));
+}
+
+TEST_F(ChunkerFullDisk, WaitForNewDiskWithoutAHandlerStillChecksTheSpace) {
+  chunker_.SetWaitForNewDisk(true);
+  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
+  EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
+  EXPECT_EQ(boxes.requests.size(), 2u);
+}
+
+}  // namespace
