@@ -52,6 +52,12 @@ void RegisterFormItem() {
       .Bool("ParentHint", &TFormItem::ParentHint, &TFormItem::SetParentHint, true)
       .Str("Hint", &TFormItem::Hint, &TFormItem::SetHint, String())
       .StoredIf([](const TFormItem& c) { return !c.ParentHint(); });
+  // Shown by a designer, never stored: it cannot be set.
+  TPropInfo version;
+  version.Name = "Version";
+  version.Kind = TPropKind::Integer;
+  version.Get = [](const TComponent&) { return TPropValue(int64_t{2}); };
+  info.Properties.push_back(std::move(version));
   RegisterClass(std::move(info));
 }
 

@@ -22,6 +22,7 @@ const MalformedCase kCases[] = {
     {"root of another class", "object Root: TOther\nend\n", 1},
     {"unknown nested class", "object Root: TFormItem\n  object X: TNoSuchClass\n  end\nend\n", 2},
     {"unknown property", "object Root: TFormItem\n  Count = 1\n  Size = 2\nend\n", 3},
+    {"read-only property", "object Root: TFormItem\n  Version = 3\nend\n", 2},
     {"string for an integer", "object Root: TFormItem\n  Count = '1'\nend\n", 2},
     {"integer for a boolean", "object Root: TFormItem\n  Active = 1\nend\n", 2},
     {"unknown enumeration name", "object Root: TFormItem\n  Shape = shOval\nend\n", 2},

@@ -80,7 +80,7 @@ private:
     if (!c.Name().empty() && !FormText::IsIdent(c.Name())) Refuse(c, u"invalid component name");
     Line(depth, u"object " + (c.Name().empty() ? c.ClassName() : c.Name() + u": " + c.ClassName()));
     for (const TPropInfo* p : GetPropList(c.ClassName()))
-      if (p->Get && p->IsStored(c)) WriteProperty(c, *p, depth + 1);
+      if (p->Get && p->Set && p->IsStored(c)) WriteProperty(c, *p, depth + 1);  // read-only: never read back
     for (const TComponent* child : ChildrenToWrite(c, root_))
       if (child) WriteObject(*child, depth + 1);
     Line(depth, u"end");

@@ -39,7 +39,8 @@ constexpr int32_t MaxFormNesting = 100;
 
 // Writes root and, nested inside, the components the children hook lists
 // (by default: the components root owns, in owned order). A property is
-// written only when IsStored says so, in the class's property order. Lines
+// written only when IsStored says so (and never when it has no setter), in
+// the class's property order. Lines
 // end with CR LF; characters outside printable ASCII are written as #nnn, so
 // the text is plain ASCII. Raises Exception for what could not be read back:
 // a name that is not an identifier, a reference to a component that is
