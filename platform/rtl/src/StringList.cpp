@@ -9,6 +9,22 @@ namespace Rtl {
 
 // ---- TStrings ----
 
+namespace {
+// Runs work inside an update bracket that is closed even when work raises,
+// so that a failed bulk change does not silence OnChange for good.
+template <class F>
+void InUpdate(TStrings& list, F&& work) {
+  list.BeginUpdate();
+  try {
+    work();
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
+}
+}  // namespace
+
 int32_t TStrings::Add(const String& s) {
   int32_t i = Count();
   Insert(i, s);
@@ -31,16 +47,16 @@ int32_t TStrings::CompareStrings(const String& a, const String& b) const { retur
 
 void TStrings::Assign(const TStrings& source) {
   if (&source == this) return;
-  BeginUpdate();
-  Clear();
-  AddStrings(source);
-  EndUpdate();
+  InUpdate(*this, [&] {
+    Clear();
+    AddStrings(source);
+  });
 }
 
 void TStrings::AddStrings(const TStrings& source) {
-  BeginUpdate();
-  for (int32_t i = 0, n = source.Count(); i < n; ++i) AddObject(source.Get(i), source.GetObject(i));
-  EndUpdate();
+  InUpdate(*this, [&] {
+    for (int32_t i = 0, n = source.Count(); i < n; ++i) AddObject(source.Get(i), source.GetObject(i));
+  });
 }
 
 void TStrings::BeginUpdate() {
@@ -72,21 +88,21 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(StringView text) {
-  BeginUpdate();
-  Clear();
-  size_t i = 0, start = 0;
-  while (i < text.size()) {
-    char16_t c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      Add(String(text.substr(start, i - start)));
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
+  InUpdate(*this, [&] {
+    Clear();
+    size_t i = 0, start = 0;
+    while (i < text.size()) {
+      char16_t c = text[i];
+      if (c == u'\r' || c == u'\n') {
+        Add(String(text.substr(start, i - start)));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = ++i;
+      } else {
+        ++i;
+      }
     }
-  }
-  if (start < text.size()) Add(String(text.substr(start)));
-  EndUpdate();
+    if (start < text.size()) Add(String(text.substr(start)));
+  });
 }
 
 String TStrings::DelimitedText(char16_t delimiter) const {
