@@ -14,6 +14,7 @@
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
 #include "rtl/Published.h"
+#include "rtl/PublishedHelpers.h"
 #include "rtl/Streams.h"
 
 namespace file_comparer {
@@ -184,55 +185,41 @@ void TFileComparer::ShowVerdict() const {
 namespace {
 
 // The palette image: two pages joined by an equals sign.
-constexpr const char* kPaletteImage[] = {
-    "/* XPM */\n",
-    "static char *TFILECOMPARER[] = {\n",
-    "\"24 24 5 1\",\n",
-    "\"  c None\",\n",
-    "\". c #000000\",\n",
-    "\"a c #FFFFFF\",\n",
-    "\"b c #808080\",\n",
-    "\"r c #C00000\",\n",
-    "\"                        \",\n",
-    "\"                        \",\n",
-    "\" .........              \",\n",
-    "\" .aaaaaaa.              \",\n",
-    "\" .aaaaaaa.              \",\n",
-    "\" .abbbbba.              \",\n",
-    "\" .aaaaaaa.    ......... \",\n",
-    "\" .abbbbba.    .aaaaaaa. \",\n",
-    "\" .aaaaaaa.    .aaaaaaa. \",\n",
-    "\" .abbbbba.    .abbbbba. \",\n",
-    "\" .aaaaaaa.rrrr.aaaaaaa. \",\n",
-    "\" .abbbbba.    .abbbbba. \",\n",
-    "\" .aaaaaaa.    .aaaaaaa. \",\n",
-    "\" .abbbbba.rrrr.abbbbba. \",\n",
-    "\" .aaaaaaa.    .aaaaaaa. \",\n",
-    "\" .abbbbba.    .abbbbba. \",\n",
-    "\" .aaaaaaa.    .aaaaaaa. \",\n",
-    "\" .........    .abbbbba. \",\n",
-    "\"              .aaaaaaa. \",\n",
-    "\"              .abbbbba. \",\n",
-    "\"              .aaaaaaa. \",\n",
-    "\"              ......... \",\n",
-    "\"                        \",\n",
-    "\"                        \"};\n",
-};
-
 std::vector<uint8_t> PaletteImage() {
-  std::vector<uint8_t> bytes;
-  for (const char* line : kPaletteImage) bytes.insert(bytes.end(), line, line + std::char_traits<char>::length(line));
-  return bytes;
-}
-
-// A read-only published property: shown, never stored in a form file.
-Rtl::TPropInfo ReadOnlyFlag(const char* name, bool (TFileComparer::*getter)() const) {
-  Rtl::TPropInfo p;
-  p.Name = name;
-  p.Kind = Rtl::TPropKind::Boolean;
-  p.Get = [getter](const Rtl::TComponent& c) { return Rtl::TPropValue((static_cast<const TFileComparer&>(c).*getter)()); };
-  p.Stored = [](const Rtl::TComponent&) { return false; };
-  return p;
+  return Rtl::TextImageBytes({
+      "/* XPM */\n",
+      "static char *TFILECOMPARER[] = {\n",
+      "\"24 24 5 1\",\n",
+      "\"  c None\",\n",
+      "\". c #000000\",\n",
+      "\"a c #FFFFFF\",\n",
+      "\"b c #808080\",\n",
+      "\"r c #C00000\",\n",
+      "\"                        \",\n",
+      "\"                        \",\n",
+      "\" .........              \",\n",
+      "\" .aaaaaaa.              \",\n",
+      "\" .aaaaaaa.              \",\n",
+      "\" .abbbbba.              \",\n",
+      "\" .aaaaaaa.    ......... \",\n",
+      "\" .abbbbba.    .aaaaaaa. \",\n",
+      "\" .aaaaaaa.    .aaaaaaa. \",\n",
+      "\" .abbbbba.    .abbbbba. \",\n",
+      "\" .aaaaaaa.rrrr.aaaaaaa. \",\n",
+      "\" .abbbbba.    .abbbbba. \",\n",
+      "\" .aaaaaaa.    .aaaaaaa. \",\n",
+      "\" .abbbbba.rrrr.abbbbba. \",\n",
+      "\" .aaaaaaa.    .aaaaaaa. \",\n",
+      "\" .abbbbba.    .abbbbba. \",\n",
+      "\" .aaaaaaa.    .aaaaaaa. \",\n",
+      "\" .........    .abbbbba. \",\n",
+      "\"              .aaaaaaa. \",\n",
+      "\"              .abbbbba. \",\n",
+      "\"              .aaaaaaa. \",\n",
+      "\"              ......... \",\n",
+      "\"                        \",\n",
+      "\"                        \"};\n",
+  });
 }
 
 }  // namespace
@@ -249,10 +236,10 @@ void Register() {
       .Str("File1", &TFileComparer::File1, &TFileComparer::SetFile1, String())
       .Str("File2", &TFileComparer::File2, &TFileComparer::SetFile2, String())
       .Bool("SilentComparison", &TFileComparer::SilentComparison, &TFileComparer::SetSilentComparison, std::nullopt);
-  info.Properties.push_back(ReadOnlyFlag("AttributesMatch", &TFileComparer::AttributesMatch));
-  info.Properties.push_back(ReadOnlyFlag("DatesMatch", &TFileComparer::DatesMatch));
-  info.Properties.push_back(ReadOnlyFlag("SizesMatch", &TFileComparer::SizesMatch));
-  info.Properties.push_back(ReadOnlyFlag("ContentsMatch", &TFileComparer::ContentsMatch));
+  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("AttributesMatch", &TFileComparer::AttributesMatch));
+  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("DatesMatch", &TFileComparer::DatesMatch));
+  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("SizesMatch", &TFileComparer::SizesMatch));
+  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("ContentsMatch", &TFileComparer::ContentsMatch));
   Rtl::RegisterClass(std::move(info));
   Rtl::RegisterComponents(u"Samples", {u"TFileComparer"});
 }
