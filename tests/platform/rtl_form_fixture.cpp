@@ -59,6 +59,12 @@ void RegisterFormItem() {
   version.Get = [](const TComponent&) { return TPropValue(int64_t{2}); };
   info.Properties.push_back(std::move(version));
   RegisterClass(std::move(info));
+
+  // A broken registration: its factory makes a TFormItem.
+  TClassInfo misfit;
+  misfit.ClassName = u"TFormMisfit";
+  misfit.Create = [](TComponent* owner) { return new TFormItem(owner); };
+  RegisterClass(std::move(misfit));
 }
 
 }  // namespace FormTest

@@ -51,6 +51,7 @@ const MalformedCase kCases[] = {
     {"nested object named as the root", "object Root: TFormItem\n  object Root: TFormItem\n  end\nend\n", 2},
     {"inherited object that does not exist", "object Root: TFormItem\n  inherited A: TFormItem\n  end\nend\n", 2},
     {"dotted object name", "object A.B: TFormItem\nend\n", 1},
+    {"factory that makes another class", "object Root: TFormItem\n  object X: TFormMisfit\n  end\nend\n", 2},
     {"setter refuses the value",
      "object Root: TFormItem\n  object A: TFormItem\n  end\n  object B: TFormItem\n    Count = -1\n  end\nend\n", 5},
 };

@@ -239,6 +239,10 @@ private:
         if (!c) Fail(line_, u"Class " + child.Node->ClassName + u" could not be created");
         created_.push_back(c);
         if (c->Owner() != &root_) root_.InsertComponent(c);
+        // The property setters cast to the registered class: a factory that
+        // made something else must not get them.
+        if (!SameText(c->ClassName(), child.Node->ClassName))
+          Fail(line_, u"Class " + child.Node->ClassName + u" created a " + c->ClassName());
       }
       ApplyObject(child, *c, &target);
     }
