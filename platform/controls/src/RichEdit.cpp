@@ -1,0 +1,244 @@
+// TRichEdit: text, selection, search and redrawing.
+#include <QTextBlock>
+#include <algorithm>
+
+#include "RichEditImpl.h"
+#include "rtl/Published.h"
+
+namespace Controls {
+
+namespace {
+
+constexpr uint32_t WM_SETREDRAW = 0x000B;
+
+// Text with CR LF, CR or LF breaks as the document's plain text ('\n').
+QString DocumentText(Rtl::StringView text) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out.append(QChar(u'\n'));
+    } else {
+      out.append(QChar(c));
+    }
+  }
+  return out;
+}
+
+// A document range with each paragraph break as the given break text.
+Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText) {
+  Rtl::String out;
+  out.reserve(static_cast<size_t>(raw.size()) + 16);
+  const auto* p = reinterpret_cast<const char16_t*>(raw.utf16());
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (p[i] == QChar::ParagraphSeparator)
+      out.append(breakText);
+    else
+      out.push_back(p[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
+    : TWinControl(AOwner), FImpl(std::make_unique<TRichEditImpl>(*this)), FLines(*this), FParagraph(*this) {
+  SetColor(Rtl::clWindow);
+  // Observes WM_SETREDRAW sent to the control, as a rich edit does.
+  AddMessageObserver(
+      [this](TMessage& Msg, bool& Handled) {
+        if (Msg.Msg != WM_SETREDRAW) return;
+        SetRedraw(Msg.WParam != 0);
+        Handled = true;
+      },
+      nullptr);
+}
+
+TRichEdit::~TRichEdit() {
+  Destroying();
+  DestroyHandle();
+}
+
+Rtl::String TRichEdit::ClassName() const { return u"TRichEdit"; }
+
+void TRichEdit::SetReadOnly(bool v) {
+  FReadOnly = v;
+  FImpl->ApplyLook();
+}
+
+void TRichEdit::SetScrollBars(TScrollStyle v) {
+  FScrollBars = v;
+  FImpl->ApplyLook();
+}
+
+void TRichEdit::SetBorderWidth(int32_t v) {
+  FBorderWidth = std::max(0, v);
+  FImpl->ApplyLook();
+}
+
+Rtl::String TRichEdit::Text() const { return WithBreaks(FImpl->RawText(), u"\r\n"); }
+
+void TRichEdit::SetText(Rtl::StringView text) {
+  FImpl->DropFormats();
+  FImpl->Doc->setPlainText(DocumentText(text));
+  FImpl->SetCursor(QTextCursor(FImpl->Doc));
+}
+
+void TRichEdit::Clear() { SetText(u""); }
+
+int32_t TRichEdit::CharCount() const { return FImpl->CharCount(); }
+
+int32_t TRichEdit::GetTextLen() const { return FImpl->CharCount() + FImpl->Doc->blockCount() - 1; }
+
+int32_t TRichEdit::SelStart() const { return FImpl->Cursor().selectionStart(); }
+
+void TRichEdit::SetSelStart(int32_t v) {
+  QTextCursor c = FImpl->Cursor();
+  c.setPosition(FImpl->Clamp(v));
+  FImpl->SetCursor(c);
+}
+
+int32_t TRichEdit::SelLength() const {
+  const QTextCursor c = FImpl->Cursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TRichEdit::SetSelLength(int32_t v) {
+  QTextCursor c = FImpl->Cursor();
+  const int32_t start = c.selectionStart();
+  c.setPosition(start);
+  c.setPosition(FImpl->Clamp(start + std::max(0, v)), QTextCursor::KeepAnchor);
+  FImpl->SetCursor(c);
+}
+
+Rtl::String TRichEdit::SelText() const { return WithBreaks(FImpl->Cursor().selectedText(), u"\r\n"); }
+
+void TRichEdit::SetSelText(const Rtl::String& v) {
+  FImpl->FlushFormats();
+  QTextCursor c = FImpl->Cursor();
+  c.insertText(DocumentText(v));
+  FImpl->SetCursor(c);
+}
+
+int32_t TRichEdit::GetTextRange(TEXTRANGEW& range) const {
+  if (range.lpstrText == nullptr) return 0;
+  const Rtl::String text = GetTextRange(range.chrg.cpMin, range.chrg.cpMax);
+  std::copy(text.begin(), text.end(), range.lpstrText);
+  range.lpstrText[text.size()] = u'\0';
+  return static_cast<int32_t>(text.size());
+}
+
+Rtl::String TRichEdit::GetTextRange(int32_t cpMin, int32_t cpMax) const {
+  return WithBreaks(FImpl->Range(cpMin, cpMax), u"\r");
+}
+
+int32_t TRichEdit::FindText(const Rtl::String& SearchStr, int32_t StartPos, int32_t Length,
+                            TSearchTypes Options) const {
+  if (SearchStr.empty()) return -1;
+  const int32_t from = FImpl->Clamp(StartPos);
+  const int32_t to = Length < 0 ? FImpl->CharCount() : FImpl->Clamp(from + Length);
+  const QString text = FImpl->Range(from, to);
+  const QString needle = ToQString(SearchStr);
+  const Qt::CaseSensitivity cs = (Options & stMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + 1, cs)) {
+    if (Options & stWholeWord) {
+      const qsizetype end = at + needle.size();
+      const bool before = at > 0 && IsWordCharacter(text[at - 1].unicode());
+      const bool after = end < text.size() && IsWordCharacter(text[end].unicode());
+      if (before || after) continue;
+    }
+    return from + static_cast<int32_t>(at);
+  }
+  return -1;
+}
+
+uint32_t TRichEdit::SetEventMask(uint32_t mask) {
+  const uint32_t old = FEventMask;
+  FEventMask = mask;
+  return old;
+}
+
+void TRichEdit::AutoUrlDetect(bool on) {
+  FAutoUrl = on;
+  FImpl->EnableUrlDetection(on);
+}
+
+bool TRichEdit::LinkAt(int32_t position, CHARRANGE& range) const {
+  FImpl->FlushFormats();
+  if (FImpl->ManualLinkAt(position, range)) return true;
+  return FAutoUrl && FImpl->DetectedLinkAt(position, range);
+}
+
+TColor TRichEdit::SetBackgroundColor(bool UseSystemColour, TColor colour) {
+  const TColor old = FBackground;
+  FBackground = UseSystemColour ? Rtl::clWindow : (colour & 0x00FFFFFF);
+  FImpl->ApplyLook();
+  return old;
+}
+
+void TRichEdit::ColorChanged() {
+  TWinControl::ColorChanged();
+  FBackground = Color();
+  FImpl->ApplyLook();
+}
+
+void TRichEdit::FontChanged() {
+  TWinControl::FontChanged();
+  FImpl->ApplyLook();
+}
+
+void TRichEdit::SetRedraw(bool on) { FImpl->SetRedraw(on); }
+
+bool TRichEdit::Redrawing() const { return !FImpl->RedrawOff(); }
+
+void TRichEdit::Repaint() {
+  FImpl->FlushFormats();
+  TWinControl::Repaint();
+}
+
+void TRichEdit::CNNotify(TWMNotify& Message) { Message.Result = 0; }
+
+// ---- the implementation object ----
+
+TRichEditImpl::TRichEditImpl(TRichEdit& owner) : Owner(owner), Doc(new QTextDocument(this)), FSelection(Doc) {
+  // Undo would keep every formatting step of a large document.
+  Doc->setUndoRedoEnabled(false);
+  ApplyLook();
+}
+
+TRichEditImpl::~TRichEditImpl() = default;
+
+QTextCursor TRichEditImpl::Cursor() const { return Edit ? Edit->textCursor() : FSelection; }
+
+void TRichEditImpl::SetCursor(const QTextCursor& cursor) {
+  if (Edit)
+    Edit->setTextCursor(cursor);
+  else
+    FSelection = cursor;
+}
+
+int32_t TRichEditImpl::Clamp(int32_t position) const { return std::clamp(position, 0, CharCount()); }
+
+QString TRichEditImpl::Range(int32_t from, int32_t to) const {
+  from = Clamp(from);
+  to = to < 0 ? CharCount() : Clamp(to);
+  if (from >= to) return {};
+  QTextCursor c(Doc);
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  return c.selectedText();
+}
+
+void TRichEditImpl::SetRedraw(bool on) {
+  FRedrawOff = !on;
+  if (on) FlushFormats();
+  if (Edit) {
+    Edit->setUpdatesEnabled(on);
+    Edit->viewport()->setUpdatesEnabled(on);
+    if (on) Edit->viewport()->update();
+  }
+}
+
+}  // namespace Controls
