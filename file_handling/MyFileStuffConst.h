@@ -7,6 +7,9 @@ namespace MyFileStuffConst {
 using Rtl::TResourceString;
 
 // ---- iterator and favourites ----
+inline constexpr TResourceString _QXCannotRead{"_QXCannotRead", u"Cannot read: "};
+inline constexpr TResourceString _QXCannotWriteTo{"_QXCannotWriteTo", u"Cannot write to: "};
+inline constexpr TResourceString _QXNoSuchTool{"_QXNoSuchTool", u"No signature for the running tool's index "};
 
 // ---- chunker and restorer ----
 inline constexpr TResourceString _QXChangeDisk{"_QXChangeDisk", u"Change Disk"};

@@ -1,0 +1,180 @@
+// The favourites file: the iterator's settings, folder names and listings.
+// Layout (little-endian): signature (int32), read zip files (byte), include
+// sub-folders (byte), total files (int32), sort order (byte), HeadDir,
+// DirMask, FileMask (strings), folder count (int32), then per slot the folder
+// name (string) and its listing (TFolderful::SaveToFile).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+
+#include "MyFileHandling.h"
+#include "MyFileStuffConst.h"
+#include "My_types.h"
+#include "My_types_mini.h"
+#include "Useful_classes.h"
+#include "rtl/Exception.h"
+#include "rtl/Paths.h"
+#include "rtl/Streams.h"
+
+namespace MyFileHandling {
+
+static_assert(std::endian::native == std::endian::little, "the layout is written in the machine's byte order");
+
+namespace {
+
+// The smallest slot: an empty name and a listing's head.
+constexpr int64_t kMinSlotBytes = 4 + 14;
+
+template <class T>
+void Put(Rtl::TStream& s, T v) {
+  s.WriteBuffer(&v, sizeof v);
+}
+
+template <class T>
+T Get(Rtl::TStream& s) {
+  T v{};
+  s.ReadBuffer(&v, sizeof v);
+  return v;
+}
+
+int32_t RunningToolSignature() {
+  uint8_t index = My_types_mini::current_tool_var;
+  if (index >= My_types::CurrentSignatureCount)
+    throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXNoSuchTool) + Rtl::IntToStr(index));
+  return My_types::CurrentSignature[index];
+}
+
+// A new file beside the target, created exclusively and never through a
+// link, so that nobody else's file can be written in its place.
+int CreateSiblingFile(const String& target, String& siblingName) {
+  std::string base = Rtl::ToUtf8(target) + ".~" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = base + std::to_string(attempt);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      siblingName = Rtl::FromUtf8(name);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", target, errno));
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TFileAndDirIterator::WriteFavouritesTo(Rtl::TStream& stream, bool& result) const {
+  Put(stream, RunningToolSignature());
+  Put(stream, static_cast<uint8_t>(fReadZipfiles ? 1 : 0));
+  Put(stream, static_cast<uint8_t>(fIncludeSubDirectories ? 1 : 0));
+  Put(stream, fTotal);
+  Put(stream, static_cast<uint8_t>(fSortOrder));
+  Useful_classes::WriteAString(stream, fHeadDir);
+  Useful_classes::WriteAString(stream, fDirMask);
+  Useful_classes::WriteAString(stream, fFileMask);
+  int32_t n = std::min(fDirs->Count(), static_cast<int32_t>(fFolders.size()));
+  Put(stream, n);
+  try {
+    for (int32_t k = 0; k < n; ++k) {
+      const String name = fDirs->Get(k);
+      Useful_classes::WriteAString(stream, name);
+      if (!result) continue;
+      if (const TFolderful* listing = fGetOneFolderful(k)) {
+        result = listing->SaveToFile(stream);
+      } else {
+        // An empty slot reads back as an empty listing.
+        TFolderful empty(name);
+        empty.FolderIndex = k;
+        result = empty.SaveToFile(stream);
+      }
+    }
+  } catch (const std::exception&) {
+    result = false;
+    throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXCannotWriteTo) + fFavouritesFilename);
+  }
+}
+
+bool TFileAndDirIterator::SaveFavourites() {
+  bool result = true;
+  const String target = fFavouritesFilename;
+  // Replacing by rename would ignore a target that may not be written.
+  if (::access(Rtl::ToUtf8(target).c_str(), F_OK) == 0 && ::access(Rtl::ToUtf8(target).c_str(), W_OK) != 0)
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", target, errno));
+  Rtl::TMemoryStream content;
+  WriteFavouritesTo(content, result);
+
+  String sibling;
+  int fd = CreateSiblingFile(target, sibling);
+  bool written = WriteAll(fd, content.Memory(), content.Data().size()) && ::fsync(fd) == 0;
+  written = (::close(fd) == 0) && written;
+  if (!written || !result) {
+    Rtl::DeleteFile(sibling);
+    if (!written) throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXCannotWriteTo) + target);
+    return result;
+  }
+  if (!Rtl::RenameFile(sibling, target)) {
+    int e = errno;
+    Rtl::DeleteFile(sibling);
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", target, e));
+  }
+  return result;
+}
+
+void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result) {
+  if (Get<int32_t>(stream) != RunningToolSignature()) {
+    result = false;
+    return;
+  }
+  fReadZipfiles = Get<uint8_t>(stream) != 0;
+  fIncludeSubDirectories = Get<uint8_t>(stream) != 0;
+  fTotal = Get<int32_t>(stream);
+  uint8_t sort = Get<uint8_t>(stream);
+  if (sort > Perusedir::TMySearchRecSortLast) throw Rtl::EReadError(u"Unknown sort order");
+  fSortOrder = static_cast<TMySearchRecSort>(sort);
+  fHeadDir = Rtl::IncludeTrailingPathDelimiter(Useful_classes::ReadAString(stream));
+  fDirMask = Useful_classes::ReadAString(stream);
+  fFileMask = Useful_classes::ReadAString(stream);
+  int32_t n = Get<int32_t>(stream);
+  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes) throw Rtl::EReadError(u"Folder count exceeds the data");
+  fFolders.resize(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    const String name = Useful_classes::ReadAString(stream);
+    fDirs->Add(name);
+    fFolders[static_cast<size_t>(k)] = std::make_unique<TFolderful>(name);
+    if (result) result = fFolders[static_cast<size_t>(k)]->ReadFromFile(stream);
+    else TFolderful::SkipInFile(stream);  // keeps the next name in step
+  }
+  fDircount = fDirs->Count();
+}
+
+bool TFileAndDirIterator::ReadFavourites() {
+  bool result = true;
+  Clear();
+  Rtl::TFileStream file(fFavouritesFilename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+  try {
+    Rtl::TMemoryStream content;
+    content.CopyFrom(file, 0);
+    content.SetPosition(0);
+    ReadFavouritesFrom(content, result);
+  } catch (const std::exception&) {
+    // Keep what was read: the slots that have a name.
+    fFolders.resize(static_cast<size_t>(fDirs->Count()));
+    fDircount = fDirs->Count();
+    throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXCannotRead) + fFavouritesFilename);
+  }
+  return result;
+}
+
+}  // namespace MyFileHandling
