@@ -1,0 +1,148 @@
+#include "Rtf_utils_matcher.h"
+
+#include <QChar>
+#include <algorithm>
+#include <deque>
+
+#include "controls/RichEdit.h"
+
+namespace Rtf_utils {
+
+namespace {
+
+char32_t Fold(char32_t c) { return QChar::toCaseFolded(c); }
+
+// The code point that starts at i, and how many units it takes.
+char32_t CodePointAt(std::u16string_view s, size_t i, int& units) {
+  const char16_t c = s[i];
+  if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) {
+    units = 2;
+    return QChar::surrogateToUcs4(c, s[i + 1]);
+  }
+  units = 1;
+  return c;
+}
+
+// The code point that ends just before index end.
+char32_t CodePointBefore(std::u16string_view s, size_t end) {
+  const char16_t c = s[end - 1];
+  if (QChar::isLowSurrogate(c) && end >= 2 && QChar::isHighSurrogate(s[end - 2]))
+    return QChar::surrogateToUcs4(s[end - 2], c);
+  return c;
+}
+
+}  // namespace
+
+TKeywordMatcher::TKeywordMatcher(const std::vector<Rtl::String>& keywords) : FRootBmp(0x10000, 0) {
+  FNodes.emplace_back();
+  for (const auto& word : keywords) AddKeyword(word);
+  BuildLinks();
+}
+
+int32_t TKeywordMatcher::Child(int32_t node, char32_t c) const {
+  if (node == 0 && c < 0x10000) return FRootBmp[c];
+  const auto& next = FNodes[static_cast<size_t>(node)].Next;
+  auto it = std::lower_bound(next.begin(), next.end(), c, [](const auto& e, char32_t v) { return e.first < v; });
+  return it != next.end() && it->first == c ? it->second : 0;
+}
+
+void TKeywordMatcher::AddKeyword(std::u16string_view word) {
+  if (word.empty()) return;
+  int32_t node = 0;
+  int32_t count = 0;
+  char32_t first = 0, last = 0;
+  for (size_t i = 0; i < word.size();) {
+    int units = 1;
+    const char32_t c = Fold(CodePointAt(word, i, units));
+    i += static_cast<size_t>(units);
+    if (count == 0) first = c;
+    last = c;
+    ++count;
+    int32_t child = Child(node, c);
+    if (child == 0) {
+      child = static_cast<int32_t>(FNodes.size());
+      FNodes.emplace_back();
+      auto& next = FNodes[static_cast<size_t>(node)].Next;
+      next.insert(std::lower_bound(next.begin(), next.end(), c, [](const auto& e, char32_t v) { return e.first < v; }),
+                  {c, child});
+      if (node == 0 && c < 0x10000) FRootBmp[c] = child;
+    }
+    node = child;
+  }
+  auto& end = FNodes[static_cast<size_t>(node)];
+  if (end.Output >= 0) return;  // the same word again, perhaps in another case
+  end.Output = static_cast<int32_t>(FPatterns.size());
+  FPatterns.push_back({count, Controls::IsWordCharacter(first), Controls::IsWordCharacter(last)});
+  FLongest = std::max(FLongest, count);
+}
+
+int32_t TKeywordMatcher::Step(int32_t node, char32_t c) const {
+  for (;;) {
+    const int32_t child = Child(node, c);
+    if (child != 0 || node == 0) return child;
+    node = FNodes[static_cast<size_t>(node)].Fail;
+  }
+}
+
+void TKeywordMatcher::BuildLinks() {
+  std::deque<int32_t> queue;
+  for (const auto& [c, child] : FNodes[0].Next) queue.push_back(child);
+  while (!queue.empty()) {
+    const int32_t node = queue.front();
+    queue.pop_front();
+    for (const auto& [c, child] : FNodes[static_cast<size_t>(node)].Next) {
+      const int32_t fail = Step(FNodes[static_cast<size_t>(node)].Fail, c);
+      auto& n = FNodes[static_cast<size_t>(child)];
+      n.Fail = fail;
+      const auto& f = FNodes[static_cast<size_t>(fail)];
+      n.OutputLink = f.Output >= 0 ? fail : f.OutputLink;
+      queue.push_back(child);
+    }
+  }
+}
+
+std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
+                                               const std::function<void(int32_t)>& progress) const {
+  std::vector<TWordHit> hits;
+  if (FPatterns.empty() || text.empty()) {
+    if (progress) progress(100);
+    return hits;
+  }
+  // Where each of the last FLongest code points started, to find a match's
+  // start from its length in code points.
+  std::vector<size_t> starts(static_cast<size_t>(FLongest));
+  const size_t ring = starts.size();
+  const size_t step = std::max<size_t>(text.size() / 100, 1);
+  size_t nextReport = step;
+  int32_t node = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < text.size();) {
+    int units = 1;
+    const char32_t c = Fold(CodePointAt(text, i, units));
+    starts[count % ring] = i;
+    ++count;
+    i += static_cast<size_t>(units);
+    node = Step(node, c);
+    for (int32_t out = FNodes[static_cast<size_t>(node)].Output >= 0 ? node : FNodes[static_cast<size_t>(node)].OutputLink;
+         out >= 0; out = FNodes[static_cast<size_t>(out)].OutputLink) {
+      const TPattern& p = FPatterns[static_cast<size_t>(FNodes[static_cast<size_t>(out)].Output)];
+      const size_t start = starts[(count - static_cast<size_t>(p.CodePoints)) % ring];
+      if (p.StartsWithWordChar && start > 0 && Controls::IsWordCharacter(CodePointBefore(text, start))) continue;
+      if (p.EndsWithWordChar && i < text.size()) {
+        int after = 1;
+        if (Controls::IsWordCharacter(CodePointAt(text, i, after))) continue;
+      }
+      hits.push_back({static_cast<int32_t>(start), static_cast<int32_t>(i - start)});
+    }
+    if (progress && i >= nextReport) {
+      progress(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / static_cast<int64_t>(text.size())));
+      nextReport = i + step;
+    }
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const TWordHit& a, const TWordHit& b) { return a.Start != b.Start ? a.Start < b.Start : a.Length < b.Length; });
+  if (progress) progress(100);
+  return hits;
+}
+
+}  // namespace Rtf_utils

@@ -1,0 +1,9 @@
+#include "Wingenok.h"
+
+#include "controls/Forms.h"
+
+namespace Wingenok {
+
+int32_t PixelsPerInch() { return Controls::Screen()->PixelsPerInch(); }
+
+}  // namespace Wingenok

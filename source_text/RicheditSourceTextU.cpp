@@ -1,0 +1,228 @@
+#include "RicheditSourceTextU.h"
+
+#include "My_string_functions.h"
+#include "Rtf_utils.h"
+#include "Wingenok.h"
+#include "rtl/Published.h"
+
+namespace RicheditSourceTextU {
+
+namespace {
+
+constexpr TColor kMarkupGrey = 0xC0C0C0;
+
+// Redrawing stays off for a loop and comes back (with one repaint) however
+// the loop ends.
+class TRedrawSuspended {
+public:
+  explicit TRedrawSuspended(Controls::TRichEdit& edit) : FEdit(edit) { FEdit.SetRedraw(false); }
+  ~TRedrawSuspended() {
+    FEdit.SetRedraw(true);
+    FEdit.Repaint();
+  }
+  TRedrawSuspended(const TRedrawSuspended&) = delete;
+  TRedrawSuspended& operator=(const TRedrawSuspended&) = delete;
+
+private:
+  Controls::TRichEdit& FEdit;
+};
+
+class TLinesUpdate {
+public:
+  explicit TLinesUpdate(Rtl::TStrings& lines) : FLines(lines) { FLines.BeginUpdate(); }
+  ~TLinesUpdate() { FLines.EndUpdate(); }
+  TLinesUpdate(const TLinesUpdate&) = delete;
+  TLinesUpdate& operator=(const TLinesUpdate&) = delete;
+
+private:
+  Rtl::TStrings& FLines;
+};
+
+}  // namespace
+
+TSourceTextRichEdit::TSourceTextRichEdit(Rtl::TComponent* AOwner)
+    : Controls::TRichEdit(AOwner),
+      fsource_txt(std::make_unique<myFileStringlists::TQXSourceTextFileStringList>(0)),
+      fKWS(std::make_unique<Rtl::TStringList>()),
+      fKW_Positions(std::make_unique<Useful_classes::TDoubleLongIntList>()) {
+  SetReadOnly(true);
+  SetScrollBars(Controls::ssVertical);
+  SetBorderWidth(Wingenok::PixelsPerInch() / 20);
+}
+
+TSourceTextRichEdit::~TSourceTextRichEdit() = default;
+
+Rtl::String TSourceTextRichEdit::ClassName() const { return u"TSourceTextRichEdit"; }
+
+bool TSourceTextRichEdit::LoadedASourceText(const Rtl::String& filename, uint32_t anLCID,
+                                            Mykpsmall::TProgressProc aProgress) {
+  fsource_txt->Clear();
+  if (!fProgress) fProgress = aProgress;
+  fsource_txt->SetProgressProc(std::move(aProgress));
+  Clear();
+  fsource_txt->SetLanguage(anLCID);
+  fsource_txt->LoadFromFile(filename);
+  if (fsource_txt->Count() < 1) return false;
+  ShowTheText();
+  return true;
+}
+
+void TSourceTextRichEdit::ShowTheText() {
+  if (without_markup) {
+    SetText(My_string_functions::WithoutMarkup(fsource_txt->Text(), fmarkup_on, fmarkup_off, fmarkup_span));
+    return;
+  }
+  const TLinesUpdate update(Lines());
+  SetText(fsource_txt->Text());
+}
+
+void TSourceTextRichEdit::SetWithOrWithoutMarkup(bool v) {
+  without_markup = v;
+  ShowTheText();
+}
+
+void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
+  const TRedrawSuspended redraw(*this);
+  Mykpsmall::panic_mode = false;
+  const Rtl::String text = My_string_functions::WindowsStringToUnixString(Text());
+  const auto textlen = static_cast<int32_t>(text.size());
+  // The scanner pairs each opening with the first closing after it in one
+  // forward pass; the stretches, calls and current_pos are those of a search
+  // from each opening in turn.
+  My_string_functions::TMarkupScanner scanner(text, fmarkup_on, fmarkup_off);
+  int32_t on = 0, off = 0;
+  while (scanner.Next(on, off)) {
+    if (OnFoundOne) OnFoundOne(on + 1, textlen);
+    if (off >= 0 && off - on <= fmarkup_span) {
+      current_pos = on;
+      Rtf_utils::RichEdit_ColourASection(*this, kMarkupGrey, fDefTextFundoColour, fEstiloTextoDefault,
+                                         {on, off - on + 1});
+    }
+    if (Mykpsmall::panic_mode) break;
+  }
+}
+
+void TSourceTextRichEdit::HighlightKWs(const Rtl::TStrings& keywds, const Mykpsmall::TProgressProc& aProgress) {
+  fKWS->Clear();
+  fKWS->AddStrings(keywds);
+  RestoreDefaultColours();
+  const int32_t found = Rtf_utils::RichEdit_ColourAllTheseWords(*this, fCorTextoKW, fCorTextoFundoKW, fEstiloTextoKW,
+                                                                *fKWS, *fKW_Positions, aProgress);
+  if (found < 0) {
+    SetSelStart(0);
+    SetSelLength(0);
+  }
+}
+
+void TSourceTextRichEdit::HighlightASourceTextWord(int32_t BytePos, int32_t wordlength) {
+  const int32_t start = fsource_txt->RichedCharacterPosition(BytePos);
+  Rtf_utils::RichEdit_ColourASection(*this, fCorTextoKW, fCorTextoFundoKW, fEstiloTextoKW, {start, wordlength});
+  SetSelLength(0);
+}
+
+Useful_classes::double_longint_rec TSourceTextRichEdit::GetAHghlightPosition(int32_t index) const {
+  return fKW_Positions->GetADouble(index);
+}
+
+Useful_classes::double_longint_rec TSourceTextRichEdit::GotoNextKW(bool Previous) {
+  Useful_classes::double_longint_rec result{-1, 0};
+  const int32_t count = HighlightsFoundCount();
+  if (fKWS->Count() == 0 || count == 0) return result;
+  if (Previous) {
+    --SelectedHighlight;
+    if (SelectedHighlight < 0) SelectedHighlight = count - 1;
+  } else {
+    ++SelectedHighlight;
+    if (SelectedHighlight >= count) SelectedHighlight = 0;
+  }
+  // A host may have set SelectedHighlight past the end; search from the last.
+  if (SelectedHighlight >= count) SelectedHighlight = count - 1;
+  // Invalid entries are skipped towards the start, whichever way the step went.
+  while (SelectedHighlight >= 0) {
+    const auto entry = GetAHghlightPosition(SelectedHighlight);
+    if (entry.first >= 0) {
+      result = entry;
+      break;
+    }
+    --SelectedHighlight;
+  }
+  if (result.first >= 0) {
+    Rtf_utils::RichEdit_ScrollToPOsition(*this, result.first);
+    SetSelStart(result.first);
+    SetSelLength(1);
+  }
+  return result;
+}
+
+void TSourceTextRichEdit::RestoreDefaultColours() {
+  Rtf_utils::RichEdit_ColourASection(*this, fDefTextColour, fDefTextFundoColour, 0, {0, GetTextLen()});
+}
+
+void TSourceTextRichEdit::SetColoursEtc(bool AsDefault, TColor aTextColour, TColor aTextBackground,
+                                        TFontStyles aTextStyle) {
+  if (AsDefault) {
+    fDefTextColour = aTextColour;
+    fDefTextFundoColour = aTextBackground;
+    fEstiloTextoDefault = aTextStyle;
+  } else {
+    fCorTextoKW = aTextColour;
+    fCorTextoFundoKW = aTextBackground;
+    fEstiloTextoKW = aTextStyle;
+  }
+}
+
+void TSourceTextRichEdit::SetMarkupEtc(int32_t aSpan, char16_t aMON, char16_t aMOFF) {
+  fmarkup_span = aSpan;
+  fmarkup_on = aMON;
+  fmarkup_off = aMOFF;
+}
+
+void TSourceTextRichEdit::Stop() { Mykpsmall::panic_mode = true; }
+
+namespace {
+
+// A character property, stored in the form as a one-character string.
+Rtl::TPropInfo CharProperty(const char* name, char16_t (TSourceTextRichEdit::*get)() const,
+                            void (TSourceTextRichEdit::*set)(char16_t)) {
+  Rtl::TPropInfo p;
+  p.Name = name;
+  p.Kind = Rtl::TPropKind::String;
+  p.Get = [get](const Rtl::TComponent& c) {
+    return Rtl::TPropValue(Rtl::String(1, (static_cast<const TSourceTextRichEdit&>(c).*get)()));
+  };
+  p.Set = [set](Rtl::TComponent& c, const Rtl::TPropValue& v) {
+    const auto& s = std::get<Rtl::String>(v);
+    if (!s.empty()) (static_cast<TSourceTextRichEdit&>(c).*set)(s.front());
+  };
+  return p;
+}
+
+}  // namespace
+
+void Register() {
+  Rtl::TClassInfo info;
+  info.ClassName = u"TSourceTextRichEdit";
+  info.ParentClassName = u"TRichEdit";
+  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TSourceTextRichEdit(owner); };
+  const std::vector<std::string> styles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+  using T = TSourceTextRichEdit;
+  info.Properties.push_back(CharProperty("MarkupOn", &T::MarkupOn, &T::SetMarkupOn));
+  info.Properties.push_back(CharProperty("MarkupOff", &T::MarkupOff, &T::SetMarkupOff));
+  Rtl::TPropertyBuilder<T>(info.Properties)
+      .Int<int32_t>("MarkupSpan", &T::MarkupSpan, &T::SetMarkupSpan, std::nullopt)
+      .Bool("WithoutMarkup", &T::WithoutMarkup, &T::SetWithOrWithoutMarkup, std::nullopt)
+      .Color("CorTextoDefault", &T::CorTextoDefault, &T::SetCorTextoDefault, std::nullopt)
+      .Color("CorTextoFundoDefault", &T::CorTextoFundoDefault, &T::SetCorTextoFundoDefault, std::nullopt)
+      .Color("CorTextoKW", &T::CorTextoKW, &T::SetCorTextoKW, std::nullopt)
+      .Color("CorTextoFundoKW", &T::CorTextoFundoKW, &T::SetCorTextoFundoKW, std::nullopt)
+      .Set<TFontStyles>("EstiloTextoDefault", styles, &T::EstiloTextoDefault, &T::SetEstiloTextoDefault, std::nullopt)
+      .Set<TFontStyles>("EstiloTextoKW", styles, &T::EstiloTextoKW, &T::SetEstiloTextoKW, std::nullopt);
+  Rtl::RegisterClass(std::move(info));
+  Rtl::RegisterComponents(u"Samples", {u"TSourceTextRichEdit"});
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = (Register(), true);
+}  // namespace
+
+}  // namespace RicheditSourceTextU
