@@ -6,6 +6,9 @@
 
 namespace Qx {
 
-inline std::vector<CommandSetup> AllCommands() { return {}; }
+CommandAction SetupFiles(CLI::App& app);
+CommandAction SetupCompare(CLI::App& app);
+
+inline std::vector<CommandSetup> AllCommands() { return {&SetupFiles, &SetupCompare}; }
 
 }  // namespace Qx
