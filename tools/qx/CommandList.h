@@ -7,8 +7,10 @@
 namespace Qx {
 
 CommandAction SetupFiles(CLI::App& app);
+CommandAction SetupChunk(CLI::App& app);
+CommandAction SetupRestore(CLI::App& app);
 CommandAction SetupCompare(CLI::App& app);
 
-inline std::vector<CommandSetup> AllCommands() { return {&SetupFiles, &SetupCompare}; }
+inline std::vector<CommandSetup> AllCommands() { return {&SetupFiles, &SetupChunk, &SetupRestore, &SetupCompare}; }
 
 }  // namespace Qx

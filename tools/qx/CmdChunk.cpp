@@ -1,0 +1,116 @@
+// qx chunk FILE ... and qx restore "DIR/chunk 1 of N.tmp" ...: the chunker.
+#include <cstdio>
+#include <memory>
+
+#include "Commands.h"
+#include "Console.h"
+#include "file_chunker.h"
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+
+namespace Qx {
+
+namespace {
+
+Rtl::String FullFolder(const std::string& dir) {
+  return Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(Rtl::FromUtf8(dir.empty() ? "." : dir)));
+}
+
+}  // namespace
+
+CommandAction SetupChunk(CLI::App& app) {
+  struct Options {
+    std::string file, out;
+    int64_t size = 1400000;
+    bool zip = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand("chunk", "Split a file into a numbered chunk set with checksums");
+  sub->add_option("FILE", o->file, "File to split")->required();
+  sub->add_option("--size", o->size, "Largest chunk in bytes (default 1400000)")->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
+  sub->add_flag("--zip", o->zip, "Zip the file first and split the archive");
+  sub->add_option("--out", o->out, "Folder for the chunks (default: the current folder)");
+  return [o]() {
+    Rtl::String source = Rtl::ExpandFileName(Rtl::FromUtf8(o->file));
+    if (!Rtl::FileExists(source)) {
+      ReportError("not a readable file: " + o->file);
+      return 2;
+    }
+    Rtl::String out = FullFolder(o->out);
+    if (!Rtl::DirectoryExists(out)) {
+      ReportError("not a folder: " + Utf8(out));
+      return 2;
+    }
+    file_chunker::TFileChunker chunker(nullptr);
+    chunker.SetSourcename(source);
+    chunker.SetChunkSize(static_cast<int32_t>(o->size));
+    chunker.SetZipToo(o->zip);
+    chunker.SetDirCreating(out);
+    chunker.SetDirWorking(out);
+    chunker.SetWaitForNewDisk(true);
+    SetStopAction([&chunker] { chunker.Stop(); });
+    Progress progress("chunking");
+    chunker.OnChunkMade = [&](const Rtl::String& name, int32_t number, int32_t outOf) {
+      progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
+      (void)name;
+    };
+    int32_t made = chunker.MakeChunkFiles();
+    progress.Done();
+    if (Interrupted()) {
+      ReportError("stopped after " + std::to_string(made) + " chunks");
+      return 130;
+    }
+    if (made == 0) {
+      ReportError("no chunk was written");
+      return 2;
+    }
+    std::printf("%d chunks written to %s\n", made, Utf8(out).c_str());
+    return 0;
+  };
+}
+
+CommandAction SetupRestore(CLI::App& app) {
+  struct Options {
+    std::string first, out;
+    bool deleteAfter = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand("restore", "Join a chunk set back into the file it was made from");
+  sub->add_option("FIRST", o->first, "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\")")->required();
+  sub->add_option("--out", o->out, "Folder for the restored file (default: the current folder)");
+  sub->add_flag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
+  return [o]() {
+    Rtl::String first = Rtl::ExpandFileName(Rtl::FromUtf8(o->first));
+    if (!Rtl::FileExists(first)) {
+      ReportError("not a readable file: " + o->first);
+      return 2;
+    }
+    Rtl::String out = FullFolder(o->out);
+    if (!Rtl::DirectoryExists(out)) {
+      ReportError("not a folder: " + Utf8(out));
+      return 2;
+    }
+    file_chunker::TFileChunker chunker(nullptr);
+    chunker.SetSourcename(first);
+    chunker.SetFirstFileInSet(first);
+    chunker.SetDirRestoring(out);
+    chunker.SetDirWorking(out);
+    chunker.SetDeleteAfterRestore(o->deleteAfter);
+    chunker.SetWaitForNewDisk(true);
+    SetStopAction([&chunker] { chunker.Stop(); });
+    Progress progress("restoring");
+    chunker.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t outOf) {
+      progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
+    };
+    bool ok = chunker.RestoreAllChunks();
+    progress.Done();
+    if (!ok) {
+      ReportError(Interrupted() ? "stopped" : "the chunk set could not be restored: " + Utf8(first));
+      return Interrupted() ? 130 : 2;
+    }
+    std::printf("%s\n", Utf8(chunker.RestoredName()).c_str());
+    return 0;
+  };
+}
+
+}  // namespace Qx
