@@ -1,0 +1,307 @@
+// Neighbour search, the mouse state machine, drag tracking with its limits,
+// the preview and the commit of a new position.
+#include <algorithm>
+
+#include "SplitterAxis.h"
+#include "myElSplit3.h"
+
+namespace myElSplit3 {
+
+using Controls::TAlign;
+using Controls::TControl;
+
+namespace {
+
+bool PointIn(const TRect& r, int32_t x, int32_t y) { return Controls::PtInRect(r, Controls::Point(x, y)); }
+
+}  // namespace
+
+TControl* TmyElButtonedSplitter::GetControlTopLeft() const { return FControlTopLeft ? FControlTopLeft : FindControl(); }
+
+TControl* TmyElButtonedSplitter::GetControlBottomRight() const {
+  return FControlBottomRight ? FControlBottomRight : FindControl();
+}
+
+TControl* TmyElButtonedSplitter::FindControl() const {
+  Controls::TWinControl* parent = Parent();
+  if (!parent) return nullptr;
+  int32_t x = Left();
+  int32_t y = Top();
+  const TAlign align = Align();
+  switch (align) {
+    case Controls::alTop: y -= 1; break;
+    case Controls::alBottom: y += Height(); break;
+    case Controls::alLeft: x -= 1; break;
+    case Controls::alRight: x += Width(); break;
+    default: return nullptr;
+  }
+  const bool growBackwards = align == Controls::alTop || align == Controls::alLeft;
+  for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    // A control of zero width or height still counts as touching the bar.
+    TRect r = c->BoundsRect();
+    if (r.Right == r.Left) {
+      if (growBackwards) r.Left -= 1;
+      else r.Right += 1;
+    }
+    if (r.Bottom == r.Top) {
+      if (growBackwards) r.Top -= 1;
+      else r.Bottom += 1;
+    }
+    if (PointIn(r, x, y)) return c;
+  }
+  return nullptr;
+}
+
+void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X,
+                                      int32_t Y) {
+  Themed::TCustomElPanel::MouseDown(Button, Shift, X, Y);
+  if (IsDesigning() || Button != Controls::mbLeft) return;
+  Controls::SetCapture(this);
+  const bool inLeft = PointIn(GetLeftSnapButtonRect(), X, Y);
+  const bool inRight = PointIn(GetRightSnapButtonRect(), X, Y);
+  if ((FShowSnapButton && (inLeft || inRight)) || FSnapOnly) {
+    if (inLeft) {
+      FLeftSnapButtonPushing = true;
+      FLeftSnapButtonPushed = true;
+    } else if (inRight) {
+      FRightSnapButtonPushing = true;
+      FRightSnapButtonPushed = true;
+    }
+    Invalidate();
+    return;
+  }
+  FDragging = true;
+  FOffset = IsHorizontal() ? Y : X;
+  AllocateLineDC();
+  RecalcCurPos(X, Y);
+  DrawLine();
+}
+
+void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, int32_t Y) {
+  Themed::TCustomElPanel::MouseMove(Shift, X, Y);
+  if (FDragging) {
+    DrawLine();
+    RecalcCurPos(X, Y);
+    DrawLine();
+  }
+  auto track = [&](bool& pushed, const TRect& r) {
+    const bool inside = PointIn(r, X, Y);
+    if (inside != pushed) {
+      pushed = inside;
+      Invalidate();
+    }
+  };
+  if (FLeftSnapButtonPushing) track(FLeftSnapButtonPushed, GetLeftSnapButtonRect());
+  else if (FRightSnapButtonPushing) track(FRightSnapButtonPushed, GetRightSnapButtonRect());
+}
+
+void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X,
+                                    int32_t Y) {
+  Themed::TCustomElPanel::MouseUp(Button, Shift, X, Y);
+  // Any released button ends a left drag.
+  if (FDragging) {
+    Controls::ReleaseCapture();
+    StopSizing(X, Y, true);
+  } else if (FLeftSnapButtonPushing || FRightSnapButtonPushing) {
+    const bool left = FLeftSnapButtonPushing;
+    const bool over = left ? FLeftSnapButtonPushed : FRightSnapButtonPushed;
+    Controls::ReleaseCapture();
+    // Cleared before the click is reported, so a handler sees an idle bar.
+    FLeftSnapButtonPushing = FRightSnapButtonPushing = false;
+    FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
+    if (over) Snap(left);
+    Invalidate();
+  } else if (MouseCapture()) {
+    Controls::ReleaseCapture();
+  }
+  FDragging = false;
+  FLeftSnapButtonPushing = FRightSnapButtonPushing = false;
+  FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
+}
+
+void TmyElButtonedSplitter::RecalcCurPos(int32_t X, int32_t Y) {
+  const bool h = IsHorizontal();
+  const int32_t lowMin = FAutoSnap ? 0 : FMinSizeTopLeft;
+  const int32_t highMin = FAutoSnap ? 0 : FMinSizeBottomRight;
+  const int32_t m = h ? Y : X;
+  const int32_t want = m - FOffset;
+  const int32_t e = AxisStart(*this, h);
+  const int32_t t = AxisExtent(*this, h);
+  if (m > 0) {
+    if (TControl* b = GetControlBottomRight()) {
+      const int32_t farLimit = AxisStart(*b, h) + AxisExtent(*b, h) - AxisMinExtent(*b, h) - e - t;
+      FCurPos = h ? std::min(std::max(lowMin - e, want), farLimit) : std::min(want, farLimit);
+      return;
+    }
+    // No neighbour beyond the bar: keep room for the minima of everything
+    // beyond it, and for the thickness of other bars there.
+    int32_t reserve = 0;
+    int32_t clientExtent = 0;
+    if (Controls::TWinControl* parent = Parent()) {
+      clientExtent = AxisClientExtent(*parent, h);
+      for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        const bool beyond = h ? c->Top() > Top() + Height() : c->Left() > Left();
+        if (!beyond) continue;
+        reserve += AxisMinExtent(*c, h);
+        if (dynamic_cast<TmyElButtonedSplitter*>(c)) reserve += AxisExtent(*c, h);
+      }
+    }
+    FCurPos = std::min(std::max(lowMin - e, want), clientExtent - e - t - highMin - reserve);
+  } else if (TControl* a = GetControlTopLeft()) {
+    FCurPos = std::max(AxisStart(*a, h) + AxisMinExtent(*a, h) - lowMin - e, want);
+  } else {
+    FCurPos = std::max(lowMin - e, want);
+  }
+}
+
+void TmyElButtonedSplitter::AllocateLineDC() { FLineDC = std::make_unique<Controls::TLineDC>(*this); }
+
+void TmyElButtonedSplitter::ReleaseLineDC() { FLineDC.reset(); }
+
+void TmyElButtonedSplitter::DrawLine() {
+  if (!FLineDC) return;
+  const bool h = IsHorizontal();
+  if (FResizeStyle == ersPattern) {
+    if (h) FLineDC->PatInvert(0, FCurPos, Width(), Height());
+    else FLineDC->PatInvert(FCurPos, 0, Width(), Height());
+  } else {
+    if (h) FLineDC->PatInvert(0, FCurPos + FOffset, Width(), 1);
+    else FLineDC->PatInvert(FCurPos + FOffset, 0, 1, Height());
+  }
+}
+
+void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
+  (void)X;
+  (void)Y;
+  if (!FDragging) return;
+  DrawLine();
+  ReleaseLineDC();
+  const bool h = IsHorizontal();
+  if (Apply && Parent()) {
+    FSnappedLeft = false;
+    FSnappedRight = false;
+    int32_t newPos = AxisStart(*this, h) + FCurPos;
+    if (newPos < FMinSizeTopLeft) {
+      if (FAutoSnap && FSnapTopLeft) {
+        newPos = 0;
+        FSnappedLeft = true;
+      } else {
+        newPos = FMinSizeTopLeft;
+      }
+    } else {
+      const int32_t farPos = AxisClientExtent(*Parent(), h) - AxisExtent(*this, h);
+      if (newPos > farPos - FMinSizeBottomRight) {
+        if (FAutoSnap && FSnapBottomRight) {
+          newPos = farPos;
+          FSnappedRight = true;
+        } else {
+          newPos = farPos - FMinSizeBottomRight;
+        }
+      }
+    }
+    DoSizing(newPos);
+  }
+  if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = AxisExtent(*a, h);
+  if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = AxisExtent(*b, h);
+  FDragging = false;
+}
+
+void TmyElButtonedSplitter::DoSizing(int32_t NewPos) {
+  bool accept = true;
+  TriggerPositionChangingEvent(NewPos, accept);
+  if (!accept) return;
+  Controls::TWinControl* parent = Parent();
+  if (!parent) return;
+  const bool h = IsHorizontal();
+  TControl* const a = FControlTopLeft;
+  TControl* const b = FControlBottomRight;
+  parent->DisableAlign();
+  bool aLeftWasZero = false;
+  try {
+    // Remember the situation before anything moves.
+    if (FSnappedLeft || FSnappedRight) FSizeBeforeSnap = AxisStart(*this, h);
+    if (h) {
+      if (FSnappedLeft)
+        if (TControl* found = GetControlTopLeft()) FLSizeBeforeSnap = found->Height();
+      if (FSnappedRight)
+        if (TControl* found = GetControlBottomRight()) FRSizeBeforeSnap = found->Height();
+    } else {
+      TControl* foundLeft = FSnappedLeft ? GetControlTopLeft() : nullptr;
+      if (foundLeft) FLSizeBeforeSnap = foundLeft->Width();
+      else if (FSnappedRight && b) FLSizeBeforeSnap = b->Left() - Width();
+      if (FSnappedRight)
+        if (TControl* found = GetControlBottomRight()) FRSizeBeforeSnap = found->Width();
+    }
+
+    if (a) {
+      SetAxisExtent(*a, h, std::min(AxisOuterExtent(*parent, h), std::max(0, NewPos - AxisStart(*a, h))));
+      NewPos = AxisStart(*a, h) + AxisExtent(*a, h);
+    }
+
+    const int32_t t = AxisExtent(*this, h);
+    int32_t rest = 0;
+    if (a && b) {
+      if (a->Align() == Controls::alClient) {
+        if (h) SetTop(NewPos - a->Top());
+        else SetLeft(a->Left() + a->Width() - 1);
+        rest = AxisStart(*b, h) + AxisExtent(*b, h) - AxisStart(*this, h) - t - FRSizeBeforeSnap;
+      } else if (b->Align() == Controls::alClient) {
+        // A client-aligned neighbour beyond keeps a one-pixel gap.
+        SetAxisStart(*this, h, AxisStart(*a, h) + AxisExtent(*a, h) + 1);
+      } else {
+        SetAxisStart(*this, h, AxisStart(*a, h) + AxisExtent(*a, h));
+      }
+    } else {
+      SetAxisStart(*this, h, NewPos);
+    }
+
+    if (b) {
+      int32_t extent = (!FSnappedLeft && !FSnappedRight && FRSizeBeforeSnap >= 1)
+                           ? FRSizeBeforeSnap + rest
+                           : AxisStart(*b, h) + AxisExtent(*b, h) - (NewPos + t);
+      // Never a negative size, whatever the remembered sizes say.
+      extent = std::max(0, extent);
+      if (h) b->SetBounds(b->Left(), NewPos + Height(), b->Width(), extent);
+      else b->SetBounds(NewPos + Width(), b->Top(), extent, b->Height());
+    }
+    aLeftWasZero = a && a->Left() == 0;
+  } catch (...) {
+    parent->EnableAlign();
+    throw;
+  }
+  parent->EnableAlign();
+  if (aLeftWasZero) a->SetLeft(0);
+  TriggerPositionChangedEvent();
+}
+
+void TmyElButtonedSplitter::StopMode() {
+  if (MouseCapture()) Controls::ReleaseCapture();
+  if (FDragging) StopSizing(0, 0, false);
+  if (FLeftSnapButtonPushing) {
+    FLeftSnapButtonPushing = FLeftSnapButtonPushed = false;
+    Invalidate();
+  }
+  if (FRightSnapButtonPushing) {
+    FRightSnapButtonPushing = FRightSnapButtonPushed = false;
+    Invalidate();
+  }
+}
+
+void TmyElButtonedSplitter::WMCancelMode(Controls::TMessage& Message) {
+  StopMode();
+  Themed::TCustomElPanel::WMCancelMode(Message);
+  Message.Result = 0;
+}
+
+void TmyElButtonedSplitter::TriggerPositionChangingEvent(int32_t& NewPos, bool& Accept) {
+  if (OnPositionChanging) OnPositionChanging(this, NewPos, Accept);
+}
+
+void TmyElButtonedSplitter::TriggerPositionChangedEvent() {
+  if (OnPositionChanged) OnPositionChanged(this);
+}
+
+}  // namespace myElSplit3

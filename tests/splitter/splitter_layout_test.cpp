@@ -1,0 +1,239 @@
+// Construction, neighbours and their lifetime, auto-hide, the cursor that
+// follows the alignment, and the size changes of a snapped bar.
+#include <gtest/gtest.h>
+
+#include "SplitterLayout.h"
+#include "controls/Forms.h"
+
+using namespace Controls;
+using myElSplit3::TmyElButtonedSplitter;
+using SplitterTest::MakeLayout;
+
+namespace {
+
+// Puts the controls where a test says, with no layout in between.
+struct TFixedParent : TWinControl {
+  using TWinControl::TWinControl;
+  void AlignControls(TControl*, TRect&) override {}
+};
+
+}  // namespace
+
+TEST(SplitterLayout, ConstructionDefaults) {
+  TmyElButtonedSplitter bar(nullptr);
+  EXPECT_EQ(bar.MinSizeTopLeft(), 20);
+  EXPECT_EQ(bar.MinSizeBottomRight(), 20);
+  EXPECT_EQ(bar.SizeBeforeSnap(), 20);
+  EXPECT_FALSE(bar.AutoSnap());
+  EXPECT_FALSE(bar.AutoHide());
+  EXPECT_FALSE(bar.ShowSnapButton());
+  EXPECT_FALSE(bar.SnapOnly());
+  EXPECT_FALSE(bar.InvertSnapButtons());
+  EXPECT_TRUE(bar.SnapTopLeft());
+  EXPECT_TRUE(bar.SnapBottomRight());
+  EXPECT_FALSE(bar.SnappedLeft());
+  EXPECT_FALSE(bar.SnappedRight());
+  EXPECT_EQ(bar.ResizeStyle(), myElSplit3::ersLine);
+  EXPECT_EQ(bar.ControlStyle() & (csAcceptsControls | csCaptureMouse | csSetCaption), 0u);
+  EXPECT_EQ(bar.Align(), alLeft);
+  EXPECT_EQ(bar.Width(), 5);
+  EXPECT_EQ(bar.Cursor(), crHSplit);
+  EXPECT_EQ(bar.SnapButtonCursor(), crDefault);
+  EXPECT_EQ(bar.SnapButtonColor(), static_cast<TColor>(0xFF000014u));
+  EXPECT_EQ(bar.SnapButtonDotColor(), static_cast<TColor>(0xFF000010u));
+  EXPECT_EQ(bar.SnapButtonArrowColor(), static_cast<TColor>(0xFF000010u));
+  EXPECT_EQ(bar.ControlTopLeft(), nullptr);
+  EXPECT_EQ(bar.ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, ShowSnapButtonNeedsASideThatMaySnap) {
+  TmyElButtonedSplitter bar(nullptr);
+  bar.SetShowSnapButton(true);
+  bar.SetSnapTopLeft(false);
+  EXPECT_TRUE(bar.ShowSnapButton());
+  bar.SetSnapBottomRight(false);
+  EXPECT_FALSE(bar.ShowSnapButton());
+  bar.SetShowSnapButton(true);
+  EXPECT_FALSE(bar.ShowSnapButton());
+  bar.SetSnapTopLeft(true);
+  bar.SetShowSnapButton(true);
+  EXPECT_TRUE(bar.ShowSnapButton());
+}
+
+TEST(SplitterLayout, InvalidNeighboursBecomeNil) {
+  TFixedParent parent(nullptr);
+  auto* bar = new TmyElButtonedSplitter(&parent);
+  bar->SetParent(&parent);
+  bar->SetAlign(alNone);  // no fallback search
+  TForm form(nullptr);
+  bar->SetControlTopLeft(bar);
+  bar->SetControlBottomRight(&form);
+  EXPECT_EQ(bar->ControlTopLeft(), nullptr);
+  EXPECT_EQ(bar->ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, FreedNeighbourIsDroppedAndNoLongerWatched) {
+  auto l = MakeLayout(false);
+  l.bar->SetAlign(alNone);
+  l.bar->SetAutoHide(true);
+  delete l.a;
+  EXPECT_EQ(l.bar->ControlTopLeft(), nullptr);
+  EXPECT_EQ(l.bar->ControlBottomRight(), l.b);
+  l.b->Hide();
+  EXPECT_FALSE(l.bar->Visible());
+  l.b->Show();
+  EXPECT_FALSE(l.bar->Visible()) << "one neighbour left: never shown again by it";
+  delete l.b;
+  EXPECT_EQ(l.bar->ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, OneControlInBothPropertiesIsDroppedFromBoth) {
+  auto l = MakeLayout(false);
+  l.bar->SetAlign(alNone);
+  l.bar->SetControlTopLeft(l.b);
+  delete l.b;
+  EXPECT_EQ(l.bar->ControlTopLeft(), nullptr);
+  EXPECT_EQ(l.bar->ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, ReassigningOneSideKeepsTheOtherSideTracked) {
+  // B was in both properties; moving the near side to A must not stop the
+  // bar from hearing that B is freed.
+  auto l = MakeLayout(false);
+  l.bar->SetAlign(alNone);
+  l.bar->SetControlTopLeft(l.b);
+  l.bar->SetControlTopLeft(l.a);
+  delete l.b;
+  EXPECT_EQ(l.bar->ControlTopLeft(), l.a);
+  EXPECT_EQ(l.bar->ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, AutoHideFollowsBothNeighbours) {
+  auto l = MakeLayout(true);
+  l.bar->SetAutoHide(true);
+  EXPECT_TRUE(l.bar->Visible());
+  l.a->Hide();
+  EXPECT_FALSE(l.bar->Visible());
+  l.a->Show();
+  EXPECT_TRUE(l.bar->Visible());
+  l.b->Hide();
+  EXPECT_FALSE(l.bar->Visible());
+  l.b->Show();
+  EXPECT_TRUE(l.bar->Visible());
+
+  l.bar->SetAutoHide(false);
+  l.a->Hide();
+  EXPECT_TRUE(l.bar->Visible()) << "auto-hide off";
+  // Turning it on evaluates at once.
+  l.bar->SetAutoHide(true);
+  EXPECT_FALSE(l.bar->Visible());
+}
+
+TEST(SplitterLayout, AutoHideWithOnlyTheNearNeighbourHidesButNeverShows) {
+  auto l = MakeLayout(false);
+  l.bar->SetControlBottomRight(nullptr);
+  l.bar->SetAutoHide(true);
+  l.a->Hide();
+  EXPECT_FALSE(l.bar->Visible());
+  l.a->Show();
+  EXPECT_FALSE(l.bar->Visible());
+}
+
+TEST(SplitterLayout, UnassignedNeighbourStopsBeingWatched) {
+  auto l = MakeLayout(false);
+  l.bar->SetAutoHide(true);
+  l.bar->SetControlBottomRight(nullptr);
+  l.b->Hide();
+  EXPECT_TRUE(l.bar->Visible());
+}
+
+TEST(SplitterLayout, DefaultCursorTurnsWithTheAlignment) {
+  TmyElButtonedSplitter bar(nullptr);
+  bar.SetAlign(alTop);
+  EXPECT_EQ(bar.Cursor(), crVSplit);
+  bar.SetAlign(alBottom);
+  EXPECT_EQ(bar.Cursor(), crVSplit);
+  bar.SetAlign(alClient);
+  EXPECT_EQ(bar.Cursor(), crHSplit);
+  bar.SetAlign(alTop);
+  bar.SetAlign(alLeft);
+  EXPECT_EQ(bar.Cursor(), crHSplit);
+  bar.SetCursor(crHandPoint);
+  bar.SetAlign(alTop);
+  EXPECT_EQ(bar.Cursor(), crHandPoint);
+}
+
+namespace {
+
+// A, the bar and B side by side without a layout, snapped to the far side.
+struct TSnappedRight {
+  TFixedParent parent{nullptr};
+  TWinControl* a;
+  TmyElButtonedSplitter* bar;
+  TWinControl* b;
+
+  TSnappedRight() {
+    parent.SetBounds(0, 0, 400, 300);
+    a = new TWinControl(&parent);
+    a->SetParent(&parent);
+    a->SetBounds(0, 0, 100, 300);
+    bar = new TmyElButtonedSplitter(&parent);
+    bar->SetParent(&parent);
+    bar->SetAlign(alNone);
+    bar->SetBounds(100, 0, 5, 300);
+    b = new TWinControl(&parent);
+    b->SetParent(&parent);
+    b->SetBounds(105, 0, 295, 300);
+    bar->SetControlTopLeft(a);
+    bar->SetControlBottomRight(b);
+    SplitterTest::FinishLoading(*bar);
+    bar->SetAutoSnap(true);
+    SplitterTest::Press(*bar, 2, 10);
+    SplitterTest::MoveTo(*bar, 300, 10);
+    SplitterTest::Release(*bar, 300, 10);
+  }
+};
+
+}  // namespace
+
+TEST(SplitterLayout, SnappedBarStaysAgainstTheFarEdgeWhenItsParentShrinks) {
+  TSnappedRight s;
+  ASSERT_TRUE(s.bar->SnappedRight());
+  ASSERT_EQ(s.bar->Left(), 395);
+  ASSERT_EQ(s.a->Width(), 395);
+  ASSERT_EQ(s.bar->SizeBeforeSnap(), 100);
+
+  s.parent.SetWidth(350);
+  s.bar->SetHeight(299);  // the bar's own size changes: WM_SIZE
+  EXPECT_TRUE(s.bar->SnappedRight());
+  EXPECT_EQ(s.a->Width(), 345);
+  EXPECT_EQ(s.bar->Left(), 345);
+  EXPECT_EQ(s.bar->SizeBeforeSnap(), 350);
+}
+
+TEST(SplitterLayout, SnappedBarShortOfTheFarEdgeStopsBeingSnapped) {
+  TSnappedRight s;
+  s.parent.SetWidth(500);
+  s.bar->SetHeight(299);
+  EXPECT_FALSE(s.bar->SnappedRight());
+  EXPECT_FALSE(s.bar->SnappedLeft());
+  EXPECT_EQ(s.a->Width(), 395);
+  EXPECT_EQ(s.bar->Left(), 395);
+}
+
+TEST(SplitterLayout, UnsnappedBarIgnoresItsSizeChanges) {
+  TSnappedRight s;
+  // A plain drag back unsnaps it.
+  s.bar->SetAutoSnap(false);
+  SplitterTest::Press(*s.bar, 2, 10);
+  SplitterTest::MoveTo(*s.bar, -195, 10);
+  SplitterTest::Release(*s.bar, -195, 10);
+  ASSERT_FALSE(s.bar->SnappedRight());
+  const int32_t before = s.bar->SizeBeforeSnap();
+  const TRect a = s.a->BoundsRect(), bar = s.bar->BoundsRect();
+  s.parent.SetWidth(150);
+  s.bar->SetHeight(250);
+  EXPECT_EQ(s.a->BoundsRect(), a);
+  EXPECT_EQ(s.bar->Left(), bar.Left);
+  EXPECT_EQ(s.bar->SizeBeforeSnap(), before);
+}
