@@ -46,6 +46,9 @@ Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText) {
 TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
     : TWinControl(AOwner), FImpl(std::make_unique<TRichEditImpl>(*this)), FLines(*this), FParagraph(*this) {
   SetColor(Rtl::clWindow);
+  // The editor grabs the mouse by itself; a capture of the control would
+  // take the presses, drags and releases away from it.
+  SetControlStyle(ControlStyle() & ~csCaptureMouse);
   // Observes WM_SETREDRAW sent to the control, as a rich edit does.
   AddMessageObserver(
       [this](TMessage& Msg, bool& Handled) {

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <string>
+#include <vector>
+
+#include "controls/RichEdit.h"
+
+using namespace Controls;
+
+namespace {
+
+// The links a rich edit detects in a text, as the linked substrings.
+std::vector<std::u16string> DetectedLinks(TRichEdit& edit) {
+  std::vector<std::u16string> links;
+  for (int32_t p = 0; p < edit.CharCount();) {
+    CHARRANGE r;
+    if (edit.LinkAt(p, r)) {
+      links.push_back(edit.GetTextRange(r.cpMin, r.cpMax));
+      p = r.cpMax;
+    } else {
+      ++p;
+    }
+  }
+  return links;
+}
+
+struct UrlCase {
+  std::u16string text;
+  std::vector<std::u16string> links;
+};
+
+class RichEditUrlDetection : public testing::TestWithParam<UrlCase> {};
+
+}  // namespace
+
+TEST_P(RichEditUrlDetection, FindsTheSchemesAndLeavesTrailingPunctuationOut) {
+  TRichEdit edit(nullptr);
+  edit.AutoUrlDetect(true);
+  edit.SetText(GetParam().text);
+  EXPECT_EQ(DetectedLinks(edit), GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RichEditUrlDetection,
+    testing::Values(UrlCase{u"see http://a.org/x.", {u"http://a.org/x"}},
+                    UrlCase{u"(https://en.wiki.org/A_(b)) and ftp://f.net/", {u"https://en.wiki.org/A_(b)", u"ftp://f.net/"}},
+                    UrlCase{u"go to www.example.com, or mailto:me@x.org!", {u"www.example.com", u"mailto:me@x.org"}},
+                    UrlCase{u"<file:///tmp/a.txt>", {u"file:///tmp/a.txt"}},
+                    UrlCase{u"HTTP://UPPER.ORG\r\nnexthttp://no.org", {u"HTTP://UPPER.ORG"}},
+                    UrlCase{u"http:// and www. alone", {}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(RichEditLinks, DetectionFollowsTheTextAndOnlyWhileSwitchedOn) {
+  TRichEdit edit(nullptr);
+  edit.SetText(u"visit x.org today");
+  edit.AutoUrlDetect(true);
+  EXPECT_TRUE(DetectedLinks(edit).empty());
+  edit.SetSelStart(6);
+  edit.SetSelText(u"www.");
+  EXPECT_EQ(DetectedLinks(edit), std::vector<std::u16string>{u"www.x.org"});
+  EXPECT_NE(edit.GetCharFormatAt(8).dwEffects & CFE_LINK, 0u);
+  edit.AutoUrlDetect(false);
+  EXPECT_TRUE(DetectedLinks(edit).empty());
+}
+
+TEST(RichEditLinks, ManualLinkRunsAreLinksToo) {
+  TRichEdit edit(nullptr);
+  edit.SetText(u"a plain word here");
+  CHARFORMAT2W link;
+  link.dwMask = CFM_LINK;
+  link.dwEffects = CFE_LINK;
+  edit.SetCharFormatOfRange(8, 4, link);
+  CHARRANGE r;
+  ASSERT_TRUE(edit.LinkAt(9, r));
+  EXPECT_EQ(r.cpMin, 8);
+  EXPECT_EQ(r.cpMax, 12);
+  EXPECT_FALSE(edit.LinkAt(7, r));
+}
+
+namespace {
+
+// Records the EN_LINK notifications it is sent.
+class TRecordingRichEdit : public TRichEdit {
+public:
+  using TRichEdit::TRichEdit;
+  struct Seen {
+    uint32_t msg;
+    CHARRANGE range;
+  };
+  std::vector<Seen> seen;
+  bool swallow = false;
+  void CNNotify(TWMNotify& Message) override {
+    if (Message.NMHdr->code == EN_LINK) {
+      const auto* link = reinterpret_cast<const ENLINK*>(Message.NMHdr);
+      seen.push_back({link->msg, link->chrg});
+      Message.Result = swallow ? 1 : 0;
+      return;
+    }
+    TRichEdit::CNNotify(Message);
+  }
+};
+
+struct RichEditLinkMouse : testing::Test {
+  TRecordingRichEdit edit{nullptr};
+  void SetUp() override {
+    edit.SetBounds(0, 0, 400, 200);
+    edit.SetText(u"read https://example.org/page now");
+    edit.AutoUrlDetect(true);
+    edit.HandleNeeded();
+  }
+  QWidget* Viewport() { return static_cast<QTextEdit*>(edit.Handle())->viewport(); }
+  // A point inside the character at a position.
+  QPointF At(int32_t position) {
+    const TPoint p = edit.PosFromChar(position);
+    return QPointF(p.X + 2, p.Y + 4);
+  }
+  void Send(QEvent::Type type, QPointF at, Qt::MouseButton button) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, at, Viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &e);
+  }
+  void DoubleClick(QPointF at) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  }
+};
+
+}  // namespace
+
+TEST_F(RichEditLinkMouse, MouseMessagesOverALinkReachCNNotifyWithItsRange) {
+  edit.SetEventMask(edit.GetEventMask() | ENM_LINK);
+  ASSERT_EQ(edit.CharFromPos({static_cast<int32_t>(At(10).x()), static_cast<int32_t>(At(10).y())}), 10);
+  DoubleClick(At(10));
+  std::vector<uint32_t> msgs;
+  for (const auto& s : edit.seen) {
+    msgs.push_back(s.msg);
+    EXPECT_EQ(s.range.cpMin, 5);
+    EXPECT_EQ(s.range.cpMax, 29);
+  }
+  EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+TEST_F(RichEditLinkMouse, NothingIsSentOffTheLinkOrWithoutTheEventMask) {
+  DoubleClick(At(10));
+  EXPECT_TRUE(edit.seen.empty());
+  edit.SetEventMask(ENM_LINK);
+  DoubleClick(At(1));
+  Send(QEvent::MouseMove, At(31), Qt::NoButton);
+  EXPECT_TRUE(edit.seen.empty());
+}
+
+TEST_F(RichEditLinkMouse, ANonZeroResultKeepsTheMouseFromTheEditor) {
+  edit.SetEventMask(ENM_LINK);
+  edit.swallow = true;
+  edit.SetSelStart(0);
+  Send(QEvent::MouseButtonPress, At(10), Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, At(10), Qt::LeftButton);
+  EXPECT_EQ(edit.SelStart(), 0);
+  edit.swallow = false;
+  Send(QEvent::MouseButtonPress, At(10), Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, At(10), Qt::LeftButton);
+  // The editor placed the caret at the click, beside character 10.
+  EXPECT_NEAR(edit.SelStart(), 10, 1);
+}
