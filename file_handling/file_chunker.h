@@ -37,9 +37,9 @@ private:
   int32_t fChecksum = 0;
 };
 
-// The most chunks a set may have, so that the names of a set always fit in
-// memory; the writer and the restorer both keep to it.
-inline constexpr int32_t MaxChunkCount = 1 << 22;
+// The most chunks a set may have, so that building the names of a set from a
+// forged header stays cheap; the writer and the restorer both keep to it.
+inline constexpr int32_t MaxChunkCount = 1 << 16;
 
 class TFileChunker : public Rtl::TComponent {
 public:

@@ -84,6 +84,11 @@ bool TFileChunker::fFindHeaderInfo() {
   {
     Rtl::TFileStream chunk(chunkName, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
     valid = fReadHeader(chunk);
+    // Chunk 1 of a set of several is exactly ChunkSize bytes, of a set of one
+    // at most that.
+    const int64_t size = chunk.Size();
+    if (size < chunk.Position() + layout::ChunkOverhead) throw Rtl::EReadError(LoadResString(_QXChunkTooShort) + chunkName);
+    if (valid) valid = fOut_of == 1 ? size <= fChunksize : size == fChunksize;
   }
   const String part = Rtl::ExtractFileNameAnyDelimiter(fSourcename);
   if (!valid || !IsPlainFileName(part)) return false;

@@ -319,22 +319,29 @@ TEST_F(ChunkerRestore, HeadersThatCannotDescribeASetAreRefused) {
     int32_t chunkSize;
     int32_t count;
     bool valid;
+    size_t fileSize = 0;  // 0: what a real chunk 1 would have
   };
   // The name "big.txt" makes chunk 1's overhead 39 bytes.
   const HeaderCase cases[] = {
       {1000, 1, true},
       {1000, 0, false},
       {1000, -3, false},
-      {39, 1, false},                       // no room for data in chunk 1
+      {39, 1, false},  // no room for data in chunk 1
       {40, 2, true},
-      {100000, 21477, true},                // 2^31 - 1 bytes need 21477 chunks
+      {100000, 21477, true},  // 2^31 - 1 bytes need 21477 chunks
       {100000, 21478, false},
-      {1000, 4194304, false},               // more than any set may have
+      {40000, 53698, true},
+      {40000, 53699, false},
+      {1000, 65537, false},  // within 2^31 bytes, but more than any set may have
       {-1000, 5, false},
+      {1000, 3, false, 999},   // chunk 1 of several must be full
+      {1000, 1, false, 1001},  // larger than ChunkSize
   };
   for (const HeaderCase& hc : cases) {
-    SCOPED_TRACE(testing::Message() << hc.chunkSize << " " << hc.count);
-    const Rtl::String chunk1 = dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(8, '\0'));
+    SCOPED_TRACE(testing::Message() << hc.chunkSize << " " << hc.count << " " << hc.fileSize);
+    size_t size = hc.fileSize;
+    if (size == 0) size = hc.count == 1 ? 47 : static_cast<size_t>(std::max(hc.chunkSize, 39));
+    const Rtl::String chunk1 = dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(size - 31, '\0'));
     TProbeChunker c;
     c.SetSourcename(chunk1);
     c.SetDirRestoring(outDir_);
