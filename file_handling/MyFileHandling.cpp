@@ -158,7 +158,11 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
 void TFileAndDirIterator::BuildDetailedList() {
   DetailedListOfAllFiles->Clear();
   if (fTotal <= 0) return;
-  DetailedListOfAllFiles->Reserve(static_cast<size_t>(fTotal));
+  // Sized from the listings, not from TotalFiles, which a favourites file may overstate.
+  size_t listed = 0;
+  for (int32_t i = 0; i < SlotCount(); ++i)
+    if (const TFolderful* listing = fGetOneFolderful(i)) listed += static_cast<size_t>(listing->fGetTotalFiles());
+  DetailedListOfAllFiles->Reserve(listed);
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
     if (OnBuildingDetailedList) OnBuildingDetailedList(SlotDirName(i));

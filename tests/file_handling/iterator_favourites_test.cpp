@@ -184,6 +184,20 @@ TEST_F(Favourites, HostileCountsNeverAllocateFromTheFile) {
   }
 }
 
+TEST_F(Favourites, OverstatedTotalDoesNotSizeTheDetailedList) {
+  tmp.Write("tree/only.txt", "1");
+  it.SetHeadDir(tmp.File("tree"));
+  it.IterateFindingFiles();
+  ASSERT_TRUE(it.SaveFavourites());
+  std::string bytes = QxTest::ReadAll(fav);
+  bytes.replace(6, 4, Le32(0x7FFFFFFF));
+  tmp.Write("fav.bin", bytes);
+  ASSERT_TRUE(it.ReadFavourites());
+  EXPECT_EQ(it.TotalFiles(), 0x7FFFFFFF);
+  it.BuildDetailedList();
+  EXPECT_EQ(Names(*it.DetailedListOfAllFiles), (std::vector<std::string>{U8(tmp.File("tree/only.txt"))}));
+}
+
 TEST_F(Favourites, ListingOfALaterVersionIsSkippedAndNamesStayInStep) {
   WalkThreeFolders();
   ASSERT_TRUE(it.SaveFavourites());

@@ -1,0 +1,98 @@
+// The iterator's walk and file pass against find on the same tree, in
+// alternating turns: iterator_bench HEAD [--rounds=N]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MyFileHandling.h"
+#include "rtl/Application.h"
+
+namespace {
+
+// The process's peak resident memory so far, in MiB.
+double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+void Ours(benchmark::State& state, const std::string& head) {
+  Rtl::Application()->SetProcessMessagesHook([] {});
+  for (auto _ : state) {
+    MyFileHandling::TFileAndDirIterator it(nullptr);
+    it.SetHeadDir(Rtl::FromUtf8(head));
+    it.SetIncludeSubFolders(true);
+    int64_t handedOut = 0, bytes = 0;
+    it.OnProcessingAFile = [&](const Rtl::String&, Perusedir::TMySearchRec& sr) {
+      ++handedOut;
+      bytes += sr.Size;
+    };
+    it.OnFilesProgress = [](int32_t) {};
+    it.OnProcessingAFolder = [](const Rtl::String&, int32_t, int32_t, int32_t) {};
+    it.IterateFindingFiles();
+    it.ProcessAllFilesFound();
+    benchmark::DoNotOptimize(bytes);
+    state.counters["files"] = static_cast<double>(handedOut);
+  }
+  state.counters["peak_rss_mib"] = PeakResidentMiB();
+  Rtl::Application()->SetProcessMessagesHook(nullptr);
+}
+
+// find HEAD -type f -printf '%p %s %T@\n' >/dev/null
+void Find(benchmark::State& state, const std::string& head) {
+  for (auto _ : state) {
+    std::vector<char*> argv = {const_cast<char*>("find"), const_cast<char*>(head.c_str()), const_cast<char*>("-type"),
+                               const_cast<char*>("f"), const_cast<char*>("-printf"), const_cast<char*>("%p %s %T@\n"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      state.SkipWithError("cannot start find");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("find failed");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  int rounds = 5;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    else names.emplace_back(argv[i]);
+  }
+  if (names.size() != 1) {
+    std::fprintf(stderr, "usage: %s HEAD [--rounds=N] [benchmark options]\n", argv[0]);
+    return 2;
+  }
+  static const std::string head = names[0];
+  // Alternate the peers so that both meet the same cache and machine state.
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string suffix = "/round:" + std::to_string(round);
+    benchmark::RegisterBenchmark(("walk/ours" + suffix).c_str(), Ours, head)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("walk/find" + suffix).c_str(), Find, head)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
