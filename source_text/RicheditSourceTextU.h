@@ -82,6 +82,8 @@ public:
 protected:
   void ShowTheText();
   Useful_classes::double_longint_rec GetAHghlightPosition(int32_t index) const;
+  // The highlight positions, for descendants that mark entries invalid.
+  Useful_classes::TDoubleLongIntList& HighlightPositions() { return *fKW_Positions; }
 
 private:
   Mykpsmall::TProgressProc fProgress;

@@ -179,8 +179,14 @@ CHARFORMAT2W TRichEdit::GetCharFormatAt(int32_t position) const {
   position = FImpl->Clamp(position);
   QTextCursor c(FImpl->Doc);
   const QTextBlock block = FImpl->Doc->findBlock(position);
-  c.setPosition(position < block.position() + block.length() - 1 ? position + 1 : position);
-  const QTextCharFormat q = c.charFormat();
+  QTextCharFormat q;
+  if (position < block.position() + block.length() - 1) {
+    c.setPosition(position + 1);
+    q = c.charFormat();
+  } else {
+    // A paragraph break: its format is the one the next paragraph starts with.
+    q = block.next().isValid() ? block.next().charFormat() : block.charFormat();
+  }
   const QFont defaultFont = FImpl->Doc->defaultFont();
 
   CHARFORMAT2W f;
