@@ -49,7 +49,10 @@ void RegisterControlClasses() {
       .Int<int32_t>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt)
       .Int<int32_t>("Top", &TControl::Top, &TControl::SetTop, std::nullopt)
       .Int<int32_t>("Width", &TControl::Width, &TControl::SetWidth, std::nullopt)
-      .Int<int32_t>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt);
+      .Int<int32_t>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt)
+      .Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone)
+      .Bool("Visible", &TControl::Visible, &TControl::SetVisible, true)
+      .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
   Rtl::RegisterClass(std::move(control));
 
   const std::pair<const char16_t*, const char16_t*> bases[] = {
