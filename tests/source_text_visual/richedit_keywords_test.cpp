@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SourceTextFixture.h"
+#include "rtl/StringList.h"
+
+using QxTest::SourceTextFixture;
+
+namespace {
+
+Rtl::TStringList Words(std::initializer_list<const char16_t*> words) {
+  Rtl::TStringList list;
+  for (const char16_t* w : words) list.Add(w);
+  return list;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Positions(QxTest::TTestableSourceTextRichEdit& edit) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (int32_t i = 0; i < edit.HighlightsFoundCount(); ++i) {
+    const auto e = edit.HighlightPositions().GetADouble(i);
+    out.emplace_back(e.first, e.second);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SourceTextFixture, HighlightsWholeWordsOfEveryKeywordInTextOrder) {
+  edit.SetText(u"Straße cat\r\ncatalogue CAT strasse dog-cat caté Cat");
+  std::vector<int32_t> progress;
+  edit.HighlightKWs(Words({u"cat", u"STRASSE", u"dog", u"straße", u"CAT"}),
+                    [&](int32_t p) { progress.push_back(p); });
+  // "catalogue" and "caté" hold "cat" inside a longer word; ß folds to
+  // itself, so "Straße" and "strasse" are different words.
+  const std::vector<std::pair<int32_t, int32_t>> expected{{0, 6}, {7, 3}, {21, 3}, {25, 7}, {33, 3}, {37, 3}, {46, 3}};
+  EXPECT_EQ(Positions(edit), expected);
+  EXPECT_EQ(ColourMap(), "kkkkkk-kkk-----------kkk-kkkkkkk-kkk-kkk------kkk");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(edit.KWS().Count(), 5);
+}
+
+TEST_F(SourceTextFixture, HighlightingPutsThePlainColoursBackFirstAndKeepsTheSelection) {
+  edit.SetText(u"one two <three>");
+  edit.ColourMarkupGrey(nullptr);
+  edit.SetSelStart(2);
+  edit.SetSelLength(3);
+  edit.HighlightKWs(Words({u"two"}), nullptr);
+  EXPECT_EQ(ColourMap(), "----kkk--------");
+  EXPECT_EQ(edit.SelStart(), 2);
+  EXPECT_EQ(edit.SelLength(), 3);
+  // Nothing found: an empty positions list.
+  edit.HighlightKWs(Words({u"four"}), nullptr);
+  EXPECT_EQ(edit.HighlightsFoundCount(), 0);
+  EXPECT_EQ(ColourMap(), "---------------");
+}
+
+namespace {
+
+struct StepCase {
+  std::vector<int32_t> firsts;  // first members of the entries; < 0 invalid
+  int32_t selected;
+  bool previous;
+  int32_t resultFirst;
+  int32_t selectedAfter;
+};
+
+class Stepping : public SourceTextFixture, public testing::WithParamInterface<StepCase> {};
+
+}  // namespace
+
+TEST_P(Stepping, StepsWrapsAndSearchesBackwardsOverInvalidEntries) {
+  const StepCase& c = GetParam();
+  edit.SetBounds(0, 0, 300, 80);
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"word\r\n";
+  edit.SetText(text);
+  edit.HighlightKWs(Words({u"word"}), nullptr);
+  auto& positions = edit.HighlightPositions();
+  positions.Clear();
+  for (int32_t f : c.firsts) positions.Add(f, 4);
+  edit.HandleNeeded();
+  edit.SetSelStart(2);
+  const int32_t scroll = edit.VerticalScrollPos();
+  edit.SelectedHighlight = c.selected;
+
+  const auto result = edit.GotoNextKW(c.previous);
+  EXPECT_EQ(result.first, c.resultFirst);
+  EXPECT_EQ(edit.SelectedHighlight, c.selectedAfter);
+  if (c.resultFirst >= 0) {
+    EXPECT_EQ(edit.SelStart(), c.resultFirst);
+    EXPECT_EQ(edit.SelLength(), 1);
+  } else {
+    EXPECT_EQ(edit.SelStart(), 2);
+    EXPECT_EQ(edit.SelLength(), 0);
+    EXPECT_EQ(edit.VerticalScrollPos(), scroll);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Stepping,
+                         testing::Values(StepCase{{0, 5, 10}, 2, false, 0, 0},        // wraps forwards
+                                         StepCase{{0, 5, 10}, 0, true, 10, 2},        // wraps backwards
+                                         StepCase{{0, 5, 10}, 0, false, 5, 1},        // the first step lands on 1
+                                         StepCase{{0, 5, 10}, -1, false, 0, 0},       // after -1 it lands on 0
+                                         StepCase{{0, -1, 10}, 0, false, 0, 0},       // invalid: nearest before
+                                         StepCase{{0, 5, -1}, 0, true, 5, 1},         // backwards onto invalid
+                                         StepCase{{-1, -1, 10}, 0, false, -1, -1}),   // none valid before
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(SourceTextFixture, SteppingFarScrollsTheHighlightIntoView) {
+  edit.SetBounds(0, 0, 300, 80);
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line " + std::u16string(i == 150 ? u"mark" : u"text") + u"\r\n";
+  edit.SetText(text);
+  edit.HighlightKWs(Words({u"mark"}), nullptr);
+  edit.HandleNeeded();
+  edit.SelectedHighlight = -1;
+  const auto result = edit.GotoNextKW(false);
+  EXPECT_EQ(result.first, 150 * 10 + 5);
+  EXPECT_GT(edit.VerticalScrollPos(), 0);
+}
+
+TEST_F(SourceTextFixture, NothingMovesWithoutKeywordsOrHighlights) {
+  edit.SetText(u"abc");
+  edit.SetSelStart(1);
+  EXPECT_EQ(edit.GotoNextKW(false).first, -1);
+  edit.HighlightKWs(Words({u"zzz"}), nullptr);
+  EXPECT_EQ(edit.GotoNextKW(true).first, -1);
+  EXPECT_EQ(edit.SelectedHighlight, 0);
+  EXPECT_EQ(edit.SelStart(), 1);
+}
