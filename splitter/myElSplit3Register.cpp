@@ -15,7 +15,11 @@ using Splitter = TmyElButtonedSplitter;
 std::vector<Rtl::TPropInfo> PublishedProperties() {
   std::vector<Rtl::TPropInfo> props;
   Rtl::TPropertyBuilder<Splitter> b(props);
-  b.Ref<Controls::TControl>("ControlTopLeft", &Splitter::ControlTopLeft, &Splitter::SetControlTopLeft)
+  // Align is recorded against alNone, so the construction value alLeft is
+  // always written.
+  b.Enum<Controls::TAlign>("Align", Controls::AlignNames(), &Splitter::Align, &Splitter::SetAlign, Controls::alNone)
+      .Int<Controls::TCursor>("Cursor", &Splitter::Cursor, &Splitter::SetCursor, Controls::crHSplit)
+      .Ref<Controls::TControl>("ControlTopLeft", &Splitter::ControlTopLeft, &Splitter::SetControlTopLeft)
       .Ref<Controls::TControl>("ControlBottomRight", &Splitter::ControlBottomRight,
                                &Splitter::SetControlBottomRight)
       .Int<int32_t>("MinSizeTopLeft", &Splitter::MinSizeTopLeft, &Splitter::SetMinSizeTopLeft, 20)
@@ -47,7 +51,9 @@ void Register() {
   std::call_once(once, [] {
     Rtl::TClassInfo info;
     info.ClassName = u"TmyElButtonedSplitter";
-    info.ParentClassName = u"TCustomElPanel";
+    // The panel's own published properties come first when the themed
+    // library registers it; otherwise those of the plain custom control.
+    info.ParentClassName = Rtl::FindClassInfo(u"TCustomElPanel") ? u"TCustomElPanel" : u"TCustomControl";
     info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TmyElButtonedSplitter(owner); };
     info.Properties = PublishedProperties();
     info.PaletteBitmap = SplitterPaletteBitmap();

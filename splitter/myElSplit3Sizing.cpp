@@ -61,7 +61,9 @@ void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::T
   Controls::SetCapture(this);
   const bool inLeft = PointIn(GetLeftSnapButtonRect(), X, Y);
   const bool inRight = PointIn(GetRightSnapButtonRect(), X, Y);
-  if ((FShowSnapButton && (inLeft || inRight)) || FSnapOnly) {
+  // With the buttons shown, a press on one of them (or anywhere, when the
+  // bar may only snap) starts no drag.
+  if (FShowSnapButton && (inLeft || inRight || FSnapOnly)) {
     if (inLeft) {
       FLeftSnapButtonPushing = true;
       FLeftSnapButtonPushed = true;

@@ -1,12 +1,15 @@
 #include "SplitterLayout.h"
 
+#include "controls/Forms.h"
+
 namespace SplitterTest {
 
 using namespace Controls;
 
-TLayout MakeLayout(bool horizontal, bool assignNeighbours) {
+TLayout MakeLayout(bool horizontal, bool assignNeighbours, bool asForm) {
   TLayout l;
-  l.parent = std::make_unique<TWinControl>(nullptr);
+  if (asForm) l.parent = std::make_unique<TForm>(nullptr);
+  else l.parent = std::make_unique<TWinControl>(nullptr);
   l.parent->SetBounds(0, 0, 400, 300);
   // Child order A, bar, B, so that the layout puts the bar next to A.
   l.a = new TWinControl(l.parent.get());
@@ -33,6 +36,10 @@ TLayout MakeLayout(bool horizontal, bool assignNeighbours) {
     l.bar->SetControlBottomRight(l.b);
   }
   FinishLoading(*l.bar);
+  if (asForm) {
+    l.parent->HandleNeeded();
+    l.parent->Show();
+  }
   return l;
 }
 

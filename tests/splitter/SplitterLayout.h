@@ -19,7 +19,9 @@ struct TLayout {
 // Parent 400 x 300. Vertical: A alLeft width 100, the bar alLeft width 5,
 // B alClient. Horizontal: the same with alTop and heights. Both neighbours
 // are assigned to the bar and Loaded has run, as after reading a form.
-TLayout MakeLayout(bool horizontal, bool assignNeighbours = true);
+// With asForm the parent is a TForm, shown so that every control has its
+// window (a QApplication must exist).
+TLayout MakeLayout(bool horizontal, bool assignNeighbours = true, bool asForm = false);
 
 // Sends the mouse messages of a press, a move and a release, in bar coordinates.
 void Press(Controls::TControl& bar, int32_t x, int32_t y, Controls::TMouseButton button = Controls::mbLeft);

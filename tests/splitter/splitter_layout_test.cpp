@@ -97,15 +97,32 @@ TEST(SplitterLayout, OneControlInBothPropertiesIsDroppedFromBoth) {
 }
 
 TEST(SplitterLayout, ReassigningOneSideKeepsTheOtherSideTracked) {
-  // B was in both properties; moving the near side to A must not stop the
-  // bar from hearing that B is freed.
+  // C was in both properties; moving the near side to A must not stop the
+  // bar from hearing that C is freed. C has another owner than the bar, so
+  // only the free notification tells the bar.
   auto l = MakeLayout(false);
   l.bar->SetAlign(alNone);
-  l.bar->SetControlTopLeft(l.b);
+  auto* c = new TWinControl(nullptr);
+  c->SetParent(l.parent.get());
+  l.bar->SetControlTopLeft(c);
+  l.bar->SetControlBottomRight(c);
   l.bar->SetControlTopLeft(l.a);
-  delete l.b;
+  delete c;
   EXPECT_EQ(l.bar->ControlTopLeft(), l.a);
   EXPECT_EQ(l.bar->ControlBottomRight(), nullptr);
+}
+
+TEST(SplitterLayout, NeighbourOfAnotherOwnerIsDroppedWhenFreed) {
+  auto l = MakeLayout(false);
+  l.bar->SetAlign(alNone);
+  auto* c = new TWinControl(nullptr);
+  c->SetParent(l.parent.get());
+  l.bar->SetControlTopLeft(c);
+  l.bar->SetAutoHide(true);
+  delete c;
+  EXPECT_EQ(l.bar->ControlTopLeft(), nullptr);
+  l.a->Hide();
+  EXPECT_TRUE(l.bar->Visible());
 }
 
 TEST(SplitterLayout, AutoHideFollowsBothNeighbours) {
