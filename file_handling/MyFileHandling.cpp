@@ -128,6 +128,17 @@ int32_t TFileAndDirIterator::SlotCount() const {
   return std::min(fDircount, static_cast<int32_t>(fFolders.size()));
 }
 
+const TFolderful* TFileAndDirIterator::YieldBeforeFile(int32_t i, int32_t j) const {
+  auto holding = [this, i, j]() -> const TFolderful* {
+    const TFolderful* listing = fGetOneFolderful(i);
+    return listing && j < listing->fGetTotalFiles() ? listing : nullptr;
+  };
+  if (!holding()) return nullptr;
+  Mykpsmall::MyYieldProcess();
+  // Looked up again: a handler must not be able to leave us holding a freed listing.
+  return holding();
+}
+
 String TFileAndDirIterator::SlotDirName(int32_t i) const {
   if (const TFolderful* f = fGetOneFolderful(i)) return f->fGetDirName();
   return i < fDirs->Count() ? fDirs->Get(i) : String();
@@ -166,14 +177,7 @@ void TFileAndDirIterator::BuildDetailedList() {
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
     if (OnBuildingDetailedList) OnBuildingDetailedList(SlotDirName(i));
-    for (int32_t j = 0;; ++j) {
-      const TFolderful* listing = fGetOneFolderful(i);
-      if (!listing || j >= listing->fGetTotalFiles()) break;
-      Mykpsmall::MyYieldProcess();
-      listing = fGetOneFolderful(i);
-      if (!listing || j >= listing->fGetTotalFiles()) break;
-      DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
-    }
+    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j) DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
   }
 }
 
@@ -181,14 +185,8 @@ String TFileAndDirIterator::FoundMatch(const String& aShortFilename) {
   if (fTotal <= 0) return String();
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
-    for (int32_t j = 0;; ++j) {
-      const TFolderful* listing = fGetOneFolderful(i);
-      if (!listing || j >= listing->fGetTotalFiles()) break;
-      Mykpsmall::MyYieldProcess();
-      listing = fGetOneFolderful(i);
-      if (!listing || j >= listing->fGetTotalFiles()) break;
+    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j)
       if (Rtl::SameText(listing->fGetAShortName(j), aShortFilename)) return listing->fGetAFullname(j);
-    }
   }
   return String();
 }

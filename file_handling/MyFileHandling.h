@@ -133,6 +133,9 @@ private:
   void VisitFolder(int32_t i);
   // The folder name of slot i: its listing's, else its entry in Dirs.
   String SlotDirName(int32_t i) const;
+  // Yields once before file j of slot i; the listing, or nullptr when the
+  // slot does not (or, after the yield, no longer) hold file j.
+  const TFolderful* YieldBeforeFile(int32_t i, int32_t j) const;
   // Slots that both Dirs and the listings describe.
   int32_t SlotCount() const;
   void ReadFavouritesFrom(Rtl::TStream& stream, bool& result);

@@ -27,17 +27,8 @@ namespace {
 // The smallest slot: an empty name and a listing's head.
 constexpr int64_t kMinSlotBytes = 4 + 14;
 
-template <class T>
-void Put(Rtl::TStream& s, T v) {
-  s.WriteBuffer(&v, sizeof v);
-}
-
-template <class T>
-T Get(Rtl::TStream& s) {
-  T v{};
-  s.ReadBuffer(&v, sizeof v);
-  return v;
-}
+using Useful_classes::ReadValue;
+using Useful_classes::WriteValue;
 
 int32_t RunningToolSignature() {
   uint8_t index = My_types_mini::current_tool_var;
@@ -76,16 +67,16 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }  // namespace
 
 void TFileAndDirIterator::WriteFavouritesTo(Rtl::TStream& stream, bool& result) const {
-  Put(stream, RunningToolSignature());
-  Put(stream, static_cast<uint8_t>(fReadZipfiles ? 1 : 0));
-  Put(stream, static_cast<uint8_t>(fIncludeSubDirectories ? 1 : 0));
-  Put(stream, fTotal);
-  Put(stream, static_cast<uint8_t>(fSortOrder));
+  WriteValue(stream, RunningToolSignature());
+  WriteValue(stream, static_cast<uint8_t>(fReadZipfiles ? 1 : 0));
+  WriteValue(stream, static_cast<uint8_t>(fIncludeSubDirectories ? 1 : 0));
+  WriteValue(stream, fTotal);
+  WriteValue(stream, static_cast<uint8_t>(fSortOrder));
   Useful_classes::WriteAString(stream, fHeadDir);
   Useful_classes::WriteAString(stream, fDirMask);
   Useful_classes::WriteAString(stream, fFileMask);
   int32_t n = std::min(fDirs->Count(), static_cast<int32_t>(fFolders.size()));
-  Put(stream, n);
+  WriteValue(stream, n);
   try {
     for (int32_t k = 0; k < n; ++k) {
       const String name = fDirs->Get(k);
@@ -133,20 +124,20 @@ bool TFileAndDirIterator::SaveFavourites() {
 }
 
 void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result) {
-  if (Get<int32_t>(stream) != RunningToolSignature()) {
+  if (ReadValue<int32_t>(stream) != RunningToolSignature()) {
     result = false;
     return;
   }
-  fReadZipfiles = Get<uint8_t>(stream) != 0;
-  fIncludeSubDirectories = Get<uint8_t>(stream) != 0;
-  fTotal = Get<int32_t>(stream);
-  uint8_t sort = Get<uint8_t>(stream);
+  fReadZipfiles = ReadValue<uint8_t>(stream) != 0;
+  fIncludeSubDirectories = ReadValue<uint8_t>(stream) != 0;
+  fTotal = ReadValue<int32_t>(stream);
+  uint8_t sort = ReadValue<uint8_t>(stream);
   if (sort > Perusedir::TMySearchRecSortLast) throw Rtl::EReadError(u"Unknown sort order");
   fSortOrder = static_cast<TMySearchRecSort>(sort);
   fHeadDir = Rtl::IncludeTrailingPathDelimiter(Useful_classes::ReadAString(stream));
   fDirMask = Useful_classes::ReadAString(stream);
   fFileMask = Useful_classes::ReadAString(stream);
-  int32_t n = Get<int32_t>(stream);
+  int32_t n = ReadValue<int32_t>(stream);
   if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes) throw Rtl::EReadError(u"Folder count exceeds the data");
   fFolders.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {

@@ -13,6 +13,20 @@ void WriteAString(Rtl::TStream& stream, const Rtl::String& s);
 // less than the length says.
 Rtl::String ReadAString(Rtl::TStream& stream);
 
+// A plain value (integer, flag byte, double) in the machine's byte order,
+// which on every supported target is little-endian. Reading raises
+// EReadError when the stream is short.
+template <class T>
+void WriteValue(Rtl::TStream& stream, T value) {
+  stream.WriteBuffer(&value, sizeof value);
+}
+template <class T>
+T ReadValue(Rtl::TStream& stream) {
+  T value{};
+  stream.ReadBuffer(&value, sizeof value);
+  return value;
+}
+
 // A pair of 32-bit integers: a section (start, length) or a highlight
 // (position, length).
 struct double_longint_rec {

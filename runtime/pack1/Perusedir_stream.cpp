@@ -23,25 +23,16 @@ constexpr uint16_t kVersion = 1;
 // The smallest file record: four empty strings and the fixed fields.
 constexpr int64_t kMinRecordBytes = 4 * 4 + 8 + 8 + 4;
 
-template <class T>
-void Put(Rtl::TStream& s, T v) {
-  s.WriteBuffer(&v, sizeof v);
-}
-
-template <class T>
-T Get(Rtl::TStream& s) {
-  T v{};
-  s.ReadBuffer(&v, sizeof v);
-  return v;
-}
+using Useful_classes::ReadValue;
+using Useful_classes::WriteValue;
 
 [[noreturn]] void Damaged() { throw Rtl::EReadError(u"The folder listing is damaged"); }
 
 // Reads the head; returns the version and leaves the stream at the body.
 uint16_t ReadHead(Rtl::TStream& s, int64_t& bodyLength) {
-  if (Get<uint32_t>(s) != kMagic) Damaged();
-  uint16_t version = Get<uint16_t>(s);
-  bodyLength = Get<int64_t>(s);
+  if (ReadValue<uint32_t>(s) != kMagic) Damaged();
+  uint16_t version = ReadValue<uint16_t>(s);
+  bodyLength = ReadValue<int64_t>(s);
   if (bodyLength < 0 || bodyLength > s.Size() - s.Position()) Damaged();
   return version;
 }
@@ -49,27 +40,27 @@ uint16_t ReadHead(Rtl::TStream& s, int64_t& bodyLength) {
 }  // namespace
 
 bool TFolderful::SaveToFile(Rtl::TStream& stream) const {
-  Put(stream, kMagic);
-  Put(stream, kVersion);
+  WriteValue(stream, kMagic);
+  WriteValue(stream, kVersion);
   int64_t lengthAt = stream.Position();
-  Put(stream, int64_t{0});
+  WriteValue(stream, int64_t{0});
   int64_t bodyAt = stream.Position();
-  Put(stream, FolderIndex);
-  Put(stream, FirstFileNum);
-  Put(stream, LastFileNum);
-  Put(stream, fGetTotalFiles());
+  WriteValue(stream, FolderIndex);
+  WriteValue(stream, FirstFileNum);
+  WriteValue(stream, LastFileNum);
+  WriteValue(stream, fGetTotalFiles());
   for (const TMySearchRec& r : FFiles) {
     Useful_classes::WriteAString(stream, r.Name);
-    Put(stream, r.Size);
-    Put(stream, r.Time);
-    Put(stream, r.Attr);
+    WriteValue(stream, r.Size);
+    WriteValue(stream, r.Time);
+    WriteValue(stream, r.Attr);
     Useful_classes::WriteAString(stream, r.ZipFile);
     Useful_classes::WriteAString(stream, r.ZipEntryName);
     Useful_classes::WriteAString(stream, r.ExtractedName);
   }
   int64_t endAt = stream.Position();
   stream.SetPosition(lengthAt);
-  Put(stream, endAt - bodyAt);
+  WriteValue(stream, endAt - bodyAt);
   stream.SetPosition(endAt);
   return true;
 }
@@ -83,18 +74,18 @@ bool TFolderful::ReadFromFile(Rtl::TStream& stream) {
     stream.SetPosition(endAt);
     return false;
   }
-  FolderIndex = Get<int32_t>(stream);
-  FirstFileNum = Get<int32_t>(stream);
-  LastFileNum = Get<int32_t>(stream);
-  int32_t count = Get<int32_t>(stream);
+  FolderIndex = ReadValue<int32_t>(stream);
+  FirstFileNum = ReadValue<int32_t>(stream);
+  LastFileNum = ReadValue<int32_t>(stream);
+  int32_t count = ReadValue<int32_t>(stream);
   if (count < 0 || count > (endAt - stream.Position()) / kMinRecordBytes) Damaged();
   FFiles.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     TMySearchRec r;
     r.Name = Useful_classes::ReadAString(stream);
-    r.Size = Get<int64_t>(stream);
-    r.Time = Get<double>(stream);
-    r.Attr = Get<int32_t>(stream);
+    r.Size = ReadValue<int64_t>(stream);
+    r.Time = ReadValue<double>(stream);
+    r.Attr = ReadValue<int32_t>(stream);
     r.ZipFile = Useful_classes::ReadAString(stream);
     r.ZipEntryName = Useful_classes::ReadAString(stream);
     r.ExtractedName = Useful_classes::ReadAString(stream);

@@ -11,6 +11,7 @@
 
 #include "MyFileHandling.h"
 #include "TempDir.h"
+#include "iterator_test_util.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -20,17 +21,11 @@
 using MyFileHandling::TFileAndDirIterator;
 using Perusedir::TMySearchRec;
 using Perusedir::TMySearchRecSort;
+using IteratorTest::U8;
+using IteratorTest::Names;
 using Rtl::String;
 
 namespace {
-
-std::string U8(const String& s) { return Rtl::ToUtf8(s); }
-
-std::vector<std::string> Names(const Rtl::TStrings& list) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(U8(list.Get(i)));
-  return out;
-}
 
 class IteratorWalk : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include "MyFileHandling.h"
 #include "TempDir.h"
+#include "iterator_test_util.h"
 #include "iterator_zip_bytes.h"
 #include "rtl/Paths.h"
 
@@ -16,11 +17,10 @@ using IteratorTest::TZipBytesEntry;
 using IteratorTest::ZipBytes;
 using MyFileHandling::TFileAndDirIterator;
 using Perusedir::TMySearchRec;
+using IteratorTest::U8;
 using Rtl::String;
 
 namespace {
-
-std::string U8(const String& s) { return Rtl::ToUtf8(s); }
 
 struct Problem {
   std::string entry, reason;
