@@ -7,13 +7,9 @@
 
 namespace QxTest {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_controls_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// Destroyed after the last test, before the program's static objects go,
+// so that Qt gives back what it holds.
+QApplication& App();
 
 // Sends a real mouse event to w at local point (x, y).
 inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button,

@@ -18,6 +18,9 @@ QPoint gCursorPos;
 bool gCursorPosKnown = false;
 
 class TCaptureFilter : public QObject {
+public:
+  using QObject::QObject;
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!gCapture) return false;
@@ -48,8 +51,9 @@ protected:
 TCaptureFilter* Filter() {
   static TCaptureFilter* filter = nullptr;
   if (!filter && QCoreApplication::instance()) {
-    filter = new TCaptureFilter();
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { filter = nullptr; });
+    // Owned by the application, so it goes when the application does.
+    filter = new TCaptureFilter(QCoreApplication::instance());
+    QObject::connect(filter, &QObject::destroyed, [] { filter = nullptr; });
   }
   return filter;
 }
