@@ -19,8 +19,9 @@ public:
   using TFileChunker::fFindHeaderInfo;
 };
 
+// Never freed, so that the exit handler can still remove it.
 const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
+  static const std::filesystem::path* folder = [] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qxfuzz-chunk-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     std::filesystem::create_directories(std::filesystem::path(tmpl) / "out");
@@ -28,9 +29,9 @@ const std::filesystem::path& WorkFolder() {
       std::error_code ec;
       std::filesystem::remove_all(WorkFolder(), ec);
     });
-    return std::filesystem::path(tmpl);
+    return new std::filesystem::path(tmpl);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace
