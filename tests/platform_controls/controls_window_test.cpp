@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include "rtl/Application.h"
 #include <QWidget>
 #include "Printers.h"
 #include "QtTestApp.h"
@@ -219,6 +222,44 @@ TEST_F(WindowTest, FormWithChildrenPaintsIntoAnImageAndShowsThePreview) {
   image = PaintControlToImage(form);
   EXPECT_EQ(image.pixelColor(55, 50), QColor(255, 0, 0));
   EXPECT_EQ(image.pixelColor(65, 50), QColor(255, 255, 255));
+}
+
+// A control on a widget of its own kind, as editors and lists are.
+class TButtonControl : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  int QtClicks = 0;
+
+protected:
+  QWidget* CreateWindowHandle(QWidget* parent) override {
+    auto* b = new QPushButton(parent);
+    QObject::connect(b, &QPushButton::clicked, [this] { ++QtClicks; });
+    return b;
+  }
+};
+
+TEST_F(WindowTest, WidgetsOfTheirOwnKindKeepTheirMouseHandlingUnderCapture) {
+  auto* c = new TButtonControl(&form);
+  c->SetBounds(10, 10, 80, 30);
+  c->SetParent(&form);
+  form.Show();
+  TMouseLog log;
+  log.Attach(*c, "b");
+  QWidget* w = c->Handle();
+  SendMouse(w, QEvent::MouseButtonPress, 5, 5, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(c->MouseCapture());
+  SendMouse(w, QEvent::MouseButtonRelease, 6, 5, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(c->QtClicks, 1);
+  EXPECT_EQ(log.Entries, (std::vector<std::string>{"b down 0 5,5 L", "b up 0 6,5"}));
+  EXPECT_FALSE(c->MouseCapture());
+}
+
+TEST_F(WindowTest, ProcessMessagesRunsTheQtEventLoop) {
+  InstallQtProcessMessages();
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  Rtl::Application()->ProcessMessages();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(WindowTest, ColorToRGBUsesTheApplicationPalette) {

@@ -33,6 +33,9 @@ protected:
         // Each event reaches the filter once per widget it passes; take it
         // at the first widget only.
         if (!w) return false;
+        // The holder's own window hears it through its own filter, which
+        // leaves editors and lists their usual handling of the mouse.
+        if (ControlOfWidget(w) == gCapture) return false;
         return TWindowBridge::DeliverMouse(w, event);
       }
       case QEvent::KeyPress:
