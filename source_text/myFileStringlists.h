@@ -63,13 +63,13 @@ protected:
   void SetTextP(const char16_t* P);
 
 private:
-  template <typename Unit, typename ToUnit>
-  void SplitText(const Unit* P, ToUnit toUnit);
-  template <typename Unit, typename ToUnit>
-  void AddLine(const Unit* from, const Unit* to, ToUnit toUnit);
+  // Splits the units that the source hands out block by block; totalUnits
+  // (when known) sizes the list after the first block.
+  template <typename Unit, typename ToUnit, typename Source>
+  void SplitText(Source& source, ToUnit toUnit, int64_t totalUnits);
   void StoreParaStart(int32_t n, int64_t offset);
-  void LoadUnicode(Rtl::TStream& Stream, int64_t start, bool bigEndian);
-  void Decipher(Rtl::TStream& Stream, int64_t start, char16_t* text);
+  void LoadUnicode(Rtl::TStream& Stream, bool bigEndian);
+  void LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian);
   void LoadEightBit(Rtl::TStream& Stream);
 
   Basic_types::TArray_of_integer source_text_para_starts;

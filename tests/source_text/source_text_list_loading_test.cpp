@@ -168,3 +168,44 @@ TEST(SourceTextList, YieldsOncePerBreakAndReportsProgressPerLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long texts are read in blocks of 2^18 units; breaks and lines that straddle
+// block boundaries must split exactly as within a block.
+TEST(SourceTextList, BreaksAndLinesAcrossReadBlocks) {
+  constexpr size_t B = size_t{1} << 18;
+  // CR LF across the first boundary, a line across the second, LF then CR
+  // across the third.
+  const std::string text = std::string(B - 1, 'a') + "\r\n" + std::string(B, 'b') + "\r\n" +
+                           std::string(B - 4, 'c') + "\n\r" + "d";
+  const std::vector<std::string> lines = {std::string(B - 1, 'a'), std::string(B, 'b'), std::string(B - 4, 'c'),
+                                          "", "d"};
+  const std::vector<int64_t> unitStarts = {B + 1, 2 * B + 3, 3 * B, 3 * B + 1, 3 * B + 2};
+  struct Form {
+    const char* name;
+    std::string bytes;
+    bool unicode;
+  };
+  const std::u16string wide(text.begin(), text.end());
+  for (const Form& form : {Form{"8-bit", text, false}, Form{"UTF-16LE", Utf16(wide, false), true},
+                           Form{"UTF-16BE", Utf16(wide, true), true}}) {
+    TQXSourceTextFileStringList list(English);
+    LoadBytes(list, form.bytes);
+    EXPECT_EQ(Lines(list) == lines, true) << form.name;
+    std::vector<int32_t> starts;
+    for (int64_t u : unitStarts) starts.push_back(static_cast<int32_t>(form.unicode ? 2 * u + 2 : u));
+    EXPECT_EQ(UsedStarts(list), starts) << form.name;
+    EXPECT_TRUE(list.WindowsFormat());
+  }
+}
+
+TEST(SourceTextList, SortedListStillGetsEveryLine) {
+  TQXSourceTextFileStringList list(English);
+  list.SetSorted(true);
+  list.SetDuplicates(Rtl::TDuplicates::dupAccept);
+  LoadBytes(list, "b\na\nc");
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
