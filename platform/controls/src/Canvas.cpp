@@ -90,10 +90,10 @@ void TCanvas::FillRect(const TRect& R) {
 void TCanvas::FrameRect(const TRect& R) {
   if (!PrepareDraw() || IsRectEmpty(R)) return;
   const QColor c = ToQColor(FBrush.Color());
-  FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), 1), c);
-  FPainter->fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), c);
-  FPainter->fillRect(QRect(R.Left, R.Top, 1, R.Height()), c);
-  FPainter->fillRect(QRect(R.Right - 1, R.Top, 1, R.Height()), c);
+  FPainter->fillRect(Q(Bounds(R.Left, R.Top, R.Width(), 1)), c);
+  FPainter->fillRect(Q(Bounds(R.Left, R.Bottom - 1, R.Width(), 1)), c);
+  FPainter->fillRect(Q(Bounds(R.Left, R.Top, 1, R.Height())), c);
+  FPainter->fillRect(Q(Bounds(R.Right - 1, R.Top, 1, R.Height())), c);
 }
 
 void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
@@ -102,10 +102,10 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (!PrepareDraw() || FPen.Style() == psClear || IsRectEmpty(r)) return;
   const QColor c = ToQColor(FPen.Color());
   const int32_t w = FPen.Width();
-  FPainter->fillRect(QRect(r.Left, r.Top, r.Width(), w), c);
-  FPainter->fillRect(QRect(r.Left, r.Bottom - w, r.Width(), w), c);
-  FPainter->fillRect(QRect(r.Left, r.Top, w, r.Height()), c);
-  FPainter->fillRect(QRect(r.Right - w, r.Top, w, r.Height()), c);
+  FPainter->fillRect(Q(Bounds(r.Left, r.Top, r.Width(), w)), c);
+  FPainter->fillRect(Q(Bounds(r.Left, r.Bottom - w, r.Width(), w)), c);
+  FPainter->fillRect(Q(Bounds(r.Left, r.Top, w, r.Height())), c);
+  FPainter->fillRect(Q(Bounds(r.Right - w, r.Top, w, r.Height())), c);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& Points) {
@@ -140,7 +140,7 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
   const int32_t sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
   int32_t err = dx + dy;
   while (x != X || y != Y) {
-    FPainter->fillRect(QRect(x - (w - 1) / 2, y - (w - 1) / 2, w, w), c);
+    FPainter->fillRect(Q(Bounds(x - (w - 1) / 2, y - (w - 1) / 2, w, w)), c);
     const int32_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -164,13 +164,13 @@ TColor TCanvas::Pixel(int32_t X, int32_t Y) const {
 
 void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
   if (!PrepareDraw()) return;
-  FPainter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+  FPainter->fillRect(Q(Bounds(X, Y, 1, 1)), ToQColor(Color));
 }
 
 TSize TCanvas::TextExtent(const Rtl::String& Text) const {
   if (!HasGuiApplication()) throw Rtl::Exception(u"Text cannot be measured without a running application");
   const QFontMetrics fm(ToQFont(FFont));
-  return TSize{fm.horizontalAdvance(QString::fromStdU16String(Text)), fm.height()};
+  return TSize{fm.horizontalAdvance(ToQtString(Text)), fm.height()};
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const Rtl::String& Text) {
@@ -186,12 +186,12 @@ bool TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R,
   if (!PrepareDraw()) return false;
   const QFont font = ToQFont(FFont);
   const QFontMetrics fm(font);
-  const QString text = QString::fromStdU16String(Text);
+  const QString text = ToQtString(Text);
   FPainter->save();
   if (R && (Options & ETO_OPAQUE)) FPainter->fillRect(Q(*R), ToQColor(FBrush.Color()));
   if (R && (Options & ETO_CLIPPED)) FPainter->setClipRect(Q(*R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear)
-    FPainter->fillRect(QRect(X, Y, fm.horizontalAdvance(text), fm.height()), ToQColor(FBrush.Color()));
+    FPainter->fillRect(Q(Bounds(X, Y, fm.horizontalAdvance(text), fm.height())), ToQColor(FBrush.Color()));
   FPainter->setFont(font);
   FPainter->setPen(ToQColor(FFont.Color()));
   FPainter->drawText(QPoint(X, Y + fm.ascent()), text);

@@ -18,7 +18,7 @@ TCustomForm::~TCustomForm() = default;
 Rtl::String TCustomForm::ClassName() const { return u"TCustomForm"; }
 
 void TCustomForm::CaptionChanged() {
-  if (HandleAllocated()) Handle()->setWindowTitle(QString::fromStdU16String(Caption()));
+  if (HandleAllocated()) Handle()->setWindowTitle(ToQtString(Caption()));
 }
 
 TForm::TForm(Rtl::TComponent* AOwner) : TCustomForm(AOwner) {}

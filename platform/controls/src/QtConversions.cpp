@@ -7,6 +7,12 @@
 
 namespace Controls {
 
+QString ToQtString(Rtl::StringView s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+Rtl::String FromQtString(const QString& s) { return s.toStdU16String(); }
+
 QColor ToQColor(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return QColor(Rtl::GetRValue(rgb), Rtl::GetGValue(rgb), Rtl::GetBValue(rgb));
@@ -23,7 +29,7 @@ QPoint ToQPoint(const TPoint& p) { return QPoint(p.X, p.Y); }
 TPoint FromQPoint(const QPoint& p) { return Point(p.x(), p.y()); }
 
 QFont ToQFont(const TFont& font) {
-  QFont f(QString::fromStdU16String(font.Name()));
+  QFont f(ToQtString(font.Name()));
   const int32_t px = std::abs(font.Height());
   f.setPixelSize(px > 0 ? px : 1);
   f.setBold((font.Style() & fsBold) != 0);

@@ -17,7 +17,7 @@ QImage PaintControlToImage(TWinControl& Control) {
 
 void SaveControlToPng(TWinControl& Control, const Rtl::String& FileName) {
   const QImage image = PaintControlToImage(Control);
-  if (!image.save(QString::fromStdU16String(FileName), "PNG"))
+  if (!image.save(ToQtString(FileName), "PNG"))
     throw Rtl::Exception(u"Cannot write the image file " + FileName);
 }
 

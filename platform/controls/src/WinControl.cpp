@@ -184,7 +184,7 @@ void TWinControl::MirrorState() {
   FWidget->setFont(ToQFont(Font()));
   if (Cursor() != crDefault) FWidget->setCursor(ToCursorShape(Cursor()));
   else FWidget->unsetCursor();
-  if (FWidget->isWindow()) FWidget->setWindowTitle(QString::fromStdU16String(Caption()));
+  if (FWidget->isWindow()) FWidget->setWindowTitle(ToQtString(Caption()));
   // A top-level window shows only for a visible form; others are never shown
   // on their own (they can still be rendered).
   if (!FWidget->isWindow() || dynamic_cast<TCustomForm*>(this)) FWidget->setVisible(Visible());

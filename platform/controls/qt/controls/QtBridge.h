@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <Qt>
 #include "controls/Controls.h"
 #include "controls/Forms.h"
@@ -14,6 +15,8 @@ class QWidget;
 
 namespace Controls {
 
+QString ToQtString(Rtl::StringView s);
+Rtl::String FromQtString(const QString& s);
 QColor ToQColor(TColor color);  // system colours resolved first
 TColor FromQColor(const QColor& color);
 QRect ToQRect(const TRect& r);
