@@ -1,22 +1,80 @@
-// qxdemo: the corpus browser host application.
+// qxdemo: a small corpus browser built from the component libraries.
+//   qxdemo [FOLDER] [--screenshot OUT.png]
+// Without a display, or with --screenshot, it shows the first text of the
+// folder, writes the window to the PNG and exits.
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
+#include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "HostControls.h"
+#include "MainWindow.h"
+#include "RicheditSourceTextU.h"
+#include "myElSplit3.h"
+#include "controls/Forms.h"
+#include "controls/Snapshot.h"
+#include "rtl/Exception.h"
+#include "rtl/MessageBox.h"
+
+namespace {
+
+void InstallQtMessageBoxes() {
+  Rtl::SetMessageBoxHandler([](const Rtl::TMessageBoxRequest& r) {
+    QMessageBox box(r.Icon == Rtl::TMsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    QString::fromStdU16String(r.Caption), QString::fromStdU16String(r.Text));
+    switch (r.Buttons) {
+      case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
+      case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case Rtl::TMsgButtons::mbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case Rtl::TMsgButtons::mbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Ok: return Rtl::TModalResult::mrOk;
+      case QMessageBox::Yes: return Rtl::TModalResult::mrYes;
+      case QMessageBox::No: return Rtl::TModalResult::mrNo;
+      default: return Rtl::TModalResult::mrCancel;
+    }
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const char* shot = nullptr;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--screenshot") == 0) shot = argv[i + 1];
-  QApplication app(argc, argv);
-  QLabel label("qxdemo: the corpus browser is assembled as its components arrive.");
-  label.resize(480, 120);
-  if (shot) {
-    label.grab().save(shot);
-    std::printf("%s\n", shot);
-    return 0;
+  std::string folder = "samples/corpus";
+  std::string shot;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
+    else if (std::strcmp(argv[i], "--help") == 0) {
+      std::puts("usage: qxdemo [FOLDER] [--screenshot OUT.png]");
+      return 0;
+    } else folder = argv[i];
   }
-  label.show();
-  return app.exec();
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || (platform && std::strcmp(platform, "offscreen") == 0);
+  if (headless && shot.empty()) shot = "qxdemo.png";
+  if (headless && !platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  QApplication app(argc, argv);
+  Controls::InstallQtProcessMessages();
+  if (shot.empty()) InstallQtMessageBoxes();
+  // The packages the main form uses (a host registers what it loads).
+  myElSplit3::Register();
+  RicheditSourceTextU::Register();
+  QxDemo::RegisterHostControls();
+  try {
+    QxDemo::TMainWindow window;
+    window.OpenFolder(Rtl::FromUtf8(folder));
+    if (!shot.empty()) {
+      Controls::SaveControlToPng(window.Form(), Rtl::FromUtf8(shot));
+      std::printf("%s\n", shot.c_str());
+      return 0;
+    }
+    window.Form().Show();
+    return app.exec();
+  } catch (const Rtl::Exception& e) {
+    std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
+    return 2;
+  }
 }

@@ -1,0 +1,83 @@
+#pragma once
+// Plain controls of the demo's own (button, edit, label, check box, file
+// list), so that its main form file can hold them beside the components.
+#include <functional>
+#include <vector>
+
+#include "controls/Controls.h"
+
+namespace QxDemo {
+
+class THostButton : public Controls::TWinControl {
+public:
+  explicit THostButton(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostButton"; }
+protected:
+  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  void CaptionChanged() override;
+};
+
+class THostLabel : public Controls::TWinControl {
+public:
+  explicit THostLabel(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostLabel"; }
+protected:
+  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  void CaptionChanged() override;
+};
+
+class THostCheckBox : public Controls::TWinControl {
+public:
+  explicit THostCheckBox(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostCheckBox"; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool v);
+protected:
+  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  void CaptionChanged() override;
+private:
+  bool FChecked = false;
+};
+
+class THostEdit : public Controls::TWinControl {
+public:
+  explicit THostEdit(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostEdit"; }
+  const Rtl::String& Text() const { return FText; }
+  void SetText(const Rtl::String& v);
+  // Return pressed in the field.
+  Controls::TNotifyEvent OnAccept;
+protected:
+  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+private:
+  Rtl::String FText;
+};
+
+// A list of strings with a current item.
+class THostFileList : public Controls::TWinControl {
+public:
+  explicit THostFileList(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostFileList"; }
+  void SetItems(const std::vector<Rtl::String>& items);
+  const std::vector<Rtl::String>& Items() const { return FItems; }
+  int32_t ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int32_t v);
+  Controls::TNotifyEvent OnSelect;
+protected:
+  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+private:
+  std::vector<Rtl::String> FItems;
+  int32_t FItemIndex = -1;
+};
+
+// A plain container panel.
+class THostPanel : public Controls::TWinControl {
+public:
+  explicit THostPanel(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostPanel"; }
+};
+
+// Registers the classes above with their published properties.
+void RegisterHostControls();
+
+}  // namespace QxDemo

@@ -1,0 +1,119 @@
+#include "MainWindow.h"
+
+#include "HostControls.h"
+#include "MainFormText.h"
+#include "MyFileHandling.h"
+#include "RicheditSourceTextU.h"
+#include "rtl/Exception.h"
+#include "rtl/FormFiles.h"
+#include "rtl/MessageBox.h"
+#include "rtl/Paths.h"
+#include "rtl/StringList.h"
+
+namespace QxDemo {
+
+namespace {
+
+// The language of a text from the folder it lies in; 0 is Western European.
+uint32_t LanguageOf(const Rtl::String& fileName) {
+  const std::pair<const char16_t*, uint32_t> folders[] = {
+      {u"/portugues/", 0x0816}, {u"/francais/", 0x040C}, {u"/russkij/", 0x0419}, {u"/nihongo/", 0x0411}};
+  for (const auto& [folder, lcid] : folders)
+    if (fileName.find(folder) != Rtl::String::npos) return lcid;
+  return 0;
+}
+
+const char16_t* const kDefaultKeywords[] = {u"livros", u"livraria", u"antes", u"lettre", u"Lyon", u"que"};
+
+}  // namespace
+
+template <class T>
+T& TMainWindow::Find(const char16_t* name) {
+  auto* c = dynamic_cast<T*>(FForm->FindComponent(name));
+  if (!c) throw Rtl::Exception(Rtl::String(u"The main form lacks ") + name);
+  return *c;
+}
+
+TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAndDirIterator>(nullptr)) {
+  std::unique_ptr<Rtl::TComponent> root = Rtl::CreateComponentFromText(kMainFormText, nullptr);
+  FForm.reset(dynamic_cast<Controls::TForm*>(root.get()));
+  if (!FForm) throw Rtl::Exception(u"The main form file does not describe a form");
+  root.release();
+
+  FFolderEdit = &Find<THostEdit>(u"FolderEdit");
+  FFileList = &Find<THostFileList>(u"FileList");
+  FGrey = &Find<THostCheckBox>(u"GreyCheck");
+  FWithoutMarkup = &Find<THostCheckBox>(u"WithoutMarkupCheck");
+  FCounter = &Find<THostLabel>(u"CounterLabel");
+  FViewer = &Find<RicheditSourceTextU::TSourceTextRichEdit>(u"Viewer");
+
+  auto open = [this](Rtl::TObject*) { OpenFolder(FFolderEdit->Text()); };
+  Find<THostButton>(u"OpenButton").OnClick = open;
+  FFolderEdit->OnAccept = open;
+  FFileList->OnSelect = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
+  FGrey->OnClick = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
+  FWithoutMarkup->OnClick = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
+  Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
+  Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
+}
+
+TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::OpenFolder(const Rtl::String& folder) {
+  Rtl::String head = Rtl::ExpandFileName(folder);
+  FFolderEdit->SetText(head);
+  FIterator->SetHeadDir(head);
+  FIterator->SetIncludeSubFolders(true);
+  FIterator->SetReadZipfiles(true);
+  FIterator->IterateFindingFiles();
+  FFiles.clear();
+  FIterator->OnProcessingAFile = [this](const Rtl::String& fullName, Perusedir::TMySearchRec&) { FFiles.push_back(fullName); };
+  FIterator->ProcessAllFilesFound();
+  std::vector<Rtl::String> shown;
+  for (const Rtl::String& f : FFiles) {
+    Rtl::String rel = f.compare(0, head.size(), head) == 0 ? f.substr(head.size()) : Rtl::ExtractFileName(f);
+    if (!rel.empty() && rel[0] == u'/') rel.erase(0, 1);
+    shown.push_back(rel);
+  }
+  FFileList->SetItems(shown);
+  // The first text worth showing: one with markup when there is one.
+  int32_t first = FFiles.empty() ? -1 : 0;
+  for (size_t i = 0; i < FFiles.size(); ++i)
+    if (FFiles[i].find(u"/anotados/") != Rtl::String::npos) { first = static_cast<int32_t>(i); break; }
+  FFileList->SetItemIndex(first);
+}
+
+void TMainWindow::ShowFile(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(FFiles.size())) return;
+  FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
+  if (!FViewer->LoadedASourceText(FFiles[static_cast<size_t>(index)], LanguageOf(FFiles[static_cast<size_t>(index)]), nullptr)) {
+    Rtl::MessageBox(u"Cannot show " + FFiles[static_cast<size_t>(index)], u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+    return;
+  }
+  Rehighlight();
+}
+
+void TMainWindow::Rehighlight() {
+  Rtl::TStringList words;
+  for (const char16_t* w : kDefaultKeywords) words.Add(w);
+  // Highlighting starts from the default colours, so the markup is greyed after it.
+  FViewer->HighlightKWs(words, nullptr);
+  if (FGrey->Checked() && !FWithoutMarkup->Checked()) FViewer->ColourMarkupGrey(nullptr);
+  FViewer->SelectedHighlight = -1;
+  if (FViewer->HighlightsFoundCount() > 0) FViewer->GotoNextKW(false);
+  ShowCounter();
+}
+
+void TMainWindow::Step(bool previous) {
+  if (FViewer->HighlightsFoundCount() == 0) return;
+  FViewer->GotoNextKW(previous);
+  ShowCounter();
+}
+
+void TMainWindow::ShowCounter() {
+  int32_t n = FViewer->HighlightsFoundCount();
+  int32_t m = n == 0 ? 0 : FViewer->SelectedHighlight + 1;
+  FCounter->SetCaption(Rtl::IntToStr(m) + u" of " + Rtl::IntToStr(n));
+}
+
+}  // namespace QxDemo

@@ -1,0 +1,47 @@
+#pragma once
+// The corpus browser: its form comes from a form file; this class wires the
+// components together.
+#include <memory>
+#include <vector>
+
+#include "controls/Forms.h"
+#include "rtl/String.h"
+
+namespace MyFileHandling { class TFileAndDirIterator; }
+namespace RicheditSourceTextU { class TSourceTextRichEdit; }
+
+namespace QxDemo {
+
+class THostButton;
+class THostCheckBox;
+class THostEdit;
+class THostFileList;
+class THostLabel;
+
+class TMainWindow {
+public:
+  TMainWindow();
+  ~TMainWindow();
+  Controls::TForm& Form() { return *FForm; }
+  // Walks the folder and lists its texts; shows the first one.
+  void OpenFolder(const Rtl::String& folder);
+  void ShowFile(int32_t index);
+  void Step(bool previous);
+
+private:
+  template <class T> T& Find(const char16_t* name);
+  void ShowCounter();
+  void Rehighlight();
+
+  std::unique_ptr<Controls::TForm> FForm;
+  std::unique_ptr<MyFileHandling::TFileAndDirIterator> FIterator;
+  std::vector<Rtl::String> FFiles;
+  THostEdit* FFolderEdit = nullptr;
+  THostFileList* FFileList = nullptr;
+  THostCheckBox* FGrey = nullptr;
+  THostCheckBox* FWithoutMarkup = nullptr;
+  THostLabel* FCounter = nullptr;
+  RicheditSourceTextU::TSourceTextRichEdit* FViewer = nullptr;
+};
+
+}  // namespace QxDemo
