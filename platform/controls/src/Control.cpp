@@ -7,26 +7,16 @@ namespace Controls {
 
 // ---- TSizeConstraints ----
 
-void TSizeConstraints::SetMinWidth(int32_t v) {
-  if (v == FMinWidth) return;
-  FMinWidth = std::max(0, v);
+void TSizeConstraints::SetLimit(int32_t& field, int32_t v) {
+  v = std::max(0, v);
+  if (v == field) return;
+  field = v;
   Changed();
 }
-void TSizeConstraints::SetMinHeight(int32_t v) {
-  if (v == FMinHeight) return;
-  FMinHeight = std::max(0, v);
-  Changed();
-}
-void TSizeConstraints::SetMaxWidth(int32_t v) {
-  if (v == FMaxWidth) return;
-  FMaxWidth = std::max(0, v);
-  Changed();
-}
-void TSizeConstraints::SetMaxHeight(int32_t v) {
-  if (v == FMaxHeight) return;
-  FMaxHeight = std::max(0, v);
-  Changed();
-}
+void TSizeConstraints::SetMinWidth(int32_t v) { SetLimit(FMinWidth, v); }
+void TSizeConstraints::SetMinHeight(int32_t v) { SetLimit(FMinHeight, v); }
+void TSizeConstraints::SetMaxWidth(int32_t v) { SetLimit(FMaxWidth, v); }
+void TSizeConstraints::SetMaxHeight(int32_t v) { SetLimit(FMaxHeight, v); }
 int32_t TSizeConstraints::ConstrainWidth(int32_t w) const {
   if (FMaxWidth > 0) w = std::min(w, FMaxWidth);
   if (FMinWidth > 0) w = std::max(w, FMinWidth);

@@ -45,35 +45,19 @@ TCustomElPanel::~TCustomElPanel() = default;
 
 Rtl::String TCustomElPanel::ClassName() const { return u"TCustomElPanel"; }
 
-void TCustomElPanel::SetBevelInner(TBevelCut v) {
-  if (v == FBevelInner) return;
-  FBevelInner = v;
+// A bevel or border change moves the aligned children and the look.
+template <class T>
+void TCustomElPanel::ChangeFrame(T& field, T value) {
+  if (value == field) return;
+  field = value;
   Realign();
   Invalidate();
 }
 
-void TCustomElPanel::SetBevelOuter(TBevelCut v) {
-  if (v == FBevelOuter) return;
-  FBevelOuter = v;
-  Realign();
-  Invalidate();
-}
-
-void TCustomElPanel::SetBevelWidth(int32_t v) {
-  v = std::max(1, v);
-  if (v == FBevelWidth) return;
-  FBevelWidth = v;
-  Realign();
-  Invalidate();
-}
-
-void TCustomElPanel::SetBorderWidth(int32_t v) {
-  v = std::max(0, v);
-  if (v == FBorderWidth) return;
-  FBorderWidth = v;
-  Realign();
-  Invalidate();
-}
+void TCustomElPanel::SetBevelInner(TBevelCut v) { ChangeFrame(FBevelInner, v); }
+void TCustomElPanel::SetBevelOuter(TBevelCut v) { ChangeFrame(FBevelOuter, v); }
+void TCustomElPanel::SetBevelWidth(int32_t v) { ChangeFrame(FBevelWidth, std::max(1, v)); }
+void TCustomElPanel::SetBorderWidth(int32_t v) { ChangeFrame(FBorderWidth, std::max(0, v)); }
 
 void TCustomElPanel::SetUseXPThemes(bool Value) {
   if (Value == FUseXPThemes) return;

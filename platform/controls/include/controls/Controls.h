@@ -34,6 +34,7 @@ public:
   int32_t ConstrainHeight(int32_t h) const;
 
 private:
+  void SetLimit(int32_t& field, int32_t v);
   void Changed();
   TControl* FControl;
   int32_t FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;

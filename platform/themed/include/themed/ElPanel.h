@@ -39,6 +39,8 @@ protected:
   void AdjustClientRect(Controls::TRect& Rect) override;
 
 private:
+  template <class T>
+  void ChangeFrame(T& field, T value);
   Controls::TBevelCut FBevelInner = Controls::bvNone;
   Controls::TBevelCut FBevelOuter = Controls::bvRaised;
   int32_t FBevelWidth = 1;
