@@ -1,6 +1,8 @@
 #include "file_chunker.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "Bare_assemb.h"
@@ -145,6 +147,10 @@ void TFileChunker::fWriteHeader(Rtl::TStream& chunk) {
 
 void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
   const String name = fChunks->Get(index);
+  // Creating a chunk over the source itself would destroy what is being split.
+  std::error_code ec;
+  if (std::filesystem::equivalent(Rtl::ToPath(name), Rtl::ToPath(fSourcename), ec))
+    throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
   TMyFileStream chunk(name, Rtl::fmCreate | Rtl::fmShareExclusive);
   const int64_t room = int64_t{fChunksize} - fComputeOverhead(index);
   const auto P = static_cast<int32_t>(std::min(left, room));

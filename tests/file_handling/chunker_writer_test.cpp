@@ -183,6 +183,18 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
   EXPECT_EQ(chunker_.MakeChunkFiles(), 2);
 }
 
+TEST_F(ChunkerWriter, NeverWritesAChunkOverTheSource) {
+  const std::string data = PatternBytes(500);
+  chunker_.SetSourcename(dir_.Write("out/chunk 1 of 1.tmp", data));
+  try {
+    chunker_.MakeChunkFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::EFCreateError& e) {
+    EXPECT_EQ(e.Message(), u"A chunk file would replace the file being split: " + Rtl::FromUtf8(Out(1, 1)));
+  }
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(1, 1))), data);
+}
+
 TEST_F(ChunkerWriter, StopFromOnChunkMadeLeavesWrittenChunksAndRaisesCopyFailure) {
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
