@@ -10,7 +10,14 @@ namespace Rtf_utils {
 
 namespace {
 
-char32_t Fold(char32_t c) { return QChar::toCaseFolded(c); }
+constexpr char32_t kAscii = 128;
+// Nodes beyond this leave the ASCII table out (it takes 512 bytes a node).
+constexpr size_t kMaxTableNodes = 32768;
+
+char32_t Fold(char32_t c) {
+  if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  return QChar::toCaseFolded(c);
+}
 
 // The code point that starts at i, and how many units it takes.
 char32_t CodePointAt(std::u16string_view s, size_t i, int& units) {
@@ -77,6 +84,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
 }
 
 int32_t TKeywordMatcher::Step(int32_t node, char32_t c) const {
+  if (c < kAscii && !FAsciiStep.empty()) return FAsciiStep[static_cast<size_t>(node) * kAscii + c];
   for (;;) {
     const int32_t child = Child(node, c);
     if (child != 0 || node == 0) return child;
@@ -98,6 +106,21 @@ void TKeywordMatcher::BuildLinks() {
       n.OutputLink = f.Output >= 0 ? fail : f.OutputLink;
       queue.push_back(child);
     }
+  }
+  if (FNodes.size() > kMaxTableNodes) return;
+  // Breadth-first, so a node's fail target already has its row.
+  FAsciiStep.assign(FNodes.size() * kAscii, 0);
+  std::deque<int32_t> order{0};
+  while (!order.empty()) {
+    const int32_t node = order.front();
+    order.pop_front();
+    const size_t row = static_cast<size_t>(node) * kAscii;
+    const size_t failRow = static_cast<size_t>(FNodes[static_cast<size_t>(node)].Fail) * kAscii;
+    for (char32_t c = 0; c < kAscii; ++c) {
+      const int32_t child = Child(node, c);
+      FAsciiStep[row + c] = child != 0 ? child : (node == 0 ? 0 : FAsciiStep[failRow + c]);
+    }
+    for (const auto& [c, child] : FNodes[static_cast<size_t>(node)].Next) order.push_back(child);
   }
 }
 

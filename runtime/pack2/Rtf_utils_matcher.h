@@ -46,6 +46,9 @@ private:
   std::vector<TNode> FNodes;
   std::vector<TPattern> FPatterns;
   std::vector<int32_t> FRootBmp;  // the root's children for BMP characters
+  // The complete transitions for ASCII characters, 128 per node (kept only
+  // while the automaton is small), so that most steps are one lookup.
+  std::vector<int32_t> FAsciiStep;
   int32_t FLongest = 0;
 };
 

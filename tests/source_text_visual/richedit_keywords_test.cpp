@@ -133,3 +133,24 @@ TEST_F(SourceTextFixture, NothingMovesWithoutKeywordsOrHighlights) {
   EXPECT_EQ(edit.SelectedHighlight, 0);
   EXPECT_EQ(edit.SelStart(), 1);
 }
+
+TEST_F(SourceTextFixture, ALargeKeywordListFindsTheSameOccurrences) {
+  // Thousands of keywords make an automaton too big for its ASCII table, so
+  // the matcher walks its sorted child lists instead; the results must agree.
+  Rtl::TStringList many;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 8000; ++i) {
+    std::u16string w;
+    for (int j = 0; j < 9; ++j) {
+      seed = seed * 1103515245u + 12345u;
+      w.push_back(static_cast<char16_t>(u'a' + (seed >> 16) % 26));
+    }
+    many.Add(w);
+  }
+  const std::u16string a = many[10], b = many[7000];
+  edit.SetText(a + u" x " + b + u"\r\n" + b + u"s " + a);
+  many.Add(u"x");
+  edit.HighlightKWs(many, nullptr);
+  const std::vector<std::pair<int32_t, int32_t>> expected{{0, 9}, {10, 1}, {12, 9}, {32, 9}};
+  EXPECT_EQ(Positions(edit), expected);
+}
