@@ -151,6 +151,6 @@ TEST_F(SourceTextFixture, ALargeKeywordListFindsTheSameOccurrences) {
   edit.SetText(a + u" x " + b + u"\r\n" + b + u"s " + a);
   many.Add(u"x");
   edit.HighlightKWs(many, nullptr);
-  const std::vector<std::pair<int32_t, int32_t>> expected{{0, 9}, {10, 1}, {12, 9}, {32, 9}};
+  const std::vector<std::pair<int32_t, int32_t>> expected{{0, 9}, {10, 1}, {12, 9}, {33, 9}};
   EXPECT_EQ(Positions(edit), expected);
 }
