@@ -93,6 +93,16 @@ TEST_F(WindowTest, WindowIsCreatedOnDemandAndMirrorsTheState) {
   EXPECT_EQ(child->Handle()->geometry(), QRect(1, 2, 3, 4));
   EXPECT_TRUE(child->Handle()->isHidden());
 
+  child->Font().SetSize(20);
+  EXPECT_EQ(child->Handle()->font().pixelSize(), -child->Font().Height());
+
+  // A form placed on another control is a child window there.
+  auto* embedded = new TForm(&form);
+  embedded->SetParent(&form);
+  embedded->Show();
+  EXPECT_EQ(embedded->Handle()->parentWidget(), form.Handle());
+  EXPECT_FALSE(embedded->Handle()->isWindow());
+
   // Taken off the form, the control keeps its state but loses its window.
   child->SetParent(nullptr);
   EXPECT_FALSE(child->HandleAllocated());

@@ -185,6 +185,11 @@ void TWinControl::MirrorState() {
   if (Cursor() != crDefault) FWidget->setCursor(ToCursorShape(Cursor()));
   else FWidget->unsetCursor();
   if (FWidget->isWindow()) FWidget->setWindowTitle(ToQtString(Caption()));
+  MirrorVisibility();
+}
+
+void TWinControl::MirrorVisibility() {
+  if (!FWidget) return;
   // A top-level window shows only for a visible form; others are never shown
   // on their own (they can still be rendered).
   if (!FWidget->isWindow() || dynamic_cast<TCustomForm*>(this)) FWidget->setVisible(Visible());
@@ -228,7 +233,12 @@ TPoint TWinControl::ClientOrigin() const {
 
 void TWinControl::CMVisibleChanged(TMessage& Message) {
   TControl::CMVisibleChanged(Message);
-  MirrorState();
+  MirrorVisibility();
+}
+
+void TWinControl::FontChanged() {
+  if (FWidget) FWidget->setFont(ToQFont(Font()));
+  TControl::FontChanged();
 }
 
 void TWinControl::CursorChanged() {

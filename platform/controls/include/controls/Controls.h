@@ -244,6 +244,7 @@ protected:
   void CMVisibleChanged(TMessage& Message) override;
   void CursorChanged() override;
   void EnabledChanged() override;
+  void FontChanged() override;
   void Loaded() override;
   // The window is top-level (a form, or a control without parent).
   virtual bool IsTopLevel() const { return FParent == nullptr; }
@@ -252,6 +253,7 @@ protected:
 
 private:
   void MirrorState();
+  void MirrorVisibility();
   void ChildOrderChanged();
   std::vector<TControl*> FControls;
   int32_t FAlignLevel = 0;

@@ -38,7 +38,8 @@ public:
   void Close() { Hide(); }
 
 protected:
-  bool IsTopLevel() const override { return true; }
+  // A form placed on another control becomes a child window there.
+  bool IsTopLevel() const override { return Parent() == nullptr; }
   void CaptionChanged() override;
 };
 
