@@ -9,6 +9,12 @@
 
 namespace SplitterTest {
 
+// A parent that leaves its children where a test puts them (no layout).
+struct TFixedParent : Controls::TWinControl {
+  using Controls::TWinControl::TWinControl;
+  void AlignControls(Controls::TControl*, Controls::TRect&) override {}
+};
+
 struct TLayout {
   std::unique_ptr<Controls::TWinControl> parent;
   Controls::TWinControl* a = nullptr;

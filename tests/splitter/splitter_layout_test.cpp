@@ -8,16 +8,7 @@
 using namespace Controls;
 using myElSplit3::TmyElButtonedSplitter;
 using SplitterTest::MakeLayout;
-
-namespace {
-
-// Puts the controls where a test says, with no layout in between.
-struct TFixedParent : TWinControl {
-  using TWinControl::TWinControl;
-  void AlignControls(TControl*, TRect&) override {}
-};
-
-}  // namespace
+using SplitterTest::TFixedParent;
 
 TEST(SplitterLayout, ConstructionDefaults) {
   TmyElButtonedSplitter bar(nullptr);

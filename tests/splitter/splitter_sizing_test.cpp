@@ -7,6 +7,7 @@
 using namespace Controls;
 using myElSplit3::TmyElButtonedSplitter;
 using SplitterTest::MakeLayout;
+using SplitterTest::TFixedParent;
 
 namespace {
 
@@ -248,12 +249,6 @@ const SearchCase kSearches[] = {
     {"alClient finds nothing", alClient, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, false},
 };
 
-// Puts the controls where the case says, with no layout in between.
-struct TFixedParent : TWinControl {
-  using TWinControl::TWinControl;
-  void AlignControls(TControl*, TRect&) override {}
-};
-
 }  // namespace
 
 TEST(SplitterNeighbourSearch, FindsTheVisibleEnabledControlOnTheAlignedSide) {
@@ -285,4 +280,34 @@ TEST(SplitterNeighbourSearch, AssignedNeighbourIsUsedWhateverItsState) {
   EXPECT_EQ(l.bar->ControlBottomRight(), l.b);
   TmyElButtonedSplitter orphan(nullptr);
   EXPECT_EQ(orphan.ControlTopLeft(), nullptr);
+}
+
+TEST(SplitterSizing, FarNeighbourNeverGetsANegativeSize) {
+  // A handler pushes a far snap past the parent's edge; B, squeezed to
+  // nothing, must not end up with a negative width.
+  TFixedParent parent(nullptr);
+  parent.SetBounds(0, 0, 400, 300);
+  auto* a = new TWinControl(&parent);
+  a->SetParent(&parent);
+  a->SetBounds(0, 0, 100, 300);
+  auto* bar = new TmyElButtonedSplitter(&parent);
+  bar->SetParent(&parent);
+  bar->SetAlign(alNone);
+  bar->SetBounds(100, 0, 5, 300);
+  auto* b = new TWinControl(&parent);
+  b->SetParent(&parent);
+  b->SetBounds(105, 0, 295, 300);
+  bar->SetControlTopLeft(a);
+  bar->SetControlBottomRight(b);
+  SplitterTest::FinishLoading(*bar);
+  bar->SetAutoSnap(true);
+  bar->OnPositionChanging = [](Rtl::TObject*, int32_t& pos, bool&) { pos = 1000; };
+  SplitterTest::Press(*bar, 2, 10);
+  SplitterTest::MoveTo(*bar, 390, 10);
+  SplitterTest::Release(*bar, 390, 10);
+  ASSERT_TRUE(bar->SnappedRight());
+  EXPECT_EQ(a->Width(), 400);
+  EXPECT_EQ(bar->Left(), 400);
+  EXPECT_EQ(b->Left(), 405);
+  EXPECT_EQ(b->Width(), 0);
 }
