@@ -173,14 +173,15 @@ TEST(SplitterLayout, DefaultCursorTurnsWithTheAlignment) {
 
 namespace {
 
-// A, the bar and B side by side without a layout, snapped to the far side.
-struct TSnappedRight {
+// A, the bar and B side by side without a layout, snapped to one side by
+// a drag with auto-snap.
+struct TSnapped {
   TFixedParent parent{nullptr};
   TWinControl* a;
   TmyElButtonedSplitter* bar;
   TWinControl* b;
 
-  TSnappedRight() {
+  explicit TSnapped(bool farSide = true) {
     parent.SetBounds(0, 0, 400, 300);
     a = new TWinControl(&parent);
     a->SetParent(&parent);
@@ -196,11 +197,13 @@ struct TSnappedRight {
     bar->SetControlBottomRight(b);
     SplitterTest::FinishLoading(*bar);
     bar->SetAutoSnap(true);
+    const int32_t to = farSide ? 300 : -200;
     SplitterTest::Press(*bar, 2, 10);
-    SplitterTest::MoveTo(*bar, 300, 10);
-    SplitterTest::Release(*bar, 300, 10);
+    SplitterTest::MoveTo(*bar, to, 10);
+    SplitterTest::Release(*bar, to, 10);
   }
 };
+using TSnappedRight = TSnapped;
 
 }  // namespace
 
@@ -244,4 +247,32 @@ TEST(SplitterLayout, UnsnappedBarIgnoresItsSizeChanges) {
   EXPECT_EQ(s.a->BoundsRect(), a);
   EXPECT_EQ(s.bar->Left(), bar.Left);
   EXPECT_EQ(s.bar->SizeBeforeSnap(), before);
+}
+
+TEST(SplitterLayout, SnappedBarRemembersLessWhenItsParentGetsSmallerThanBefore) {
+  {
+    SCOPED_TRACE("snapped to the far side");
+    TSnapped s(true);
+    s.parent.SetWidth(90);  // client extent 90 < SizeBeforeSnap 100
+    s.bar->SetHeight(299);
+    EXPECT_TRUE(s.bar->SnappedRight());
+    EXPECT_EQ(s.bar->SizeBeforeSnap(), 90) << "client extent less B's remembered 0";
+    EXPECT_EQ(s.bar->Left(), 395) << "nothing moves";
+  }
+  {
+    SCOPED_TRACE("snapped to the near side");
+    TSnapped s(false);
+    ASSERT_TRUE(s.bar->SnappedLeft());
+    ASSERT_EQ(s.bar->SizeBeforeSnap(), 100);
+    s.parent.SetWidth(80);
+    s.bar->SetHeight(299);
+    EXPECT_TRUE(s.bar->SnappedLeft());
+    EXPECT_EQ(s.bar->SizeBeforeSnap(), 80) << "client extent less A's remembered 0";
+    s.parent.SetWidth(30);
+    s.bar->SetHeight(298);
+    EXPECT_EQ(s.bar->SizeBeforeSnap(), 30);
+    s.parent.SetWidth(10);
+    s.bar->SetHeight(297);
+    EXPECT_EQ(s.bar->SizeBeforeSnap(), 20) << "never below MinSizeTopLeft";
+  }
 }
