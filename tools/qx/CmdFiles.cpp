@@ -77,7 +77,17 @@ int RunFiles(const FilesOptions& o) {
       out.clear();
     }
   };
-  it.ProcessAllFilesFound();
+  if (o.load.empty()) {
+    it.ProcessAllFilesFound();
+  } else {
+    // A loaded result is handed out only after a walk; list its listings.
+    for (int32_t i = 0; i < it.DirCount() && !Interrupted(); ++i)
+      if (const Perusedir::TFolderful* listing = it.fGetOneFolderful(i))
+        for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) {
+          Perusedir::TMySearchRec rec = listing->fGetASearchRec(j);
+          it.OnProcessingAFile(listing->fGetAFullname(j), rec);
+        }
+  }
   progress.Done();
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);

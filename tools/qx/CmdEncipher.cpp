@@ -1,0 +1,47 @@
+// qx encipher IN OUT: writes IN's text as an enciphered source text.
+#include <cstdio>
+#include <memory>
+
+#include "Commands.h"
+#include "Console.h"
+#include "myFileStringlists.h"
+#include "rtl/Files.h"
+#include "rtl/Paths.h"
+#include "rtl/Streams.h"
+
+namespace Qx {
+
+CommandAction SetupEncipher(CLI::App& app) {
+  struct Options {
+    std::string in, out;
+    uint32_t language = 0;
+    std::string header = "QX enciphered source text";
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand("encipher", "Write a text as an enciphered source text (an obfuscation, not a protection)");
+  sub->add_option("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)")->required();
+  sub->add_option("OUT", o->out, "Enciphered file; \".QXencrypted\" is added when the name lacks it")->required();
+  sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");
+  sub->add_option("--header", o->header, "Header text that keys the cipher");
+  return [o]() {
+    Rtl::String in = Rtl::FromUtf8(o->in);
+    if (!Rtl::FileExists(in)) {
+      ReportError("not a readable file: " + o->in);
+      return 2;
+    }
+    myFileStringlists::TQXSourceTextFileStringList text(o->language);
+    text.LoadFromFile(in);
+    Rtl::String body = text.Text();
+    if (body.size() >= 2) body.resize(body.size() - 2);  // no line break after the last line
+    Rtl::String out = Rtl::FromUtf8(o->out);
+    const Rtl::String ext = u".QXencrypted";
+    if (out.size() < ext.size() || out.compare(out.size() - ext.size(), ext.size(), ext) != 0) out += ext;
+    std::vector<uint8_t> bytes = myFileStringlists::EncipheredSourceText(Rtl::FromUtf8(o->header), body, false);
+    Rtl::TFileStream f(out, Rtl::fmCreate);
+    f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    std::printf("%s\n", Utf8(out).c_str());
+    return 0;
+  };
+}
+
+}  // namespace Qx
