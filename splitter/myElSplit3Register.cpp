@@ -15,10 +15,9 @@ using Splitter = TmyElButtonedSplitter;
 std::vector<Rtl::TPropInfo> PublishedProperties() {
   std::vector<Rtl::TPropInfo> props;
   Rtl::TPropertyBuilder<Splitter> b(props);
-  // Align is recorded against alNone, so the construction value alLeft is
-  // always written.
-  b.Enum<Controls::TAlign>("Align", Controls::AlignNames(), &Splitter::Align, &Splitter::SetAlign, Controls::alNone)
-      .Int<Controls::TCursor>("Cursor", &Splitter::Cursor, &Splitter::SetCursor, Controls::crHSplit)
+  // Align comes from the control with its default alNone, so the
+  // construction value alLeft is always written.
+  b.Int<Controls::TCursor>("Cursor", &Splitter::Cursor, &Splitter::SetCursor, Controls::crHSplit)
       .Ref<Controls::TControl>("ControlTopLeft", &Splitter::ControlTopLeft, &Splitter::SetControlTopLeft)
       .Ref<Controls::TControl>("ControlBottomRight", &Splitter::ControlBottomRight,
                                &Splitter::SetControlBottomRight)
@@ -51,9 +50,7 @@ void Register() {
   std::call_once(once, [] {
     Rtl::TClassInfo info;
     info.ClassName = u"TmyElButtonedSplitter";
-    // The panel's own published properties come first when the themed
-    // library registers it; otherwise those of the plain custom control.
-    info.ParentClassName = Rtl::FindClassInfo(u"TCustomElPanel") ? u"TCustomElPanel" : u"TCustomControl";
+    info.ParentClassName = u"TCustomElPanel";
     info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TmyElButtonedSplitter(owner); };
     info.Properties = PublishedProperties();
     info.PaletteBitmap = SplitterPaletteBitmap();

@@ -43,6 +43,26 @@ TLayout MakeLayout(bool horizontal, bool assignNeighbours, bool asForm) {
   return l;
 }
 
+TLayout MakeFixedLayout() {
+  TLayout l;
+  l.parent = std::make_unique<TFixedParent>(nullptr);
+  l.parent->SetBounds(0, 0, 400, 300);
+  l.a = new TWinControl(l.parent.get());
+  l.a->SetParent(l.parent.get());
+  l.a->SetBounds(0, 0, 100, 300);
+  l.bar = new myElSplit3::TmyElButtonedSplitter(l.parent.get());
+  l.bar->SetParent(l.parent.get());
+  l.bar->SetAlign(alNone);
+  l.bar->SetBounds(100, 0, 5, 300);
+  l.b = new TWinControl(l.parent.get());
+  l.b->SetParent(l.parent.get());
+  l.b->SetBounds(105, 0, 295, 300);
+  l.bar->SetControlTopLeft(l.a);
+  l.bar->SetControlBottomRight(l.b);
+  FinishLoading(*l.bar);
+  return l;
+}
+
 void Press(TControl& bar, int32_t x, int32_t y, TMouseButton button) {
   const uint32_t msg = button == mbLeft ? WM_LBUTTONDOWN : button == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
   const intptr_t keys = button == mbLeft ? MK_LBUTTON : button == mbRight ? MK_RBUTTON : MK_MBUTTON;

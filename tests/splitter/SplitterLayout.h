@@ -29,6 +29,11 @@ struct TLayout {
 // window (a QApplication must exist).
 TLayout MakeLayout(bool horizontal, bool assignNeighbours = true, bool asForm = false);
 
+// The vertical layout of MakeLayout with nothing aligned and a parent that
+// leaves its children where they are: A (0, 0, 100, 300), the bar at 100,
+// B (105, 0, 295, 300).
+TLayout MakeFixedLayout();
+
 // Sends the mouse messages of a press, a move and a release, in bar coordinates.
 void Press(Controls::TControl& bar, int32_t x, int32_t y, Controls::TMouseButton button = Controls::mbLeft);
 void MoveTo(Controls::TControl& bar, int32_t x, int32_t y);

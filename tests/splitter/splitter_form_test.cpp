@@ -11,8 +11,8 @@ using myElSplit3::TmyElButtonedSplitter;
 
 namespace {
 
-// A plain panel that form files can create, with the properties the forms
-// below set.
+// A plain panel that form files can create; its published properties are
+// those of every control.
 class TTestPanel : public TWinControl {
 public:
   using TWinControl::TWinControl;
@@ -25,9 +25,6 @@ void RegisterTestPanel() {
     info.ClassName = u"TTestPanel";
     info.ParentClassName = u"TWinControl";
     info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TTestPanel(owner); };
-    Rtl::TPropertyBuilder<TControl>(info.Properties)
-        .Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone)
-        .Bool("Visible", &TControl::Visible, &TControl::SetVisible, true);
     Rtl::RegisterClass(std::move(info));
     return true;
   }();

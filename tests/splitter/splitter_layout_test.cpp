@@ -173,48 +173,27 @@ TEST(SplitterLayout, DefaultCursorTurnsWithTheAlignment) {
 
 namespace {
 
-// A, the bar and B side by side without a layout, snapped to one side by
-// a drag with auto-snap.
-struct TSnapped {
-  TFixedParent parent{nullptr};
-  TWinControl* a;
-  TmyElButtonedSplitter* bar;
-  TWinControl* b;
-
-  explicit TSnapped(bool farSide = true) {
-    parent.SetBounds(0, 0, 400, 300);
-    a = new TWinControl(&parent);
-    a->SetParent(&parent);
-    a->SetBounds(0, 0, 100, 300);
-    bar = new TmyElButtonedSplitter(&parent);
-    bar->SetParent(&parent);
-    bar->SetAlign(alNone);
-    bar->SetBounds(100, 0, 5, 300);
-    b = new TWinControl(&parent);
-    b->SetParent(&parent);
-    b->SetBounds(105, 0, 295, 300);
-    bar->SetControlTopLeft(a);
-    bar->SetControlBottomRight(b);
-    SplitterTest::FinishLoading(*bar);
-    bar->SetAutoSnap(true);
-    const int32_t to = farSide ? 300 : -200;
-    SplitterTest::Press(*bar, 2, 10);
-    SplitterTest::MoveTo(*bar, to, 10);
-    SplitterTest::Release(*bar, to, 10);
-  }
-};
-using TSnappedRight = TSnapped;
+// The fixed layout, snapped to one side by a drag with auto-snap.
+SplitterTest::TLayout Snapped(bool farSide) {
+  SplitterTest::TLayout l = SplitterTest::MakeFixedLayout();
+  l.bar->SetAutoSnap(true);
+  const int32_t to = farSide ? 300 : -200;
+  SplitterTest::Press(*l.bar, 2, 10);
+  SplitterTest::MoveTo(*l.bar, to, 10);
+  SplitterTest::Release(*l.bar, to, 10);
+  return l;
+}
 
 }  // namespace
 
 TEST(SplitterLayout, SnappedBarStaysAgainstTheFarEdgeWhenItsParentShrinks) {
-  TSnappedRight s;
+  auto s = Snapped(true);
   ASSERT_TRUE(s.bar->SnappedRight());
   ASSERT_EQ(s.bar->Left(), 395);
   ASSERT_EQ(s.a->Width(), 395);
   ASSERT_EQ(s.bar->SizeBeforeSnap(), 100);
 
-  s.parent.SetWidth(350);
+  s.parent->SetWidth(350);
   s.bar->SetHeight(299);  // the bar's own size changes: WM_SIZE
   EXPECT_TRUE(s.bar->SnappedRight());
   EXPECT_EQ(s.a->Width(), 345);
@@ -223,8 +202,8 @@ TEST(SplitterLayout, SnappedBarStaysAgainstTheFarEdgeWhenItsParentShrinks) {
 }
 
 TEST(SplitterLayout, SnappedBarShortOfTheFarEdgeStopsBeingSnapped) {
-  TSnappedRight s;
-  s.parent.SetWidth(500);
+  auto s = Snapped(true);
+  s.parent->SetWidth(500);
   s.bar->SetHeight(299);
   EXPECT_FALSE(s.bar->SnappedRight());
   EXPECT_FALSE(s.bar->SnappedLeft());
@@ -233,7 +212,7 @@ TEST(SplitterLayout, SnappedBarShortOfTheFarEdgeStopsBeingSnapped) {
 }
 
 TEST(SplitterLayout, UnsnappedBarIgnoresItsSizeChanges) {
-  TSnappedRight s;
+  auto s = Snapped(true);
   // A plain drag back unsnaps it.
   s.bar->SetAutoSnap(false);
   SplitterTest::Press(*s.bar, 2, 10);
@@ -242,7 +221,7 @@ TEST(SplitterLayout, UnsnappedBarIgnoresItsSizeChanges) {
   ASSERT_FALSE(s.bar->SnappedRight());
   const int32_t before = s.bar->SizeBeforeSnap();
   const TRect a = s.a->BoundsRect(), bar = s.bar->BoundsRect();
-  s.parent.SetWidth(150);
+  s.parent->SetWidth(150);
   s.bar->SetHeight(250);
   EXPECT_EQ(s.a->BoundsRect(), a);
   EXPECT_EQ(s.bar->Left(), bar.Left);
@@ -252,8 +231,8 @@ TEST(SplitterLayout, UnsnappedBarIgnoresItsSizeChanges) {
 TEST(SplitterLayout, SnappedBarRemembersLessWhenItsParentGetsSmallerThanBefore) {
   {
     SCOPED_TRACE("snapped to the far side");
-    TSnapped s(true);
-    s.parent.SetWidth(90);  // client extent 90 < SizeBeforeSnap 100
+    auto s = Snapped(true);
+    s.parent->SetWidth(90);  // client extent 90 < SizeBeforeSnap 100
     s.bar->SetHeight(299);
     EXPECT_TRUE(s.bar->SnappedRight());
     EXPECT_EQ(s.bar->SizeBeforeSnap(), 90) << "client extent less B's remembered 0";
@@ -261,17 +240,17 @@ TEST(SplitterLayout, SnappedBarRemembersLessWhenItsParentGetsSmallerThanBefore) 
   }
   {
     SCOPED_TRACE("snapped to the near side");
-    TSnapped s(false);
+    auto s = Snapped(false);
     ASSERT_TRUE(s.bar->SnappedLeft());
     ASSERT_EQ(s.bar->SizeBeforeSnap(), 100);
-    s.parent.SetWidth(80);
+    s.parent->SetWidth(80);
     s.bar->SetHeight(299);
     EXPECT_TRUE(s.bar->SnappedLeft());
     EXPECT_EQ(s.bar->SizeBeforeSnap(), 80) << "client extent less A's remembered 0";
-    s.parent.SetWidth(30);
+    s.parent->SetWidth(30);
     s.bar->SetHeight(298);
     EXPECT_EQ(s.bar->SizeBeforeSnap(), 30);
-    s.parent.SetWidth(10);
+    s.parent->SetWidth(10);
     s.bar->SetHeight(297);
     EXPECT_EQ(s.bar->SizeBeforeSnap(), 20) << "never below MinSizeTopLeft";
   }

@@ -285,29 +285,15 @@ TEST(SplitterNeighbourSearch, AssignedNeighbourIsUsedWhateverItsState) {
 TEST(SplitterSizing, FarNeighbourNeverGetsANegativeSize) {
   // A handler pushes a far snap past the parent's edge; B, squeezed to
   // nothing, must not end up with a negative width.
-  TFixedParent parent(nullptr);
-  parent.SetBounds(0, 0, 400, 300);
-  auto* a = new TWinControl(&parent);
-  a->SetParent(&parent);
-  a->SetBounds(0, 0, 100, 300);
-  auto* bar = new TmyElButtonedSplitter(&parent);
-  bar->SetParent(&parent);
-  bar->SetAlign(alNone);
-  bar->SetBounds(100, 0, 5, 300);
-  auto* b = new TWinControl(&parent);
-  b->SetParent(&parent);
-  b->SetBounds(105, 0, 295, 300);
-  bar->SetControlTopLeft(a);
-  bar->SetControlBottomRight(b);
-  SplitterTest::FinishLoading(*bar);
-  bar->SetAutoSnap(true);
-  bar->OnPositionChanging = [](Rtl::TObject*, int32_t& pos, bool&) { pos = 1000; };
-  SplitterTest::Press(*bar, 2, 10);
-  SplitterTest::MoveTo(*bar, 390, 10);
-  SplitterTest::Release(*bar, 390, 10);
-  ASSERT_TRUE(bar->SnappedRight());
-  EXPECT_EQ(a->Width(), 400);
-  EXPECT_EQ(bar->Left(), 400);
-  EXPECT_EQ(b->Left(), 405);
-  EXPECT_EQ(b->Width(), 0);
+  auto l = SplitterTest::MakeFixedLayout();
+  l.bar->SetAutoSnap(true);
+  l.bar->OnPositionChanging = [](Rtl::TObject*, int32_t& pos, bool&) { pos = 1000; };
+  SplitterTest::Press(*l.bar, 2, 10);
+  SplitterTest::MoveTo(*l.bar, 390, 10);
+  SplitterTest::Release(*l.bar, 390, 10);
+  ASSERT_TRUE(l.bar->SnappedRight());
+  EXPECT_EQ(l.a->Width(), 400);
+  EXPECT_EQ(l.bar->Left(), 400);
+  EXPECT_EQ(l.b->Left(), 405);
+  EXPECT_EQ(l.b->Width(), 0);
 }
