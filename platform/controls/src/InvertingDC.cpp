@@ -81,7 +81,10 @@ TInvertingDC::~TInvertingDC() {
   FToggled.clear();
   if (FSurface->HandleAllocated() && it->second.Overlay) it->second.Overlay->update(gone);
   if (it->second.DCs.empty()) {
-    if (it->second.Overlay) it->second.Overlay->deleteLater();
+    if (it->second.Overlay) {
+      it->second.Overlay->hide();
+      it->second.Overlay->deleteLater();
+    }
     Surfaces().erase(it);
     // The parent repaints what the overlay covered.
     if (FSurface->HandleAllocated()) FSurface->Handle()->update(gone);
