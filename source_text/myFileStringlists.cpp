@@ -348,7 +348,9 @@ void TQXSourceTextFileStringList::SplitText(Source& source, ToUnit toUnit, int64
   };
 
   if (!nextBlock()) return;
-  if (end - cur >= 3 && toUnit(cur[0]) == 0xEF && toUnit(cur[1]) == 0xBB && toUnit(cur[2]) == 0xBF) cur += 3;
+  char16_t opening[4] = {};  // the first three units, NUL-terminated
+  for (int i = 0; i < 3 && cur + i != end; ++i) opening[i] = toUnit(cur[i]);
+  if (Utf8_unit::IsUTF8SignatureW(opening)) cur += 3;
 
   int32_t n = 0;
   Rtl::String carried;  // the start of a line that runs on into the next block
