@@ -139,6 +139,8 @@ Rtl::String Mapped(const Unit* from, const Unit* to, ToUnit toUnit) {
     return Rtl::String(TUnitIterator<Unit, ToUnit>{from, toUnit}, TUnitIterator<Unit, ToUnit>{to, toUnit});
 }
 
+char16_t Swapped(char16_t u) { return static_cast<char16_t>((u << 8) | (u >> 8)); }
+
 // A text already in memory, handed out as one block.
 template <typename Unit>
 class TWholeText {
@@ -169,9 +171,8 @@ public:
     const int64_t n = std::min(remaining_, BlockUnits);
     stream_.ReadBuffer(buffer_.get(), n * static_cast<int64_t>(sizeof(Unit)));
     remaining_ -= n;
-    if constexpr (sizeof(Unit) == 2)
-      if (swap_)
-        for (int64_t i = 0; i < n; ++i) buffer_[i] = static_cast<Unit>((buffer_[i] << 8) | (buffer_[i] >> 8));
+    if constexpr (std::is_same_v<Unit, char16_t>)
+      if (swap_) std::transform(buffer_.get(), buffer_.get() + n, buffer_.get(), Swapped);
     begin = buffer_.get();
     end = begin + n;
     return true;
@@ -191,8 +192,6 @@ void CutHeaderAtEnd(char16_t* header) {
       return;
     }
 }
-
-char16_t Swapped(char16_t u) { return static_cast<char16_t>((u << 8) | (u >> 8)); }
 
 }  // namespace
 
