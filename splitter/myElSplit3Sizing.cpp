@@ -181,6 +181,11 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
   if (!FDragging) return;
   DrawLine();
   ReleaseLineDC();
+  // The drag is over even when a position handler throws.
+  struct TEndDrag {
+    bool& dragging;
+    ~TEndDrag() { dragging = false; }
+  } endDrag{FDragging};
   const bool h = IsHorizontal();
   if (Apply && Parent()) {
     FSnappedLeft = false;
@@ -208,7 +213,6 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
   }
   if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = AxisExtent(*a, h);
   if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = AxisExtent(*b, h);
-  FDragging = false;
 }
 
 void TmyElButtonedSplitter::DoSizing(int32_t NewPos) {
