@@ -297,3 +297,14 @@ TEST(SplitterSizing, FarNeighbourNeverGetsANegativeSize) {
   EXPECT_EQ(l.b->Left(), 405);
   EXPECT_EQ(l.b->Width(), 0);
 }
+
+TEST(SplitterSizing, SquareBarMovesAlongX) {
+  auto l = SplitterTest::MakeFixedLayout();
+  l.bar->SetBounds(100, 0, 5, 5);
+  SplitterTest::Press(*l.bar, 2, 2);
+  SplitterTest::MoveTo(*l.bar, 32, 60);
+  SplitterTest::Release(*l.bar, 32, 60);
+  EXPECT_EQ(l.bar->Left(), 130);
+  EXPECT_EQ(l.bar->Top(), 0);
+  EXPECT_EQ(l.a->Width(), 130);
+}
