@@ -1,11 +1,13 @@
 // Times the steps of showing a source text in the source-text rich edit, and
 // the peer, QTextDocument::setPlainText of the same text, in the same run:
 // LoadedASourceText, ColourMarkupGrey and HighlightKWs, each with its ratio
-// to the peer.
+// to the peer; greying also beside the document's own formatting of the
+// same ranges.
 //   source_text_show_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +82,33 @@ void PeerSetPlainText(benchmark::State& state) {
   }
 }
 
+// The document's own cost of formatting the tag stretches: one edit block of
+// cursor merges over the same ranges that greying colours.
+void PeerMergeTagFormats(benchmark::State& state) {
+  const QString& text = Sample().text;
+  QTextCharFormat grey;
+  grey.setForeground(QColor(192, 192, 192));
+  grey.setBackground(QColor(255, 255, 255));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    doc.setPlainText(text);
+    const QString raw = doc.toRawText();
+    state.ResumeTiming();
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (qsizetype on = raw.indexOf(u'<'); on >= 0; on = raw.indexOf(u'<', on + 1)) {
+      const qsizetype off = raw.indexOf(u'>', on + 1);
+      if (off < 0) break;
+      c.setPosition(static_cast<int>(on));
+      c.setPosition(static_cast<int>(off + 1), QTextCursor::KeepAnchor);
+      c.mergeCharFormat(grey);
+    }
+    c.endEditBlock();
+  }
+}
+
 void LoadedASourceText(benchmark::State& state) {
   RicheditSourceTextU::TSourceTextRichEdit edit(nullptr);
   const Rtl::String name = Rtl::FromUtf8(Sample().fileName);
@@ -133,6 +162,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Sample();
   for (auto* b : {benchmark::RegisterBenchmark("PeerSetPlainText", PeerSetPlainText),
+                  benchmark::RegisterBenchmark("PeerMergeTagFormats", PeerMergeTagFormats),
                   benchmark::RegisterBenchmark("LoadedASourceText", LoadedASourceText),
                   benchmark::RegisterBenchmark("ColourMarkupGrey", ColourMarkupGrey),
                   benchmark::RegisterBenchmark("HighlightKWs", HighlightKWs)})
@@ -145,6 +175,10 @@ int main(int argc, char** argv) {
     for (const char* step : {"LoadedASourceText", "ColourMarkupGrey", "HighlightKWs"})
       if (reporter.times.count(step))
         std::printf("%-18s / setPlainText: %.2f (goal <= 3)\n", step, reporter.times[step] / peer);
+    const double merges = reporter.times["PeerMergeTagFormats"];
+    if (merges > 0 && reporter.times.count("ColourMarkupGrey"))
+      std::printf("ColourMarkupGrey   / the document's own merges of the tag ranges: %.2f\n",
+                  reporter.times["ColourMarkupGrey"] / merges);
   }
   benchmark::Shutdown();
   return 0;
