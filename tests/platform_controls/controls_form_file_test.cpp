@@ -30,8 +30,6 @@ void RegisterTestPanel() {
     info.ClassName = u"TTestPanel";
     info.ParentClassName = u"TCustomElPanel";
     info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TTestPanel(owner); };
-    Rtl::TPropertyBuilder<TControl>(info.Properties)
-        .Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone);
     Rtl::RegisterClass(std::move(info));
     return true;
   }();
@@ -67,7 +65,9 @@ TEST(FormFile, NestedControlsGetTheirParentAndAreAlignedAfterLoading) {
 
   const Rtl::String written = Rtl::WriteComponentText(form);
   EXPECT_NE(written.find(u"object Inner: TTestPanel"), Rtl::String::npos);
-  EXPECT_NE(written.find(u"Align = alLeft"), Rtl::String::npos);
+  const size_t align = written.find(u"Align = alLeft");
+  ASSERT_NE(align, Rtl::String::npos);
+  EXPECT_EQ(written.find(u"Align = alLeft", align + 1), Rtl::String::npos);
 }
 
 }  // namespace
