@@ -124,6 +124,7 @@ bool IsWordCharacter(char32_t c);
 
 class TRichEdit;
 class TRichEditImpl;
+class TFormatRangeCache;
 
 // The paragraphs of a rich edit as a string list.
 class TRichEditStrings : public Rtl::TStrings {
@@ -248,7 +249,25 @@ public:
 
   TRichEditImpl& Impl() const { return *FImpl; }
 
+  // EM_FORMATRANGE: lays the characters from Range->chrg.cpMin (up to
+  // chrg.cpMax, -1: the end) out in Range->rc, in twips on Range->hdc, and
+  // draws them there when Render. Returns the first character that did not
+  // fit (the end when all did) and sets rc.Bottom to the height used. The
+  // layout is kept between calls; a null Range releases it.
+  int32_t FormatRange(bool Render, FORMATRANGE* Range);
+  // The printing area in device pixels of the printer; empty: the sheet.
+  const TRect& PageRect() const { return FPageRect; }
+  void SetPageRect(const TRect& v) { FPageRect = v; }
+  // Prints the whole text as one job named Caption on the application's
+  // printer, one FormatRange per page.
+  virtual void Print(const Rtl::String& Caption);
+
 protected:
+  // The page loop of printing: renders Range from chrg.cpMin on, one
+  // FormatRange per page of the application's printer, with a new page
+  // between two and rc restored for each. Raises EPrinter when a page takes
+  // no character, so that an unprintable text never loops.
+  void PrintPages(FORMATRANGE& Range, int32_t TextLength);
   QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
   QWidget* InputWidget() override;
   void CreateWnd() override;
@@ -267,6 +286,8 @@ private:
   uint32_t FEventMask = ENM_NONE;
   bool FAutoUrl = false;
   TColor FBackground = Rtl::clWindow;
+  TRect FPageRect;
+  std::shared_ptr<TFormatRangeCache> FFormatCache;
 };
 
 }  // namespace Controls

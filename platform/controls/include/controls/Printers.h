@@ -1,0 +1,132 @@
+#pragma once
+// TPrinter: print jobs on a real printer when one is named, otherwise into a
+// PDF file. Coordinates on its canvas are device pixels of the whole sheet,
+// (0, 0) being the sheet's top-left corner.
+#include <cstdint>
+#include <memory>
+#include "controls/Graphics.h"
+#include "rtl/Exception.h"
+
+class QPrinter;
+class QPainter;
+
+namespace Controls {
+
+class EPrinter : public Rtl::Exception {
+public:
+  using Rtl::Exception::Exception;
+};
+
+class TPrinter;
+
+enum TPrinterPaper { ppA4, ppLetter };
+
+// The printer's canvas measures and draws text at the printer's resolution:
+// a font of 10 points is 10/72 inch high on paper.
+class TPrinterCanvas : public TCanvas {
+public:
+  explicit TPrinterCanvas(TPrinter& printer) : FPrinter(printer) {}
+  TPrinter& Printer() const { return FPrinter; }
+  TSize TextExtent(const Rtl::String& Text) const;
+  int32_t TextWidth(const Rtl::String& Text) const { return TextExtent(Text).cx; }
+  int32_t TextHeight(const Rtl::String& Text) const { return TextExtent(Text).cy; }
+  // Text with its top-left corner at (X, Y), on a clear background.
+  void TextOut(int32_t X, int32_t Y, const Rtl::String& Text);
+
+private:
+  TPrinter& FPrinter;
+};
+
+class TPrinter {
+public:
+  TPrinter();
+  // A job still open is aborted.
+  ~TPrinter();
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  // The job's name; also names the default PDF file.
+  const Rtl::String& Title() const { return FTitle; }
+  void SetTitle(const Rtl::String& v) { FTitle = v; }
+
+  // An installed printer's name, or empty for PDF output.
+  const Rtl::String& PrinterName() const { return FPrinterName; }
+  // Raises EPrinter when no installed printer has that name.
+  void SetPrinterName(const Rtl::String& v);
+  // The PDF file of the next job; empty: the temporary folder's
+  // "<Title>.pdf" (the title made a plain file name).
+  const Rtl::String& OutputFileName() const { return FOutputFileName; }
+  void SetOutputFileName(const Rtl::String& v) { FOutputFileName = v; }
+  // The PDF file that the current or last job writes to.
+  Rtl::String PdfFileName() const;
+  // Dots per inch of PDF output (default 600); ignored by real printers.
+  int32_t Resolution() const { return FResolution; }
+  void SetResolution(int32_t dpi);
+  TPrinterPaper Paper() const { return FPaper; }
+  void SetPaper(TPrinterPaper v);
+
+  void BeginDoc();
+  void NewPage();
+  void EndDoc();
+  // Ends the job without printing it: a PDF file being written is removed.
+  void Abort();
+  bool Printing() const { return FPainter != nullptr; }
+  bool Aborted() const { return FAborted; }
+  // 1 on the first page of a job.
+  int32_t PageNumber() const { return FPageNumber; }
+
+  // The device (drawing surface) of the printer; its canvas.
+  HDC Handle() { return FCanvas.get(); }
+  TPrinterCanvas& Canvas() { return *FCanvas; }
+  // The sheet in device pixels.
+  int32_t PageWidth() const;
+  int32_t PageHeight() const;
+  int32_t PixelsPerInchX() const;
+  int32_t PixelsPerInchY() const;
+
+  // The Qt device, for the platform's own rendering code.
+  QPrinter& Device() const { return *FDevice; }
+  QPainter* Painter() const { return FPainter.get(); }
+
+private:
+  void ApplyDestination();
+  void Finish();
+  Rtl::String FTitle;
+  Rtl::String FPrinterName;
+  Rtl::String FOutputFileName;
+  Rtl::String FJobFile;
+  int32_t FResolution = 600;
+  TPrinterPaper FPaper = ppA4;
+  int32_t FPageNumber = 0;
+  bool FAborted = false;
+  std::unique_ptr<QPrinter> FDevice;
+  std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TPrinterCanvas> FCanvas;
+};
+
+// The application's printer, created on first use.
+TPrinter* Printer();
+// Replaces it (the old one is freed); returns the new one.
+TPrinter* SetPrinter(std::unique_ptr<TPrinter> printer);
+
+// GetDeviceCaps indices.
+constexpr int32_t HORZRES = 8;
+constexpr int32_t VERTRES = 10;
+constexpr int32_t LOGPIXELSX = 88;
+constexpr int32_t LOGPIXELSY = 90;
+constexpr int32_t PHYSICALWIDTH = 110;
+constexpr int32_t PHYSICALHEIGHT = 111;
+// The device's capabilities: a printer's, an image's, or the screen's for a
+// canvas without a device. 0 for an unknown index.
+int32_t GetDeviceCaps(HDC DC, int32_t Index);
+
+// Device pixels to twips (1440 per inch), each axis with its own pixels per
+// inch, truncating towards zero.
+TRect PixelsToTwips(const TRect& R, int32_t PixelsPerInchX, int32_t PixelsPerInchY);
+
+// Canvases draw in device pixels, the text mapping mode; it is the only one.
+constexpr int32_t MM_TEXT = 1;
+// Returns the previous mode; raises EPrinter for any other mode.
+int32_t SetMapMode(HDC DC, int32_t Mode);
+
+}  // namespace Controls

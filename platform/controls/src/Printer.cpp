@@ -1,0 +1,158 @@
+// TPrinter on QPrinter: one job at a time, into a PDF file or onto an
+// installed printer.
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <filesystem>
+#include <system_error>
+
+#include "controls/Printers.h"
+#include "controls/QtBridge.h"
+
+namespace Controls {
+
+namespace {
+
+// A job title as one plain file name: no folders, no hidden or empty name.
+Rtl::String JobFileName(const Rtl::String& title) {
+  Rtl::String name;
+  for (char16_t c : title) name.push_back(c < 0x20 || c == u'/' || c == u'\\' || c == 0x7F ? u'_' : c);
+  while (!name.empty() && (name.front() == u'.' || name.front() == u' ')) name.erase(name.begin());
+  if (name.empty()) name = u"document";
+  return name + u".pdf";
+}
+
+QPageSize::PageSizeId PageSizeOf(TPrinterPaper paper) { return paper == ppLetter ? QPageSize::Letter : QPageSize::A4; }
+
+}  // namespace
+
+TPrinter::TPrinter() : FDevice(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  FCanvas = std::make_unique<TPrinterCanvas>(*this);
+  FDevice->setFullPage(true);
+  FDevice->setPageSize(QPageSize(PageSizeOf(FPaper)));
+  ApplyDestination();
+}
+
+TPrinter::~TPrinter() {
+  if (Printing()) Abort();
+}
+
+void TPrinter::SetPrinterName(const Rtl::String& v) {
+  if (!v.empty() && !QPrinterInfo::availablePrinterNames().contains(ToQtString(v)))
+    throw EPrinter(u"Printer selected is not valid: " + v);
+  FPrinterName = v;
+  if (!Printing()) ApplyDestination();
+}
+
+void TPrinter::SetResolution(int32_t dpi) {
+  if (dpi < 72 || dpi > 2400) throw EPrinter(u"Printer resolution out of range: " + Rtl::IntToStr(dpi));
+  FResolution = dpi;
+  if (!Printing()) ApplyDestination();
+}
+
+void TPrinter::SetPaper(TPrinterPaper v) {
+  FPaper = v;
+  if (!Printing()) FDevice->setPageSize(QPageSize(PageSizeOf(v)));
+}
+
+Rtl::String TPrinter::PdfFileName() const {
+  if (Printing() || !FJobFile.empty()) return FJobFile;
+  if (!FOutputFileName.empty()) return FOutputFileName;
+  return Rtl::FromPath(std::filesystem::temp_directory_path() / Rtl::ToPath(JobFileName(FTitle)));
+}
+
+void TPrinter::ApplyDestination() {
+  if (FPrinterName.empty()) {
+    FDevice->setOutputFormat(QPrinter::PdfFormat);
+    FDevice->setResolution(FResolution);
+  } else {
+    FDevice->setOutputFormat(QPrinter::NativeFormat);
+    FDevice->setPrinterName(ToQtString(FPrinterName));
+  }
+}
+
+void TPrinter::BeginDoc() {
+  if (Printing()) throw EPrinter(u"Printing in progress");
+  if (!HasGuiApplication()) throw EPrinter(u"Printing needs a running application");
+  FJobFile.clear();
+  ApplyDestination();
+  FDevice->setDocName(ToQtString(FTitle));
+  if (FPrinterName.empty()) {
+    FJobFile = PdfFileName();
+    FDevice->setOutputFileName(ToQtString(FJobFile));
+  }
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(FDevice.get()))
+    throw EPrinter(FPrinterName.empty() ? u"Cannot create the print file " + FJobFile
+                                        : u"Cannot start printing on " + FPrinterName);
+  FPainter = std::move(painter);
+  FAborted = false;
+  FPageNumber = 1;
+  FCanvas->BeginPaint(FPainter.get(), Point(0, 0), Rect(0, 0, PageWidth(), PageHeight()));
+}
+
+void TPrinter::NewPage() {
+  if (!Printing()) throw EPrinter(u"Printing not in progress");
+  if (!FDevice->newPage()) throw EPrinter(u"Cannot start a new page");
+  ++FPageNumber;
+}
+
+void TPrinter::Finish() {
+  FCanvas->EndPaint();
+  const bool ended = FPainter->end();
+  FPainter.reset();
+  if (!ended) throw EPrinter(u"The print job could not be finished");
+}
+
+void TPrinter::EndDoc() {
+  if (!Printing()) throw EPrinter(u"Printing not in progress");
+  Finish();
+}
+
+void TPrinter::Abort() {
+  if (!Printing()) return;
+  FAborted = true;
+  FDevice->abort();
+  FCanvas->EndPaint();
+  if (FPainter->isActive()) FPainter->end();
+  FPainter.reset();
+  if (!FJobFile.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(Rtl::ToPath(FJobFile), ec);
+  }
+}
+
+int32_t TPrinter::PageWidth() const { return FDevice->pageLayout().fullRectPixels(FDevice->resolution()).width(); }
+
+int32_t TPrinter::PageHeight() const {
+  return FDevice->pageLayout().fullRectPixels(FDevice->resolution()).height();
+}
+
+int32_t TPrinter::PixelsPerInchX() const { return FDevice->logicalDpiX(); }
+
+int32_t TPrinter::PixelsPerInchY() const { return FDevice->logicalDpiY(); }
+
+namespace {
+
+std::unique_ptr<TPrinter>& ThePrinter() {
+  static std::unique_ptr<TPrinter> printer;
+  return printer;
+}
+
+}  // namespace
+
+TPrinter* Printer() {
+  auto& p = ThePrinter();
+  if (!p) p = std::make_unique<TPrinter>();
+  return p.get();
+}
+
+TPrinter* SetPrinter(std::unique_ptr<TPrinter> printer) {
+  ThePrinter() = std::move(printer);
+  return Printer();
+}
+
+}  // namespace Controls
