@@ -99,3 +99,12 @@ TEST_F(RichEditText, BackgroundColourReturnsThePreviousOne) {
   EXPECT_EQ(edit.SetBackgroundColor(true, 0), 0x123456);
   EXPECT_EQ(edit.BackgroundColor(), Rtl::clWindow);
 }
+
+TEST_F(RichEditText, FindTextAcrossParagraphsAndAtTheRangeEdges) {
+  edit.SetText(u"ab\r\ncd\r\ncat");
+  EXPECT_EQ(edit.FindText(u"b\r\nc", 0, -1, 0), 1);
+  EXPECT_EQ(edit.FindText(u"cat", 6, 2, 0), -1);  // "cat" ends past the range
+  EXPECT_EQ(edit.FindText(u"ca", 6, 3, stWholeWord), -1);
+  EXPECT_EQ(edit.FindText(u"cat", 6, 3, stWholeWord), 6);
+  EXPECT_EQ(edit.FindText(u"at", 6, 3, stWholeWord), -1);  // "c" before it, outside the range
+}

@@ -41,6 +41,22 @@ Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText) {
   return out;
 }
 
+// The first occurrence of needle within text[from, to), or -1. A whole word
+// has no word character just before or after it in the text.
+qsizetype FindIn(const QString& text, qsizetype from, qsizetype to, const QString& needle, Qt::CaseSensitivity cs,
+                 bool wholeWord) {
+  for (qsizetype at = text.indexOf(needle, from, cs); at >= 0 && at + needle.size() <= to;
+       at = text.indexOf(needle, at + 1, cs)) {
+    if (wholeWord) {
+      const qsizetype end = at + needle.size();
+      if (at > 0 && IsWordCharacter(text[at - 1].unicode())) continue;
+      if (end < text.size() && IsWordCharacter(text[end].unicode())) continue;
+    }
+    return at;
+  }
+  return -1;
+}
+
 }  // namespace
 
 TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
@@ -142,17 +158,22 @@ int32_t TRichEdit::FindText(const Rtl::String& SearchStr, int32_t StartPos, int3
   if (SearchStr.empty()) return -1;
   const int32_t from = FImpl->Clamp(StartPos);
   const int32_t to = Length < 0 ? FImpl->CharCount() : FImpl->Clamp(from + Length);
-  const QString text = FImpl->Range(from, to);
-  const QString needle = ToQString(SearchStr);
   const Qt::CaseSensitivity cs = (Options & stMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + 1, cs)) {
-    if (Options & stWholeWord) {
-      const qsizetype end = at + needle.size();
-      const bool before = at > 0 && IsWordCharacter(text[at - 1].unicode());
-      const bool after = end < text.size() && IsWordCharacter(text[end].unicode());
-      if (before || after) continue;
-    }
-    return from + static_cast<int32_t>(at);
+  const bool wholeWord = (Options & stWholeWord) != 0;
+  const QString needle = DocumentText(SearchStr).replace(u'\n', QChar::ParagraphSeparator);
+  if (needle.contains(QChar::ParagraphSeparator)) {
+    const QString text = FImpl->Range(from, to);
+    const qsizetype at = FindIn(text, 0, text.size(), needle, cs, wholeWord);
+    return at < 0 ? -1 : from + static_cast<int32_t>(at);
+  }
+  // Paragraph by paragraph: a search from each hit onwards does not copy the
+  // rest of a long text every time.
+  for (QTextBlock b = FImpl->Doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    const QString text = b.text();
+    const qsizetype start = std::max<qsizetype>(0, from - b.position());
+    const qsizetype end = std::min<qsizetype>(text.size(), to - b.position());
+    const qsizetype at = FindIn(text, start, end, needle, cs, wholeWord);
+    if (at >= 0) return b.position() + static_cast<int32_t>(at);
   }
   return -1;
 }
