@@ -1,12 +1,15 @@
 // Painting of the bar and its snap buttons into images, classic and themed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "SplitterLayout.h"
 #include "SplitterWindows.h"
+#include "controls/Forms.h"
 #include "controls/Snapshot.h"
 
 using namespace Controls;
@@ -173,4 +176,43 @@ TEST_F(SplitterPaint, ThemedArrowsTurnAfterASnap) {
   // Arrow boxes of the themed look: 14 pixels wide, 3 in from each end.
   EXPECT_FALSE(SameArea(before, after, Rect(54, 0, 68, 9))) << "the top button's arrows turn";
   EXPECT_TRUE(SameArea(before, after, Rect(100, 0, 150, 9))) << "the bottom button is unchanged";
+}
+
+namespace {
+
+class TCountingSplitter : public myElSplit3::TmyElButtonedSplitter {
+public:
+  using TmyElButtonedSplitter::TmyElButtonedSplitter;
+  void Paint() override {
+    ++paints;
+    TmyElButtonedSplitter::Paint();
+  }
+  int paints = 0;
+};
+
+}  // namespace
+
+TEST(SplitterRepaint, ColoursRepaintOnlyShownButtonsAndInvertingAlwaysRepaints) {
+  EnsureApplication();
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 200);
+  auto* bar = new TCountingSplitter(&form);
+  bar->SetParent(&form);
+  form.HandleNeeded();
+  form.Show();
+  QCoreApplication::processEvents();
+  auto paintsAfter = [&](const std::function<void()>& change) {
+    QCoreApplication::processEvents();
+    bar->paints = 0;
+    change();
+    QCoreApplication::processEvents();
+    return bar->paints;
+  };
+  EXPECT_EQ(paintsAfter([&] { bar->SetSnapButtonColor(Rtl::clRed); }), 0);
+  EXPECT_EQ(paintsAfter([&] { bar->SetSnapButtonDotColor(Rtl::clRed); }), 0);
+  EXPECT_EQ(paintsAfter([&] { bar->SetSnapButtonArrowColor(Rtl::clRed); }), 0);
+  EXPECT_GT(paintsAfter([&] { bar->SetInvertSnapButtons(true); }), 0);
+  EXPECT_GT(paintsAfter([&] { bar->SetShowSnapButton(true); }), 0);
+  EXPECT_GT(paintsAfter([&] { bar->SetSnapButtonColor(Rtl::clBlue); }), 0);
+  EXPECT_EQ(paintsAfter([&] { bar->SetSnapButtonColor(Rtl::clBlue); }), 0) << "unchanged";
 }
