@@ -15,7 +15,8 @@ int32_t ArrowState(Themed::TArrowDirection direction) {
   return Themed::ABS_UPNORMAL;
 }
 
-constexpr uint32_t kButtonEdgeFlags = Themed::BF_RECT | Themed::BF_SOFT | Themed::BF_ADJUST | Themed::BF_FLAT | Themed::BF_MONO;
+constexpr uint32_t kButtonEdgeFlags =
+    Themed::BF_RECT | Themed::BF_SOFT | Themed::BF_ADJUST | Themed::BF_FLAT | Themed::BF_MONO;
 
 }  // namespace
 
@@ -23,8 +24,10 @@ void TmyElButtonedSplitter::Paint() {
   const Themed::TThemeMode mode = UseThemeMode();
   Controls::TCanvas& canvas = Canvas();
   const TRect clip = canvas.ClipRect();
-  if (mode != Themed::ttmNone) Themed::ThemeServices().DrawElement(mode, canvas.Handle(), Themed::ttbButtonHot, ClientRect(), &clip);
-  else Themed::TCustomElPanel::Paint();
+  if (mode != Themed::ttmNone)
+    Themed::ThemeServices().DrawElement(mode, canvas.Handle(), Themed::ttbButtonHot, ClientRect(), &clip);
+  else
+    Themed::TCustomElPanel::Paint();
   if (!FShowSnapButton) return;
   const TRect left = GetLeftSnapButtonRect();
   if (!Controls::IsRectEmpty(left)) PaintSnapButton(left, true, mode, clip);
@@ -32,7 +35,8 @@ void TmyElButtonedSplitter::Paint() {
   if (!Controls::IsRectEmpty(right)) PaintSnapButton(right, false, mode, clip);
 }
 
-void TmyElButtonedSplitter::PaintSnapButton(const TRect& r, bool leftButton, Themed::TThemeMode mode, const TRect& clip) {
+void TmyElButtonedSplitter::PaintSnapButton(const TRect& r, bool leftButton, Themed::TThemeMode mode,
+                                            const TRect& clip) {
   Controls::TCanvas& canvas = Canvas();
   const Controls::HDC dc = canvas.Handle();
   const bool themed = mode != Themed::ttmNone;
