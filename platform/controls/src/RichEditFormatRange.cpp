@@ -140,7 +140,10 @@ int32_t TRichEdit::FormatRange(bool Render, FORMATRANGE* Range) {
       }
     }
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(0, top, width, used);
+    // Lines that only touch the page's edges belong to the pages before and
+    // after; they are left out, not just clipped, so that the device never
+    // receives their text.
+    ctx.clip = QRectF(0, top + 0.25, width, std::max<qreal>(used - 0.5, 0.1));
     ctx.palette.setColor(QPalette::Text, ToQColor(Font().Color()));
     painter->save();
     painter->translate(rc.Left * dpiX / kTwipsPerInch, rc.Top * dpiY / kTwipsPerInch);
