@@ -109,15 +109,23 @@ void PeerMergeTagFormats(benchmark::State& state) {
   }
 }
 
-void LoadedASourceText(benchmark::State& state) {
+void LoadedASourceText(benchmark::State& state, bool withWindow) {
   RicheditSourceTextU::TSourceTextRichEdit edit(nullptr);
+  if (withWindow) {
+    edit.SetBounds(0, 0, 800, 600);
+    edit.HandleNeeded();
+  }
   const Rtl::String name = Rtl::FromUtf8(Sample().fileName);
   for (auto _ : state) benchmark::DoNotOptimize(edit.LoadedASourceText(name, 0, nullptr));
   state.counters["chars"] = edit.CharCount();
 }
 
-void ColourMarkupGrey(benchmark::State& state) {
+void ColourMarkupGrey(benchmark::State& state, bool withWindow) {
   RicheditSourceTextU::TSourceTextRichEdit edit(nullptr);
+  if (withWindow) {
+    edit.SetBounds(0, 0, 800, 600);
+    edit.HandleNeeded();
+  }
   const Rtl::String name = Rtl::FromUtf8(Sample().fileName);
   int64_t found = 0;
   for (auto _ : state) {
@@ -163,8 +171,11 @@ int main(int argc, char** argv) {
   Sample();
   for (auto* b : {benchmark::RegisterBenchmark("PeerSetPlainText", PeerSetPlainText),
                   benchmark::RegisterBenchmark("PeerMergeTagFormats", PeerMergeTagFormats),
-                  benchmark::RegisterBenchmark("LoadedASourceText", LoadedASourceText),
-                  benchmark::RegisterBenchmark("ColourMarkupGrey", ColourMarkupGrey),
+                  benchmark::RegisterBenchmark("LoadedASourceText", LoadedASourceText, false),
+                  benchmark::RegisterBenchmark("LoadedASourceTextInAWindow", LoadedASourceText, true),
+                  benchmark::RegisterBenchmark("ColourMarkupGrey", ColourMarkupGrey, false),
+                  // The same with a window, which lays the document out again once.
+                  benchmark::RegisterBenchmark("ColourMarkupGreyInAWindow", ColourMarkupGrey, true),
                   benchmark::RegisterBenchmark("HighlightKWs", HighlightKWs)})
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   TRatioReporter reporter;

@@ -68,3 +68,21 @@ TEST(RichEditWindow, ARecreatedWindowKeepsTextFormatsSelectionAndSettings) {
   edit.DestroyHandle();
   EXPECT_EQ(edit.SelText(), u"this");
 }
+
+TEST(RichEditWindow, TextSetInAWindowStartsAtTheTopWithTheSettingsKept) {
+  TRichEdit edit(nullptr);
+  edit.SetBounds(0, 0, 300, 120);
+  edit.SetReadOnly(true);
+  edit.SetBackgroundColor(false, 0x00FFFF);
+  edit.HandleNeeded();
+  edit.SetText(ManyLines(50));
+  edit.SetSelStart(40);
+  edit.SetText(ManyLines(300));
+  auto* window = static_cast<QTextEdit*>(edit.Handle());
+  EXPECT_EQ(edit.SelStart(), 0);
+  EXPECT_EQ(edit.SelLength(), 0);
+  EXPECT_TRUE(window->isReadOnly());
+  EXPECT_FALSE(window->document()->isUndoRedoEnabled());
+  EXPECT_EQ(window->palette().color(QPalette::Base), QColor(255, 255, 0));
+  EXPECT_EQ(edit.Lines().Count(), 301);
+}

@@ -101,6 +101,19 @@ Rtl::String TRichEdit::Text() const { return WithBreaks(FImpl->RawText(), u"\r\n
 
 void TRichEdit::SetText(Rtl::StringView text) {
   FImpl->DropFormats();
+  QTextEdit* edit = FImpl->Edit;
+  if (edit) {
+    // Taken from the window while it changes, the text is laid out afresh
+    // from the top when it comes back (and further while the application
+    // idles) instead of all at once for the window's caret.
+    QTextDocument placeholder;
+    edit->setDocument(&placeholder);
+    FImpl->Doc->setPlainText(DocumentText(text));
+    edit->setDocument(FImpl->Doc);
+    FImpl->Doc->setUndoRedoEnabled(false);
+    FImpl->ApplyLook();
+    return;
+  }
   FImpl->Doc->setPlainText(DocumentText(text));
   FImpl->SetCursor(QTextCursor(FImpl->Doc));
 }
