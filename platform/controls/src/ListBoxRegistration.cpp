@@ -1,0 +1,25 @@
+// Makes TCustomListBox known to form files, so that its descendants inherit
+// the control properties and its own.
+#include "controls/ListBox.h"
+#include "rtl/Published.h"
+
+namespace Controls {
+
+namespace {
+
+const bool kListBoxRegistered = [] {
+  Rtl::TClassInfo info;
+  info.ClassName = u"TCustomListBox";
+  info.ParentClassName = u"TWinControl";
+  Rtl::TPropertyBuilder<TCustomListBox>(info.Properties)
+      .Int<int32_t>("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight, 16)
+      .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle,
+                          &TCustomListBox::SetBorderStyle, bsSingle)
+      .Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, Rtl::clWindow);
+  Rtl::RegisterClass(std::move(info));
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace Controls

@@ -1,0 +1,117 @@
+// TElComboBox: items, selection, edit text, history and change handling,
+// all kept by the control so that they work with or without a window.
+#include "themed/ElComboBox.h"
+
+#include "ElComboBoxImpl.h"
+
+namespace Themed {
+
+TElComboBox::TElComboBox(Rtl::TComponent* AOwner)
+    : TWinControl(AOwner), FImpl(std::make_unique<TElComboBoxImpl>(*this)) {
+  SetColor(Rtl::clWindow);
+  SetBounds(0, 0, 145, 21);
+  FItems.OnChange = [this](Rtl::TStrings&) {
+    if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+    FImpl->MirrorAll();
+  };
+}
+
+TElComboBox::~TElComboBox() {
+  Destroying();
+  FItems.OnChange = nullptr;
+  DestroyHandle();
+}
+
+Rtl::String TElComboBox::ClassName() const { return u"TElComboBox"; }
+
+void TElComboBox::SetStyle(TComboBoxStyle v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  RecreateWnd();
+}
+
+void TElComboBox::SetItemIndex(int32_t v) {
+  if (v < 0 || v >= FItems.Count()) {
+    FItemIndex = -1;
+    FImpl->MirrorAll();
+    return;
+  }
+  FItemIndex = v;
+  SetText(FItems[v]);
+  FImpl->MirrorAll();
+}
+
+void TElComboBox::SetText(const Rtl::String& v) {
+  if (v == FText) return;
+  FText = v;
+  FImpl->MirrorText();
+  SelectionMoved();
+}
+
+void TElComboBox::SelectionMoved() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TElComboBox::EnterText() {
+  if (!FUseHistory || FText.empty()) return;
+  const int32_t found = FItems.IndexOf(FText);
+  if (found >= 0) {
+    FItemIndex = found;
+    FImpl->MirrorAll();
+    return;
+  }
+  const Rtl::String text = FText;
+  const int32_t index = FItems.Add(text);
+  FItemIndex = index;
+  FImpl->MirrorAll();
+  if (OnAddHistory) OnAddHistory(this, text, index);
+}
+
+void TElComboBox::UserSelected(int32_t Index) {
+  if (Index < 0 || Index >= FItems.Count()) return;
+  FItemIndex = Index;
+  FText = FItems[Index];
+  FImpl->MirrorText();
+  // A choice from the list always moves the edit's selection, even when
+  // the text happens to be the same.
+  SelectionMoved();
+  Change();
+}
+
+void TElComboBox::UserEdited(const Rtl::String& Text) {
+  FText = Text;
+  FItemIndex = -1;
+  Change();
+}
+
+void TElComboBox::Change() { DoChange(); }
+
+void TElComboBox::DoChange() {
+  if (OnChange) OnChange(this);
+}
+
+QWidget* TElComboBox::CreateWindowHandle(QWidget* ParentWidget) { return FImpl->CreateCombo(ParentWidget); }
+
+QWidget* TElComboBox::InputWidget() { return FImpl->Input(); }
+
+void TElComboBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  FImpl->MirrorAll();
+}
+
+void TElComboBox::DestroyWnd() {
+  TWinControl::DestroyWnd();
+  FImpl->Combo = nullptr;
+}
+
+void TElComboBox::FontChanged() {
+  TWinControl::FontChanged();
+  FImpl->ApplyLook();
+}
+
+void TElComboBox::ColorChanged() {
+  TWinControl::ColorChanged();
+  FImpl->ApplyLook();
+}
+
+}  // namespace Themed

@@ -1,0 +1,256 @@
+// TElMemo: text, lines, selection, options and the text painter.
+#include "themed/ElMemo.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <algorithm>
+#include "ElMemoImpl.h"
+#include "controls/QtBridge.h"
+#include "rtl/Exception.h"
+
+namespace Themed {
+
+QString DocumentText(Rtl::StringView text) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out.append(QChar(u'\n'));
+    } else {
+      out.append(QChar(c));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+Rtl::String FromQ(const QString& s) { return s.toStdU16String(); }
+
+// A cursor that selects line i, with the break before it when Withbreak and
+// it is not the first line (else the break after it, if any).
+QTextCursor SelectLine(QTextDocument* doc, int32_t i, bool withBreak) {
+  const QTextBlock block = doc->findBlockByNumber(i);
+  QTextCursor c(doc);
+  int from = block.position();
+  int to = block.position() + block.length() - 1;
+  if (withBreak) {
+    if (block.next().isValid())
+      ++to;
+    else if (i > 0)
+      --from;
+  }
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  return c;
+}
+
+}  // namespace
+
+// ---- TElMemoImpl ----
+
+TElMemoImpl::TElMemoImpl(TElMemo& owner) : Owner(owner), Doc(new QTextDocument(this)), FSelection(Doc) {
+  Doc->setDocumentLayout(new QPlainTextDocumentLayout(Doc));
+  Doc->setUndoRedoEnabled(true);
+  QObject::connect(Doc, &QTextDocument::contentsChanged, this, [this] {
+    if (Owner.OnChange) Owner.OnChange(&Owner);
+  });
+}
+
+QTextCursor TElMemoImpl::Cursor() const { return Edit ? Edit->textCursor() : FSelection; }
+
+void TElMemoImpl::SetCursor(const QTextCursor& cursor) {
+  if (Edit)
+    Edit->setTextCursor(cursor);
+  else
+    FSelection = cursor;
+}
+
+int32_t TElMemoImpl::Clamp(int32_t position) const { return std::clamp(position, 0, Doc->characterCount() - 1); }
+
+// ---- TElMemoStrings ----
+
+int32_t TElMemoStrings::Count() const {
+  const QTextDocument* doc = FOwner.Impl().Doc;
+  return doc->isEmpty() ? 0 : doc->blockCount();
+}
+
+Rtl::String TElMemoStrings::Get(int32_t index) const {
+  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
+  return FromQ(FOwner.Impl().Doc->findBlockByNumber(index).text());
+}
+
+void TElMemoStrings::Put(int32_t index, const Rtl::String& s) {
+  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
+  QTextCursor c = SelectLine(FOwner.Impl().Doc, index, false);
+  c.insertText(DocumentText(s));
+}
+
+void TElMemoStrings::Insert(int32_t index, const Rtl::String& s) {
+  const int32_t n = Count();
+  if (index < 0 || index > n) throw Rtl::Exception(u"List index out of bounds");
+  QTextDocument* doc = FOwner.Impl().Doc;
+  QTextCursor c(doc);
+  if (n == 0) {
+    c.insertText(DocumentText(s));
+  } else if (index == n) {
+    c.movePosition(QTextCursor::End);
+    c.insertText(QChar(u'\n') + DocumentText(s));
+  } else {
+    c.setPosition(doc->findBlockByNumber(index).position());
+    c.insertText(DocumentText(s) + QChar(u'\n'));
+  }
+}
+
+void TElMemoStrings::Delete(int32_t index) {
+  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
+  SelectLine(FOwner.Impl().Doc, index, true).removeSelectedText();
+}
+
+void TElMemoStrings::Clear() { FOwner.Impl().Doc->clear(); }
+
+void TElMemoStrings::SetText(Rtl::StringView text) {
+  QString t = DocumentText(text);
+  // The list's text ends every line with a break; the document has none
+  // after its last line.
+  if (t.endsWith(QChar(u'\n'))) t.chop(1);
+  FOwner.Impl().Doc->setPlainText(t);
+}
+
+// ---- TElWinTextPainter ----
+
+void TElWinTextPainter::SetColor(Controls::TCanvas& ACanvas, Rtl::TColor Color) { ACanvas.Font().SetColor(Color); }
+
+void TElWinTextPainter::SetBkColor(Controls::TCanvas& ACanvas, Rtl::TColor Color) {
+  ACanvas.Brush().SetColor(Color);
+}
+
+bool TElWinTextPainter::ExtTextOut(Controls::TCanvas& ACanvas, int32_t X, int32_t Y, uint32_t Options,
+                                   const Controls::TRect* ARect, const Rtl::String& AText, int32_t Count) {
+  const size_t n = static_cast<size_t>(std::clamp<int32_t>(Count, 0, static_cast<int32_t>(AText.size())));
+  return ACanvas.ExtTextOut(X, Y, Options, ARect, AText.substr(0, n));
+}
+
+Controls::TSize TElWinTextPainter::TextSize(Controls::TCanvas& ACanvas, const Rtl::String& AText) {
+  return ACanvas.TextExtent(AText);
+}
+
+void TElWinTextPainter::DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, int32_t Y, const Controls::TRect& ARect,
+                                       const Rtl::String& AText, Controls::TSize& Size) {
+  Size = TextSize(ACanvas, AText);
+  ExtTextOut(ACanvas, X, Y, Controls::ETO_CLIPPED, &ARect, AText, static_cast<int32_t>(AText.size()));
+}
+
+// ---- TElMemo ----
+
+TElMemo::TElMemo(Rtl::TComponent* AOwner)
+    : TWinControl(AOwner), FImpl(std::make_unique<TElMemoImpl>(*this)), FLines(*this) {
+  SetColor(Rtl::clWindow);
+  SetBounds(0, 0, 185, 89);
+  FImpl->ApplyLook();
+}
+
+TElMemo::~TElMemo() {
+  Destroying();
+  OnChange = nullptr;
+  OnSelectionChange = nullptr;
+  DestroyHandle();
+}
+
+Rtl::String TElMemo::ClassName() const { return u"TElMemo"; }
+
+Rtl::String TElMemo::Text() const {
+  const QString plain = FImpl->Doc->toPlainText();
+  Rtl::String out;
+  out.reserve(static_cast<size_t>(plain.size()) + 16);
+  for (QChar c : plain) {
+    if (c == u'\n')
+      out.append(u"\r\n");
+    else
+      out.push_back(c.unicode());
+  }
+  return out;
+}
+
+void TElMemo::SetText(Rtl::StringView v) {
+  FImpl->Doc->setPlainText(DocumentText(v));
+  FImpl->SetCursor(QTextCursor(FImpl->Doc));
+}
+
+int32_t TElMemo::SelStart() const { return FImpl->Cursor().selectionStart(); }
+
+void TElMemo::SetSelStart(int32_t v) {
+  QTextCursor c = FImpl->Cursor();
+  c.setPosition(FImpl->Clamp(v));
+  FImpl->SetCursor(c);
+}
+
+int32_t TElMemo::SelLength() const {
+  const QTextCursor c = FImpl->Cursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TElMemo::SetSelLength(int32_t v) {
+  QTextCursor c = FImpl->Cursor();
+  const int32_t start = c.selectionStart();
+  c.setPosition(start);
+  c.setPosition(FImpl->Clamp(start + std::max(0, v)), QTextCursor::KeepAnchor);
+  FImpl->SetCursor(c);
+}
+
+void TElMemo::SetMultiline(bool v) {
+  FMultiline = v;
+  FImpl->ApplyLook();
+}
+
+void TElMemo::SetWordWrap(bool v) {
+  FWordWrap = v;
+  FImpl->ApplyLook();
+}
+
+void TElMemo::SetReadOnly(bool v) {
+  FReadOnly = v;
+  FImpl->ApplyLook();
+}
+
+TElWinTextPainter& TElMemo::TextPainter() {
+  if (!FPainter) FPainter = CreateTextPainter();
+  return *FPainter;
+}
+
+std::unique_ptr<TElWinTextPainter> TElMemo::CreateTextPainter() { return std::make_unique<TElWinTextPainter>(this); }
+
+void TElMemo::Invalidate() {
+  if (FImpl->Edit) FImpl->Edit->viewport()->update();
+}
+
+void TElMemo::Repaint() {
+  if (FImpl->Edit) FImpl->Edit->viewport()->repaint();
+}
+
+QWidget* TElMemo::CreateWindowHandle(QWidget* ParentWidget) { return FImpl->CreateEditor(ParentWidget); }
+
+QWidget* TElMemo::InputWidget() { return FImpl->Edit ? FImpl->Edit->viewport() : TWinControl::InputWidget(); }
+
+void TElMemo::DestroyWnd() {
+  if (FImpl->Edit) {
+    const QTextCursor kept = FImpl->Edit->textCursor();
+    FImpl->Edit = nullptr;
+    FImpl->SetCursor(kept);
+  }
+  TWinControl::DestroyWnd();
+}
+
+void TElMemo::FontChanged() {
+  TWinControl::FontChanged();
+  FImpl->ApplyLook();
+}
+
+void TElMemo::ColorChanged() {
+  TWinControl::ColorChanged();
+  FImpl->ApplyLook();
+}
+
+}  // namespace Themed

@@ -1,0 +1,158 @@
+// The memo's window: a plain-text editor whose visible lines are drawn
+// through the memo's text painter. The editor keeps the layout, caret,
+// selection and scrolling; only the drawing of the text is replaced.
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+#include "ElMemoImpl.h"
+#include "controls/QtBridge.h"
+
+namespace Themed {
+
+using Controls::TCanvas;
+
+namespace {
+
+struct TStretch {
+  int From;  // offsets in the block's text
+  int To;
+  bool Selected;
+};
+
+// Splits [from, to) of a line into stretches without tabs, cut where the
+// selection [selStart, selEnd) begins and ends (block offsets).
+std::vector<TStretch> Stretches(const QString& text, int from, int to, int selStart, int selEnd) {
+  std::vector<TStretch> out;
+  int start = from;
+  auto selectedAt = [&](int i) { return i >= selStart && i < selEnd; };
+  for (int i = from; i <= to; ++i) {
+    const bool atEnd = i == to;
+    const bool tab = !atEnd && text[i] == u'\t';
+    const bool cut = !atEnd && i > start && selectedAt(i) != selectedAt(i - 1);
+    if (atEnd || tab || cut) {
+      if (i > start) out.push_back({start, i, selectedAt(start)});
+      start = tab ? i + 1 : i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TMemoEditor::TMemoEditor(TElMemo& owner, QWidget* parent) : QPlainTextEdit(parent), FOwner(owner) {}
+
+void TMemoEditor::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (!FOwner.WantReturns() || !FOwner.Multiline())) {
+    event->ignore();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoEditor::PaintLine(TCanvas& canvas, const QTextBlock& block, const QTextLine& line, QPointF offset,
+                            const QRect& area, int selStart, int selEnd) {
+  const QString text = block.text();
+  const int top = static_cast<int>(offset.y() + line.y());
+  const int height = static_cast<int>(line.height());
+  const int right = area.right() + 1;
+  TElWinTextPainter& painter = FOwner.TextPainter();
+  const std::vector<TStretch> stretches =
+      Stretches(text, line.textStart(), line.textStart() + line.textLength(), selStart, selEnd);
+  auto xAt = [&](int i) { return static_cast<int>(offset.x() + line.cursorToX(i)); };
+  // Plain stretches first: each may spill to the right edge, and a selected
+  // stretch drawn afterwards covers what spilt into it.
+  for (const TStretch& s : stretches) {
+    if (s.Selected) continue;
+    const int x = xAt(s.From);
+    const Rtl::String piece = text.mid(s.From, s.To - s.From).toStdU16String();
+    painter.SetBkColor(canvas, FOwner.Color());
+    painter.SetColor(canvas, FOwner.Font().Color());
+    Controls::TSize size;
+    painter.DrawTabbedText(canvas, x, top, Controls::Rect(x, top, right, top + height), piece, size);
+  }
+  for (const TStretch& s : stretches) {
+    if (!s.Selected) continue;
+    const int x = xAt(s.From);
+    const Controls::TRect r = Controls::Rect(x, top, xAt(s.To), top + height);
+    const Rtl::String piece = text.mid(s.From, s.To - s.From).toStdU16String();
+    painter.SetBkColor(canvas, Rtl::clHighlight);
+    painter.SetColor(canvas, Rtl::clHighlightText);
+    painter.ExtTextOut(canvas, x, top, Controls::ETO_CLIPPED | Controls::ETO_OPAQUE, &r, piece,
+                       static_cast<int32_t>(piece.size()));
+  }
+}
+
+void TMemoEditor::paintEvent(QPaintEvent* event) {
+  const TPaintGuard guard(this);
+  QPainter qp(viewport());
+  const QRect area = event->rect();
+  qp.fillRect(area, Controls::ToQColor(FOwner.Color()));
+  TCanvas canvas;
+  canvas.BeginPaint(&qp, Controls::Point(0, 0), Controls::FromQRect(area));
+  canvas.Font().Assign(FOwner.Font());
+
+  const QTextCursor cursor = textCursor();
+  const int selStart = cursor.selectionStart();
+  const int selEnd = cursor.selectionEnd();
+  const QPointF origin = contentOffset();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF r = blockBoundingGeometry(block).translated(origin);
+    if (r.top() > area.bottom()) break;
+    if (!block.isVisible() || r.bottom() < area.top()) continue;
+    QTextLayout* layout = block.layout();
+    const int base = block.position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      PaintLine(canvas, block, line, r.topLeft(), area, selStart - base, selEnd - base);
+    }
+  }
+  canvas.EndPaint();
+
+  // The caret: a steady bar while the editor has the focus.
+  if (hasFocus() && !isReadOnly()) {
+    const QRect caret = cursorRect();
+    qp.fillRect(QRect(caret.left(), caret.top(), std::max(1, cursorWidth()), caret.height()),
+                Controls::ToQColor(FOwner.Font().Color()));
+  }
+}
+
+// ---- TElMemoImpl: the window ----
+
+TMemoEditor* TElMemoImpl::CreateEditor(QWidget* parent) {
+  auto* edit = new TMemoEditor(Owner, parent);
+  edit->setDocument(Doc);
+  edit->setTextCursor(FSelection);
+  QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (Owner.OnSelectionChange) Owner.OnSelectionChange(&Owner);
+  });
+  QObject::connect(edit, &QPlainTextEdit::selectionChanged, this, [this] {
+    if (Edit) Edit->viewport()->update();
+  });
+  Edit = edit;
+  ApplyLook();
+  return edit;
+}
+
+void TElMemoImpl::ApplyLook() {
+  const QFont f = Controls::ToQFont(Owner.Font());
+  if (Doc->defaultFont() != f) Doc->setDefaultFont(f);
+  if (!Edit) return;
+  Edit->setFont(f);
+  Edit->setReadOnly(Owner.ReadOnly());
+  const bool wrap = Owner.Multiline() && Owner.WordWrap();
+  Edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  Edit->setVerticalScrollBarPolicy(Owner.Multiline() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  QPalette p = Edit->palette();
+  p.setColor(QPalette::Base, Controls::ToQColor(Owner.Color()));
+  p.setColor(QPalette::Text, Controls::ToQColor(Owner.Font().Color()));
+  Edit->setPalette(p);
+  Edit->viewport()->update();
+}
+
+}  // namespace Themed

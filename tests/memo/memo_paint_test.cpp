@@ -1,0 +1,189 @@
+// The keyword memo on an offscreen window: construction, the painter's
+// colours, cursor and message processing, and paints that arrive while a
+// paint is under way.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include "MyElMemo.h"
+#include "controls/Forms.h"
+#include "controls/Snapshot.h"
+#include "rtl/Application.h"
+#include "rtl/Published.h"
+
+using MyElMemo::TMyElMemo;
+using MyElMemo::TMyElTextPainter;
+using Rtl::String;
+
+namespace {
+
+QColor Q(Rtl::TColor c) {
+  const Rtl::TColor rgb = Controls::ColorToRGB(c);
+  return QColor(Rtl::GetRValue(rgb), Rtl::GetGValue(rgb), Rtl::GetBValue(rgb));
+}
+
+// Restores the host's message processing when a test ends.
+struct ProcessMessagesHook {
+  explicit ProcessMessagesHook(Rtl::TApplication::TProcessMessagesHook hook)
+      : saved(Rtl::Application()->ProcessMessagesHook()) {
+    Rtl::Application()->SetProcessMessagesHook(std::move(hook));
+  }
+  ~ProcessMessagesHook() { Rtl::Application()->SetProcessMessagesHook(saved); }
+  Rtl::TApplication::TProcessMessagesHook saved;
+};
+
+// The columns of a row band in which a colour occurs.
+std::pair<int, int> ColumnsOf(const QImage& image, const QColor& colour) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) == colour) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST(Memo, ANewMemoIsMultiLineWithReturnsAndAnEmptyKeywordList) {
+  TMyElMemo memo(nullptr);
+  EXPECT_EQ(memo.Width(), 185);
+  EXPECT_EQ(memo.Height(), 89);
+  EXPECT_TRUE(memo.Multiline());
+  EXPECT_TRUE(memo.WantReturns());
+  ASSERT_NE(memo.TheKeyWords, nullptr);
+  EXPECT_EQ(memo.TheKeyWords->Count(), 0);
+  auto* painter = dynamic_cast<TMyElTextPainter*>(&memo.TextPainter());
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->Edit(), &memo);
+  EXPECT_EQ(&memo.TextPainter(), painter);  // kept, not asked for again
+}
+
+TEST(Memo, AKeywordIsPaintedInTheHighlightColours) {
+  TMyElMemo memo(nullptr);
+  memo.SetBounds(0, 0, 240, 60);
+  memo.SetText(u"the cat sat");
+  const QImage plain = Controls::PaintControlToImage(memo);
+  EXPECT_EQ(ColumnsOf(plain, Q(Rtl::clHighlight)).first, -1);
+
+  memo.TheKeyWords->Add(u"CAT");
+  const QImage marked = Controls::PaintControlToImage(memo);
+  const auto [first, last] = ColumnsOf(marked, Q(Rtl::clHighlight));
+  ASSERT_GE(first, 0);
+  // The ground of "cat" alone, after "the" and a space.
+  Controls::TCanvas measure;
+  measure.Font().Assign(memo.Font());
+  const int catWidth = measure.TextWidth(u"cat");
+  const int before = measure.TextWidth(u"the") + measure.TextWidth(u" ");
+  EXPECT_NEAR(last - first + 1, catWidth, 1);
+  EXPECT_GE(first, before);
+  EXPECT_LE(first, before + 8);  // frame and document margin
+  // The highlight text colour draws the keyword's letters.
+  bool letters = false;
+  for (int x = first; x <= last && !letters; ++x)
+    for (int y = 0; y < marked.height() && !letters; ++y) letters = marked.pixelColor(x, y) == Q(Rtl::clHighlightText);
+  EXPECT_TRUE(letters);
+}
+
+TEST(Memo, ThePainterMeasuresTheWholeStretchAndYieldsBeforeEachRunOfSpaces) {
+  TMyElMemo memo(nullptr);
+  memo.TheKeyWords->Add(u"B");
+  QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  Controls::TImageCanvas canvas(image);
+  int yields = 0;
+  const ProcessMessagesHook hook([&] {
+    ++yields;
+    EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crHourGlass);
+  });
+  Controls::Screen()->SetCursor(Controls::crCross);
+  Controls::TSize size;
+  memo.TextPainter().DrawTabbedText(canvas, 3, 2, Controls::Rect(0, 0, 200, 30), u"a  b c", size);
+  EXPECT_EQ(size, canvas.TextExtent(u"a  b c"));
+  EXPECT_EQ(yields, 2);
+  EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crDefault);
+  EXPECT_EQ(image.pixelColor(3 + canvas.TextWidth(u"a  ") + 1, 3), Q(Rtl::clHighlight));
+
+  // An empty stretch draws nothing and still gives the measure.
+  memo.TextPainter().DrawTabbedText(canvas, 0, 0, Controls::Rect(0, 0, 200, 30), u"", size);
+  EXPECT_EQ(size, canvas.TextExtent(u""));
+  EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crDefault);
+}
+
+// Counts the stretches drawn and how deeply paints nest.
+class DepthPainter : public TMyElTextPainter {
+public:
+  using TMyElTextPainter::TMyElTextPainter;
+  void DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, int32_t Y, const Controls::TRect& ARect,
+                      const String& AText, Controls::TSize& Size) override {
+    ++depth;
+    ++calls;
+    deepest = std::max(deepest, depth);
+    TMyElTextPainter::DrawTabbedText(ACanvas, X, Y, ARect, AText, Size);
+    --depth;
+  }
+  int depth = 0;
+  int deepest = 0;
+  int calls = 0;
+};
+
+class DepthMemo : public TMyElMemo {
+public:
+  using TMyElMemo::TMyElMemo;
+  DepthPainter& Painter() { return static_cast<DepthPainter&>(TextPainter()); }
+
+protected:
+  std::unique_ptr<Themed::TElWinTextPainter> CreateTextPainter() override {
+    return std::make_unique<DepthPainter>(this);
+  }
+};
+
+TEST(Memo, MessagesProcessedDuringAPaintStartNoPaintOfTheSameWindow) {
+  Controls::TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 120);
+  auto* memo = new DepthMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(0, 0, 280, 100);
+  memo->SetText(u"one two three\r\nfour five");
+  form.Show();
+  form.Handle()->show();
+  QApplication::processEvents();
+
+  // A handler that asks for a repaint and lets Qt paint at once.
+  bool inside = false;
+  const ProcessMessagesHook hook([&] {
+    inside = Themed::MemoPaintUnderWay();
+    memo->Invalidate();
+    memo->Repaint();
+    QApplication::processEvents();
+  });
+  DepthPainter& painter = memo->Painter();
+  painter.calls = 0;
+  memo->Repaint();
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(painter.deepest, 1);
+  const int firstPaint = painter.calls;
+  EXPECT_GT(firstPaint, 0);
+  EXPECT_FALSE(Themed::MemoPaintUnderWay());
+
+  // The paints held back follow once the paint has ended.
+  Rtl::Application()->SetProcessMessagesHook(nullptr);
+  QApplication::processEvents();
+  EXPECT_GT(painter.calls, firstPaint);
+  EXPECT_EQ(painter.deepest, 1);
+}
+
+TEST(Memo, IsOnTheSamplesPageWithAPaletteImage) {
+  EXPECT_EQ(Rtl::PalettePageOf(u"TMyElMemo"), String(u"Samples"));
+  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TMyElMemo");
+  ASSERT_NE(info, nullptr);
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(info->PaletteBitmap.data(), static_cast<int>(info->PaletteBitmap.size()), "XPM"));
+  EXPECT_EQ(image.size(), QSize(24, 24));
+  // The memo's published properties include those of the themed memo.
+  EXPECT_NE(Rtl::FindPropInfo(u"TMyElMemo", "WantReturns"), nullptr);
+}
+
+}  // namespace
