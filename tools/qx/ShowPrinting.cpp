@@ -1,11 +1,20 @@
 #include "ShowPrinting.h"
 
-#include "rtl/Exception.h"
+#include "RichEditWithLinksU.h"
+#include "controls/Printers.h"
 
 namespace Qx {
 
-void PrintShownText(RicheditSourceTextU::TSourceTextRichEdit&, const Rtl::String&, const Rtl::String&) {
-  throw Rtl::Exception(u"printing to PDF is not available in this build");
+void PrintShownText(RicheditSourceTextU::TSourceTextRichEdit& view, const Rtl::String& pdf, const Rtl::String& header) {
+  // The shown text (markup removed when it was) goes through the rich edit
+  // that prints, with the header above it on the first page.
+  RichEditWithLinksU::TRichEditWithLinks printable(nullptr);
+  printable.SetBounds(0, 0, view.Width(), view.Height());
+  printable.SetText(view.Text());
+  printable.SetPrintHeader(header);
+  Controls::Printer()->SetPrinterName(Rtl::String());
+  Controls::Printer()->SetOutputFileName(pdf);
+  printable.Print(header);
 }
 
 }  // namespace Qx
