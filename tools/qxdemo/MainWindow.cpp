@@ -3,7 +3,10 @@
 #include "HostControls.h"
 #include "MainFormText.h"
 #include "MyFileHandling.h"
+#include "RichEditWithLinksU.h"
 #include "RicheditSourceTextU.h"
+#include "controls/Printers.h"
+#include "rtl/Files.h"
 #include "rtl/Exception.h"
 #include "rtl/FormFiles.h"
 #include "rtl/MessageBox.h"
@@ -46,6 +49,15 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FWithoutMarkup = &Find<THostCheckBox>(u"WithoutMarkupCheck");
   FCounter = &Find<THostLabel>(u"CounterLabel");
   FViewer = &Find<RicheditSourceTextU::TSourceTextRichEdit>(u"Viewer");
+  FNotes = &Find<RichEditWithLinksU::TRichEditWithLinks>(u"Notes");
+  FNotesLabel = &Find<THostLabel>(u"NotesLabel");
+  FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
+    FNotesLabel->SetCaption(u"Link: " + text);
+  };
+  Find<THostButton>(u"PrintButton").OnClick = [this](Rtl::TObject*) {
+    Rtl::String pdf = PrintNotes();
+    Rtl::MessageBox(u"The notes were printed to " + pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
+  };
 
   auto open = [this](Rtl::TObject*) { OpenFolder(FFolderEdit->Text()); };
   Find<THostButton>(u"OpenButton").OnClick = open;
@@ -76,6 +88,14 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
     shown.push_back(rel);
   }
   FFileList->SetItems(shown);
+  // The folder's notes, with their links and e-mail addresses made live.
+  Rtl::String notes = Rtl::IncludeTrailingPathDelimiter(head) + u"notes.txt";
+  FNotes->Clear();
+  if (Rtl::FileExists(notes)) {
+    FNotes->Lines().LoadFromFile(notes);
+    FNotes->FindAndSelectMailtos();
+    FNotes->ScrollToTop();
+  }
   // The first text worth showing: one with markup when there is one.
   int32_t first = FFiles.empty() ? -1 : 0;
   for (size_t i = 0; i < FFiles.size(); ++i)
@@ -108,6 +128,14 @@ void TMainWindow::Step(bool previous) {
   if (FViewer->HighlightsFoundCount() == 0) return;
   FViewer->GotoNextKW(previous);
   ShowCounter();
+}
+
+Rtl::String TMainWindow::PrintNotes() {
+  Rtl::String pdf = Rtl::GetTempDir() + u"qxdemo-notes.pdf";
+  Controls::Printer()->SetOutputFileName(pdf);
+  FNotes->SetPrintHeader(u"Notes of " + FFolderEdit->Text());
+  FNotes->Print(u"qxdemo notes");
+  return pdf;
 }
 
 void TMainWindow::ShowCounter() {

@@ -9,6 +9,7 @@
 
 namespace MyFileHandling { class TFileAndDirIterator; }
 namespace RicheditSourceTextU { class TSourceTextRichEdit; }
+namespace RichEditWithLinksU { class TRichEditWithLinks; }
 
 namespace QxDemo {
 
@@ -27,6 +28,8 @@ public:
   void OpenFolder(const Rtl::String& folder);
   void ShowFile(int32_t index);
   void Step(bool previous);
+  // Prints the notes to a PDF in the temporary folder; returns its name.
+  Rtl::String PrintNotes();
 
 private:
   template <class T> T& Find(const char16_t* name);
@@ -42,6 +45,8 @@ private:
   THostCheckBox* FWithoutMarkup = nullptr;
   THostLabel* FCounter = nullptr;
   RicheditSourceTextU::TSourceTextRichEdit* FViewer = nullptr;
+  RichEditWithLinksU::TRichEditWithLinks* FNotes = nullptr;
+  THostLabel* FNotesLabel = nullptr;
 };
 
 }  // namespace QxDemo

@@ -11,6 +11,7 @@
 
 #include "HostControls.h"
 #include "MainWindow.h"
+#include "RichEditWithLinksU.h"
 #include "RicheditSourceTextU.h"
 #include "myElSplit3.h"
 #include "controls/Forms.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   // The packages the main form uses (a host registers what it loads).
   myElSplit3::Register();
   RicheditSourceTextU::Register();
+  RichEditWithLinksU::Register();
   QxDemo::RegisterHostControls();
   try {
     QxDemo::TMainWindow window;
