@@ -49,7 +49,7 @@ std::string PdfText(const std::string& file, int first, int last) {
 std::vector<TPdfWord> PdfWords(const std::string& file, int page) {
   const std::string out = Run("pdftotext -bbox" + PageRange(page, page) + " " + Quoted(file) + " -");
   static const std::regex word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+      R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
   std::vector<TPdfWord> words;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;

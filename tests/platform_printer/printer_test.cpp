@@ -218,3 +218,26 @@ TEST_F(FormatRangeOnImage, TheKeptLayoutFollowsChangesOfTheText) {
   EXPECT_EQ(edit.FormatRange(false, &range), 5);
   EXPECT_NE(before, 5);
 }
+
+TEST(RichEditPrint, PrintsTheWholeTextOnTheSheetOrInThePageRectangle) {
+  QxTest::TempDir dir;
+  const Rtl::String file = dir.File("plain.pdf");
+  TPrinter* printer = SetPrinter(std::make_unique<TPrinter>());
+  printer->SetOutputFileName(file);
+  TRichEdit edit(nullptr);
+  edit.SetText(u"Plain words\r\nsecond line");
+  edit.Print(u"Plain");
+  auto words = QxTest::PdfWords(U8(file), 1);
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_LT(words[0].xMin, 2.0);
+  EXPECT_EQ(words[3].text, "line");
+
+  // Two inches from the left at 600 dpi.
+  edit.SetPageRect(Rect(1200, 600, 4000, 3000));
+  edit.Print(u"Plain");
+  words = QxTest::PdfWords(U8(file), 1);
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_NEAR(words[0].xMin, 144.0, 1.5);
+  EXPECT_EQ(QxTest::ReadPdfInfo(U8(file)).pages, 1);
+  SetPrinter(nullptr);
+}

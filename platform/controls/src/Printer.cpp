@@ -152,7 +152,7 @@ TPrinter* Printer() {
 
 TPrinter* SetPrinter(std::unique_ptr<TPrinter> printer) {
   ThePrinter() = std::move(printer);
-  return Printer();
+  return ThePrinter().get();
 }
 
 }  // namespace Controls

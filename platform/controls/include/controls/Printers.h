@@ -106,7 +106,8 @@ private:
 
 // The application's printer, created on first use.
 TPrinter* Printer();
-// Replaces it (the old one is freed); returns the new one.
+// Replaces it (the old one is freed; a job it had open is aborted) and
+// returns the new one. After null, Printer() creates a fresh one.
 TPrinter* SetPrinter(std::unique_ptr<TPrinter> printer);
 
 // GetDeviceCaps indices.
