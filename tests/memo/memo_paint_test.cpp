@@ -175,6 +175,25 @@ TEST(Memo, MessagesProcessedDuringAPaintStartNoPaintOfTheSameWindow) {
   EXPECT_EQ(painter.deepest, 1);
 }
 
+TEST(Memo, ATextChangedByAHandlerDuringAPaintShowsAtTheNextPaint) {
+  DepthMemo memo(nullptr);
+  memo.SetBounds(0, 0, 280, 100);
+  memo.SetText(u"one two three\r\nfour five six\r\nseven eight");
+  bool changed = false;
+  const ProcessMessagesHook hook([&] {
+    if (changed) return;
+    changed = true;
+    memo.SetText(u"x");
+  });
+  DepthPainter& painter = memo.Painter();
+  Controls::PaintControlToImage(memo);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(painter.calls, 3);  // the lines as they were when the paint began
+  painter.calls = 0;
+  Controls::PaintControlToImage(memo);
+  EXPECT_EQ(painter.calls, 1);
+}
+
 TEST(Memo, IsOnTheSamplesPageWithAPaletteImage) {
   EXPECT_EQ(Rtl::PalettePageOf(u"TMyElMemo"), String(u"Samples"));
   const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TMyElMemo");

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <vector>
 #include "themed/ElMemo.h"
 
 namespace Themed {
@@ -20,8 +21,16 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void PaintLine(Controls::TCanvas& canvas, const QTextBlock& block, const QTextLine& line, QPointF offset,
-                 const QRect& area, int selStart, int selEnd);
+  // A stretch of a visual line as it will be drawn (viewport coordinates).
+  struct TPiece {
+    int32_t X;
+    int32_t Y;
+    Controls::TRect Clip;
+    Rtl::String Text;
+    bool Selected;
+  };
+  void CollectLine(std::vector<TPiece>& pieces, const QTextBlock& block, const QTextLine& line, QPointF offset,
+                   const QRect& area, int selStart, int selEnd) const;
   TElMemo& FOwner;
 };
 

@@ -55,48 +55,36 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-void TMemoEditor::PaintLine(TCanvas& canvas, const QTextBlock& block, const QTextLine& line, QPointF offset,
-                            const QRect& area, int selStart, int selEnd) {
+void TMemoEditor::CollectLine(std::vector<TPiece>& pieces, const QTextBlock& block, const QTextLine& line,
+                              QPointF offset, const QRect& area, int selStart, int selEnd) const {
   const QString text = block.text();
   const int top = static_cast<int>(offset.y() + line.y());
-  const int height = static_cast<int>(line.height());
+  const int bottom = top + static_cast<int>(line.height());
   const int right = area.right() + 1;
-  TElWinTextPainter& painter = FOwner.TextPainter();
   const std::vector<TStretch> stretches =
       Stretches(text, line.textStart(), line.textStart() + line.textLength(), selStart, selEnd);
   auto xAt = [&](int i) { return static_cast<int>(offset.x() + line.cursorToX(i)); };
+  auto piece = [&](const TStretch& s) { return text.mid(s.From, s.To - s.From).toStdU16String(); };
   // Plain stretches first: each may spill to the right edge, and a selected
   // stretch drawn afterwards covers what spilt into it.
   for (const TStretch& s : stretches) {
-    if (s.Selected) continue;
     const int x = xAt(s.From);
-    const Rtl::String piece = text.mid(s.From, s.To - s.From).toStdU16String();
-    painter.SetBkColor(canvas, FOwner.Color());
-    painter.SetColor(canvas, FOwner.Font().Color());
-    Controls::TSize size;
-    painter.DrawTabbedText(canvas, x, top, Controls::Rect(x, top, right, top + height), piece, size);
+    if (!s.Selected) pieces.push_back({x, top, Controls::Rect(x, top, right, bottom), piece(s), false});
   }
   for (const TStretch& s : stretches) {
-    if (!s.Selected) continue;
     const int x = xAt(s.From);
-    const Controls::TRect r = Controls::Rect(x, top, xAt(s.To), top + height);
-    const Rtl::String piece = text.mid(s.From, s.To - s.From).toStdU16String();
-    painter.SetBkColor(canvas, Rtl::clHighlight);
-    painter.SetColor(canvas, Rtl::clHighlightText);
-    painter.ExtTextOut(canvas, x, top, Controls::ETO_CLIPPED | Controls::ETO_OPAQUE, &r, piece,
-                       static_cast<int32_t>(piece.size()));
+    if (s.Selected) pieces.push_back({x, top, Controls::Rect(x, top, xAt(s.To), bottom), piece(s), true});
   }
 }
 
 void TMemoEditor::paintEvent(QPaintEvent* event) {
   const TPaintGuard guard(this);
-  QPainter qp(viewport());
   const QRect area = event->rect();
-  qp.fillRect(area, Controls::ToQColor(FOwner.Color()));
-  TCanvas canvas;
-  canvas.BeginPaint(&qp, Controls::Point(0, 0), Controls::FromQRect(area));
-  canvas.Font().Assign(FOwner.Font());
 
+  // The painter may let the application process its messages, and a
+  // handler may then change the text: the layout is read completely before
+  // anything is drawn, and the drawing works on that copy.
+  std::vector<TPiece> pieces;
   const QTextCursor cursor = textCursor();
   const int selStart = cursor.selectionStart();
   const int selEnd = cursor.selectionEnd();
@@ -105,21 +93,39 @@ void TMemoEditor::paintEvent(QPaintEvent* event) {
     const QRectF r = blockBoundingGeometry(block).translated(origin);
     if (r.top() > area.bottom()) break;
     if (!block.isVisible() || r.bottom() < area.top()) continue;
-    QTextLayout* layout = block.layout();
+    const QTextLayout* layout = block.layout();
     const int base = block.position();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      const QTextLine line = layout->lineAt(i);
-      PaintLine(canvas, block, line, r.topLeft(), area, selStart - base, selEnd - base);
+    for (int i = 0; i < layout->lineCount(); ++i)
+      CollectLine(pieces, block, layout->lineAt(i), r.topLeft(), area, selStart - base, selEnd - base);
+  }
+  const bool caretShown = hasFocus() && !isReadOnly();
+  const QRect caret = cursorRect();
+
+  QPainter qp(viewport());
+  qp.fillRect(area, Controls::ToQColor(FOwner.Color()));
+  TCanvas canvas;
+  canvas.BeginPaint(&qp, Controls::Point(0, 0), Controls::FromQRect(area));
+  canvas.Font().Assign(FOwner.Font());
+  TElWinTextPainter& painter = FOwner.TextPainter();
+  for (const TPiece& p : pieces) {
+    if (p.Selected) {
+      painter.SetBkColor(canvas, Rtl::clHighlight);
+      painter.SetColor(canvas, Rtl::clHighlightText);
+      painter.ExtTextOut(canvas, p.X, p.Y, Controls::ETO_CLIPPED | Controls::ETO_OPAQUE, &p.Clip, p.Text,
+                         static_cast<int32_t>(p.Text.size()));
+    } else {
+      painter.SetBkColor(canvas, FOwner.Color());
+      painter.SetColor(canvas, FOwner.Font().Color());
+      Controls::TSize size;
+      painter.DrawTabbedText(canvas, p.X, p.Y, p.Clip, p.Text, size);
     }
   }
   canvas.EndPaint();
 
   // The caret: a steady bar while the editor has the focus.
-  if (hasFocus() && !isReadOnly()) {
-    const QRect caret = cursorRect();
+  if (caretShown)
     qp.fillRect(QRect(caret.left(), caret.top(), std::max(1, cursorWidth()), caret.height()),
                 Controls::ToQColor(FOwner.Font().Color()));
-  }
 }
 
 // ---- TElMemoImpl: the window ----
