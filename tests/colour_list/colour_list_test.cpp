@@ -6,6 +6,8 @@
 #include "ColourListBox.h"
 #include "Colour_utils.h"
 #include "controls/Snapshot.h"
+#include "controls/Forms.h"
+#include "rtl/FormFiles.h"
 #include "rtl/Published.h"
 
 using ColourListBox::TColourListBox;
@@ -177,6 +179,28 @@ TEST(ColourList, IsOnTheSamplesPageWithItsPublishedProperties) {
   Rtl::FindPropInfo(u"TColourListBox", "_CustomText")->Set(list, Rtl::TPropValue(Rtl::String(u"Abc")));
   EXPECT_EQ(list.CustomText(), u"Abc");
   ASSERT_NE(Rtl::FindPropInfo(u"TColourListBox", "ItemHeight"), nullptr);
+}
+
+TEST(ColourList, ItsPropertiesTravelThroughAFormFile) {
+  Controls::TForm form(nullptr);
+  form.SetName(u"Form1");
+  auto* list = new TColourListBox(&form);
+  list->SetName(u"Colours1");
+  list->SetParent(&form);
+  list->SetIsForeground(true);
+  list->SetCustomText(u"Sample text");
+  const Rtl::String text = Rtl::WriteComponentText(form);
+  // Stored although false: the properties have no default.
+  EXPECT_NE(text.find(u"_ShowCustomText = False"), Rtl::String::npos);
+
+  Controls::TForm copy(nullptr);
+  Rtl::ReadComponentText(copy, text);
+  auto* read = dynamic_cast<TColourListBox*>(copy.FindComponent(u"Colours1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->IsForeground());
+  EXPECT_FALSE(read->ShowCustomText());
+  EXPECT_EQ(read->CustomText(), u"Sample text");
+  EXPECT_EQ(read->Width(), 40);
 }
 
 }  // namespace

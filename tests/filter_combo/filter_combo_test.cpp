@@ -9,6 +9,8 @@
 #include <vector>
 #include "Generalruntimefilters.h"
 #include "myELFilterComboBoxU.h"
+#include "controls/Forms.h"
+#include "rtl/FormFiles.h"
 #include "rtl/Published.h"
 #include "rtl/ResourceStrings.h"
 
@@ -233,6 +235,26 @@ TEST(FilterCombo, IsOnTheSamplesPageWithAPaletteImage) {
   EXPECT_EQ(image.size(), QSize(24, 24));
   std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
   EXPECT_NE(dynamic_cast<TmyELFilterCombo*>(made.get()), nullptr);
+}
+
+TEST(FilterCombo, AFormFileHoldsFilterOnlyWhenItIsNotTheDefault) {
+  Controls::TForm form(nullptr);
+  form.SetName(u"Form1");
+  auto* combo = new TmyELFilterCombo(&form);
+  combo->SetName(u"Filter1");
+  combo->SetParent(&form);
+  EXPECT_EQ(Rtl::WriteComponentText(form).find(u"Filter ="), String::npos);
+
+  combo->SetFilter(u"Logs|*.log");
+  const String text = Rtl::WriteComponentText(form);
+  EXPECT_NE(text.find(u"Filter = 'Logs|*.log'"), String::npos);
+  Controls::TForm copy(nullptr);
+  Rtl::ReadComponentText(copy, text);
+  auto* read = dynamic_cast<TmyELFilterCombo*>(copy.FindComponent(u"Filter1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Filter(), u"Logs|*.log");
+  read->HandleNeeded();
+  EXPECT_EQ(read->Mask(), u"*.log");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "controls/Forms.h"
 #include "controls/Snapshot.h"
 #include "rtl/Application.h"
+#include "rtl/FormFiles.h"
 #include "rtl/Published.h"
 
 using MyElMemo::TMyElMemo;
@@ -203,6 +204,27 @@ TEST(Memo, IsOnTheSamplesPageWithAPaletteImage) {
   EXPECT_EQ(image.size(), QSize(24, 24));
   // The memo's published properties include those of the themed memo.
   EXPECT_NE(Rtl::FindPropInfo(u"TMyElMemo", "WantReturns"), nullptr);
+}
+
+TEST(Memo, ItsLinesTravelThroughAFormFile) {
+  Controls::TForm form(nullptr);
+  form.SetName(u"Form1");
+  auto* memo = new TMyElMemo(&form);
+  memo->SetName(u"Memo1");
+  memo->SetParent(&form);
+  memo->SetText(u"first line\r\nIt's the second");
+  memo->SetWantReturns(false);
+  const String text = Rtl::WriteComponentText(form);
+  EXPECT_NE(text.find(u"object Memo1: TMyElMemo"), String::npos);
+  EXPECT_NE(text.find(u"WantReturns = False"), String::npos);
+
+  Controls::TForm copy(nullptr);
+  Rtl::ReadComponentText(copy, text);
+  auto* read = dynamic_cast<TMyElMemo*>(copy.FindComponent(u"Memo1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Text(), memo->Text());
+  EXPECT_FALSE(read->WantReturns());
+  EXPECT_EQ(read->Parent(), &copy);
 }
 
 }  // namespace

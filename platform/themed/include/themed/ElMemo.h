@@ -69,6 +69,7 @@ public:
   Rtl::String ClassName() const override;
 
   TElMemoStrings& Lines() { return FLines; }
+  const TElMemoStrings& Lines() const { return FLines; }
   // The whole text with CR LF between lines; set from CR LF, CR or LF breaks.
   Rtl::String Text() const;
   void SetText(Rtl::StringView v);
