@@ -167,3 +167,13 @@ TEST_F(RichEditLinkMouse, ANonZeroResultKeepsTheMouseFromTheEditor) {
   // The editor placed the caret at the click, beside character 10.
   EXPECT_NEAR(edit.SelStart(), 10, 1);
 }
+
+TEST_F(RichEditLinkMouse, ThePointerIsAHandOverLinksAndAnIBeamElsewhere) {
+  Send(QEvent::MouseMove, At(10), Qt::NoButton);
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::PointingHandCursor);
+  Send(QEvent::MouseMove, At(1), Qt::NoButton);
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::IBeamCursor);
+  edit.SetCursor(crCross);
+  Send(QEvent::MouseMove, At(10), Qt::NoButton);
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::CrossCursor);
+}

@@ -59,6 +59,8 @@ public:
   // The run of manually linked characters around a position.
   bool ManualLinkAt(int32_t position, CHARRANGE& range) const;
   bool DetectedLinkAt(int32_t position, CHARRANGE& range) const;
+  // The pointer was over a link at the last mouse message.
+  bool OverLink() const { return FOverLink; }
 
   // Window side.
   QTextEdit* CreateEditor(QWidget* parent);

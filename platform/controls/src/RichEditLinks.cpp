@@ -6,6 +6,7 @@
 #include <array>
 
 #include "RichEditImpl.h"
+#include "controls/Forms.h"
 
 namespace Controls {
 
@@ -135,12 +136,8 @@ bool TRichEditImpl::MouseOverLink(QEvent* event) {
   const QPoint at = me->position().toPoint();
   const int32_t position = Owner.CharFromPos({at.x(), at.y()});
   CHARRANGE range;
-  const bool overLink = position >= 0 && Owner.LinkAt(position, range);
-  if (overLink != FOverLink) {
-    FOverLink = overLink;
-    Edit->viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
-  }
-  if (!overLink || !(Owner.GetEventMask() & ENM_LINK)) return false;
+  FOverLink = position >= 0 && Owner.LinkAt(position, range);
+  if (!FOverLink || !(Owner.GetEventMask() & ENM_LINK)) return false;
 
   ENLINK link;
   link.nmhdr = {&Owner, 0, EN_LINK};
@@ -167,6 +164,15 @@ bool TRichEditImpl::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+void TRichEdit::WMSetCursor(TMessage& Message) {
+  if (Screen()->Cursor() != crDefault || Cursor() != crDefault || IsDesigning()) {
+    TWinControl::WMSetCursor(Message);
+    return;
+  }
+  Controls::SetCursor(Screen()->Cursors(FImpl->OverLink() ? crHandPoint : crIBeam));
+  Message.Result = 1;
 }
 
 }  // namespace Controls

@@ -246,6 +246,8 @@ public:
 
   // The reflected notifications; EN_LINK comes here while ENM_LINK is set.
   virtual void CNNotify(TWMNotify& Message);
+  // With the default cursor: a pointing hand over a link, else an I-beam.
+  void WMSetCursor(TMessage& Message) override;
 
   TRichEditImpl& Impl() const { return *FImpl; }
 
