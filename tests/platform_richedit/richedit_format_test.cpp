@@ -141,3 +141,17 @@ TEST_F(RichEditFormat, NewTextDropsFormatsStillWaiting) {
   edit.SetRedraw(true);
   EXPECT_EQ(BoldMap(0, 3), "---");
 }
+
+TEST_F(RichEditFormat, TheControlFontIsTheFormatOfPlainText) {
+  edit.Font().SetName(u"DejaVu Serif");
+  edit.Font().SetSize(14);
+  edit.SetText(u"abc");
+  const CHARFORMAT2W f = edit.GetCharFormatAt(1);
+  EXPECT_EQ(std::u16string(f.szFaceName), u"DejaVu Serif");
+  EXPECT_EQ(f.yHeight, 14 * 20);
+  CHARFORMAT2W size;
+  size.dwMask = CFM_SIZE;
+  size.yHeight = 9 * 20;
+  edit.SetCharFormatOfRange(0, 1, size);
+  EXPECT_EQ(edit.GetCharFormatAt(0).yHeight, 9 * 20);
+}

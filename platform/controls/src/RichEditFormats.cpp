@@ -221,7 +221,9 @@ CHARFORMAT2W TRichEdit::GetCharFormatAt(int32_t position) const {
   const auto n = std::min<qsizetype>(face.size(), 31);
   std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), n, f.szFaceName);
   f.szFaceName[n] = u'\0';
-  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize() : defaultFont.pointSizeF();
+  // The document's default font is the control's, whose size is in points.
+  const double defaultPoints = defaultFont.pointSizeF() > 0 ? defaultFont.pointSizeF() : Font().Size();
+  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize() : defaultPoints;
   f.yHeight = static_cast<int32_t>(points * 20.0 + 0.5);
   return f;
 }
