@@ -1,6 +1,7 @@
 // TElMemo: lines and text, the painter's stretches, and editing on the window.
 #include <gtest/gtest.h>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <memory>
 #include <vector>
 #include "WidgetEvents.h"
@@ -89,6 +90,21 @@ TEST(ElMemo, EachStretchOfAVisualLineGoesThroughDrawTabbedText) {
   Controls::PaintControlToImage(memo);
   EXPECT_EQ(Texts(memo.calls), (std::vector<Rtl::String>{u"ab", u"cd", u"x", u"z"}));
   EXPECT_EQ(memo.painters, 1);
+}
+
+TEST(ElMemo, AScrolledMemoDrawsTheLinesInView) {
+  RecordingMemo memo(nullptr);
+  memo.SetBounds(0, 0, 200, 100);
+  Rtl::String text;
+  for (int i = 0; i < 40; ++i) text += u"line " + Rtl::IntToStr(i) + u"\r\n";
+  memo.SetText(text);
+  auto* edit = qobject_cast<QPlainTextEdit*>(memo.Handle());
+  ASSERT_NE(edit, nullptr);
+  edit->verticalScrollBar()->setValue(10);  // in lines
+  Controls::PaintControlToImage(memo);
+  ASSERT_FALSE(memo.calls.empty());
+  EXPECT_EQ(memo.calls.front().Text, u"line 10");
+  EXPECT_LT(memo.calls.size(), 10u);
 }
 
 TEST(ElMemo, KeepsTextAndSelectionAcrossANewWindow) {
