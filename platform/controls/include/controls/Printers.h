@@ -22,7 +22,8 @@ class TPrinter;
 enum TPrinterPaper { ppA4, ppLetter };
 
 // The printer's canvas measures and draws text at the printer's resolution:
-// a font of 10 points is 10/72 inch high on paper.
+// a font of 10 points is 10/72 inch high on paper. Its text calls hide
+// TCanvas's, which measure at screen resolution, so call them on this class.
 class TPrinterCanvas : public TCanvas {
 public:
   explicit TPrinterCanvas(TPrinter& printer) : FPrinter(printer) {}
