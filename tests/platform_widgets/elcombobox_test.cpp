@@ -79,10 +79,13 @@ TEST_F(Combo, TheWindowMirrorsTheControlAndReportsTheUser) {
 
   // Typing changes the text, drops the selection and counts as a change.
   w->lineEdit()->selectAll();
+  QxTest::Type(w->lineEdit(), "T");  // no completion to "Two"
+  EXPECT_EQ(w->lineEdit()->text(), QString("T"));
+  w->lineEdit()->selectAll();
   QxTest::Type(w->lineEdit(), "*.x");
   EXPECT_EQ(combo.Text(), u"*.x");
   EXPECT_EQ(combo.ItemIndex(), -1);
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 4);
 
   combo.SetUseHistory(true);
   QxTest::Key(w->lineEdit(), Qt::Key_Return);
@@ -96,7 +99,7 @@ TEST_F(Combo, TheWindowMirrorsTheControlAndReportsTheUser) {
   EXPECT_EQ(combo.ItemIndex(), 1);
   EXPECT_EQ(combo.Text(), u"Two");
   EXPECT_EQ(selectionMoves, before + 1);
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes, 5);
 
   combo.SetText(u"*.htm");
   EXPECT_EQ(w->lineEdit()->text(), QString("*.htm"));

@@ -30,6 +30,9 @@ QComboBox* TElComboBoxImpl::CreateCombo(QWidget* parent) {
   combo->setEditable(Owner.Style() != csDropDownList);
   // The control decides what enters the list (its history).
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // Completion would show text in the edit field that the user did not type
+  // and the control does not know.
+  if (combo->isEditable()) combo->setCompleter(nullptr);
   Combo = combo;
   QObject::connect(combo, &QComboBox::activated, this, [this](int index) { Owner.UserSelected(index); });
   if (QLineEdit* edit = combo->lineEdit()) {
