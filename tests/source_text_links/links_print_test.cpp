@@ -33,7 +33,6 @@ struct LinksPrinting : testing::Test {
   std::string Pdf() const { return Rtl::ToUtf8(file); }
   // The number of lines that fill the first page within the margins.
   int32_t LinesPerPage() {
-    edit.SetText(u"x");
     Printutilities::SetPrinterSizesToMargins(edit.printer_info.margin_left, edit.printer_info.margin_right,
                                              edit.printer_info.margin_top, edit.printer_info.margin_bottom,
                                              edit.printer_info.units, edit.printer_info);
