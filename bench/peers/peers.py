@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Runs each of our operations beside its peer on the same generated data,
+alternating the two, and prints one table: medians, ratio, goal and the peak
+resident memory of each side's process.
+
+Every timed run is a child process whose peak memory GNU time reports. The
+qx commands and the peers are timed from start to exit; the driver steps
+(loading, greying, highlighting and the document peer) print the time of the
+step itself, without their untimed set-up.
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+
+class Sizes:
+    def __init__(self, quick):
+        # Folders three levels deep (a x b x c), files per folder.
+        self.tree = (10, 10, 1, 100) if quick else (10, 10, 10, 100)
+        self.text_bytes = (10 if quick else 100) * 1000 * 1000
+        self.big_bytes = (64 if quick else 1024) * 1024 * 1024
+        self.chunk_size = (10 if quick else 100) * 1000 * 1000
+        self.show_bytes = (1 if quick else 10) * 1000 * 1000
+        self.show_tags = 50000 if quick else 500000
+        self.keywords = 100 if quick else 1000
+
+
+def make_tree(head, sizes):
+    a_n, b_n, c_n, files = sizes.tree
+    for a in range(a_n):
+        for b in range(b_n):
+            for c in range(c_n):
+                folder = head / f"level1 {a}" / f"level2 {b}" / f"level3 {c}"
+                folder.mkdir(parents=True)
+                for f in range(files):
+                    (folder / f"text {f:03d}.txt").write_bytes(b"x" * (f % 7))
+    return a_n * b_n * c_n * files
+
+
+def make_texts(folder, size):
+    """A Windows-1252 text of CR LF lines of 10 to 90 bytes, with accented
+    letters and markup, and its UTF-16LE twin with a byte-order mark."""
+    rng = random.Random(20261222)
+    words = [w.encode("cp1252") for w in
+             ("casa", "coração", "não", "élève", "über", "façade", "<s>", "</s>", "the", "of",
+              "œuvre", "naïve", "“quoted”", "€uro", "corpus", "<p n=\"1\">", "</p>", "text")]
+    parts, total, lines = [], 0, 0
+    while total < size:
+        line = bytearray()
+        goal = rng.randint(10, 90)
+        while len(line) < goal:
+            line += rng.choice(words) + b" "
+        line = bytes(line[:goal]) + b"\r\n"
+        parts.append(line)
+        total += len(line)
+        lines += 1
+    ansi = b"".join(parts)
+    (folder / "text-1252.txt").write_bytes(ansi)
+    (folder / "text-utf16.txt").write_bytes(b"\xff\xfe" + ansi.decode("cp1252").encode("utf-16-le"))
+    return lines
+
+
+def make_show_text(folder, sizes):
+    """About show_bytes of words with exactly show_tags tags among them and
+    CR LF lines, and a keyword file of words that occur in it."""
+    rng = random.Random(20261223)
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    vocabulary = ["".join(rng.choice(letters) for _ in range(rng.randint(3, 10))) for _ in range(20000)]
+    out, total, tags, on_line = [], 0, 0, 0
+    while total < sizes.show_bytes or tags < sizes.show_tags:
+        piece = rng.choice(vocabulary) + " " if total < sizes.show_bytes else ""
+        if tags < sizes.show_tags and (rng.random() < 0.5 or total >= sizes.show_bytes):
+            piece += "<t> " if tags % 2 == 0 else "</t> "
+            tags += 1
+        on_line += 1
+        if on_line == 14:
+            piece += "\r\n"
+            on_line = 0
+        out.append(piece)
+        total += len(piece)
+    (folder / "show.txt").write_bytes("".join(out).encode("ascii"))
+    (folder / "keywords.txt").write_text("\r\n".join(vocabulary[i * 20] for i in range(sizes.keywords)))
+
+
+# The child's peak memory comes from GNU time: a child forked from this
+# script would count the script's own pages in its peak.
+TIME = "/usr/bin/time"
+
+
+def run_once(step):
+    """Runs one command; returns (seconds, peak MiB)."""
+    argv, stdout_name, timed_inside = step["argv"], step.get("stdout"), step.get("inside", False)
+    if "before" in step:
+        step["before"]()
+    out = open(stdout_name, "wb") if stdout_name else (subprocess.PIPE if timed_inside else subprocess.DEVNULL)
+    with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        child = subprocess.Popen([TIME, "-f", "%M", "-o", peak.name, *argv], stdout=out, stderr=err)
+        printed = child.stdout.read() if timed_inside else b""
+        child.wait()
+        wall = time.perf_counter() - start
+        if stdout_name:
+            out.close()
+        if child.returncode not in step.get("ok", (0,)):
+            err.seek(0)
+            sys.exit(f"{' '.join(map(str, argv))}: exit status {child.returncode}\n{err.read().decode(errors='replace')}")
+        peak_kib = int(open(peak.name).read().split()[-1])
+    seconds = float(printed.split()[-1]) if timed_inside else wall
+    return seconds, peak_kib / 1024.0
+
+
+def compare(name, ours, peer, goal, rounds):
+    """Warm-up of both, then rounds alternating which goes first."""
+    run_once(ours)
+    run_once(peer)
+    times = {"ours": [], "peer": []}
+    peaks = {"ours": 0.0, "peer": 0.0}
+    for r in range(rounds):
+        order = (("ours", ours), ("peer", peer)) if r % 2 == 0 else (("peer", peer), ("ours", ours))
+        for side, step in order:
+            seconds, peak = run_once(step)
+            times[side].append(seconds)
+            peaks[side] = max(peaks[side], peak)
+    ours_m, peer_m = statistics.median(times["ours"]), statistics.median(times["peer"])
+    ratio = ours_m / peer_m
+    row = (name, ours["label"], peer["label"], ours_m, peer_m, ratio, goal, peaks["ours"], peaks["peer"])
+    print(f"  {name}: ours {ours_m:.3f}s, peer {peer_m:.3f}s, ratio {ratio:.2f}", file=sys.stderr)
+    return row
+
+
+def clear(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--quick", action="store_true", help="smaller data (a quick check, not the goals' sizes)")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--build", required=True, help="build folder with tools/qx/qx and bench/peers/peers_driver")
+    parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,compare,show)")
+    args = parser.parse_args()
+    if not os.access(TIME, os.X_OK):
+        sys.exit(f"{TIME} is needed for the peak memory (Debian package time)")
+    sizes = Sizes(args.quick)
+    build = Path(args.build)
+    qx = str(build / "tools/qx/qx")
+    driver = str(build / "bench/peers/peers_driver")
+    only = set(args.only.split(",")) if args.only else {"walk", "load", "chunk", "compare", "show"}
+
+    work = Path(tempfile.mkdtemp(prefix="qx-peers-"))
+    try:
+        need = sizes.big_bytes * 5 + sizes.text_bytes * 4
+        free = shutil.disk_usage(work).free
+        if free < need:
+            sys.exit(f"need {need >> 20} MiB free in {work}, have {free >> 20} MiB")
+        rows = []
+        if "walk" in only:
+            print("generating the folder tree", file=sys.stderr)
+            count = make_tree(work / "tree", sizes)
+            tree = str(work / "tree")
+            rows.append(compare(
+                f"walk and file pass, {count:,} files",
+                {"label": "qx files --subfolders", "argv": [qx, "files", tree, "--subfolders"]},
+                {"label": "find -printf", "argv": ["find", tree, "-type", "f", "-printf", "%p %s %T@\n"]},
+                1.3, args.rounds))
+            shutil.rmtree(work / "tree")
+        if "load" in only:
+            print("generating the source texts", file=sys.stderr)
+            make_texts(work, sizes.text_bytes)
+            ansi, wide = str(work / "text-1252.txt"), str(work / "text-utf16.txt")
+            mb = sizes.text_bytes // 1000000
+            rows.append(compare(
+                f"load {mb} MB Windows-1252",
+                {"label": "LoadFromFile", "argv": [driver, "load", ansi], "inside": True},
+                {"label": "iconv -t UTF-16LE", "argv": ["iconv", "-f", "WINDOWS-1252", "-t", "UTF-16LE", ansi]},
+                1.5, args.rounds))
+            rows.append(compare(
+                f"load {2 * mb} MB UTF-16LE",
+                {"label": "LoadFromFile", "argv": [driver, "load", wide], "inside": True},
+                {"label": "cat", "argv": ["cat", wide]},
+                None, args.rounds))
+            os.remove(ansi)
+            os.remove(wide)
+        if "chunk" in only or "compare" in only:
+            print("generating the large file", file=sys.stderr)
+            big = work / "big.bin"
+            with open(big, "wb") as f:
+                for _ in range(sizes.big_bytes // (1 << 24)):
+                    f.write(os.urandom(1 << 24))
+        if "chunk" in only:
+            mib = sizes.big_bytes >> 20
+            ours_dir, peer_dir, restored = work / "ours", work / "peer", work / "restored"
+            rows.append(compare(
+                f"chunk {mib} MiB by {sizes.chunk_size:,}",
+                {"label": "qx chunk", "argv": [qx, "chunk", str(big), "--size", str(sizes.chunk_size), "--out", str(ours_dir)],
+                 "before": lambda: clear(ours_dir)},
+                {"label": "split -b", "argv": ["split", "-b", str(sizes.chunk_size), str(big), str(peer_dir / "x")],
+                 "before": lambda: clear(peer_dir)},
+                1.2, args.rounds))
+            chunks = sorted(ours_dir.iterdir())
+            first = next(p for p in chunks if p.name.startswith("chunk 1 of "))
+            pieces = sorted(str(p) for p in peer_dir.iterdir())
+            rows.append(compare(
+                f"restore {mib} MiB from {len(chunks)} chunks",
+                {"label": "qx restore", "argv": [qx, "restore", str(first), "--out", str(restored)],
+                 "before": lambda: clear(restored)},
+                {"label": "cat of the pieces", "argv": ["cat", *pieces], "stdout": str(work / "joined.bin"),
+                 "before": lambda: (work / "joined.bin").unlink(missing_ok=True)},
+                1.2, args.rounds))
+            if subprocess.run(["cmp", "-s", str(big), str(restored / "big.bin")]).returncode != 0:
+                sys.exit("the restored file differs from the original")
+            for folder in (ours_dir, peer_dir, restored):
+                shutil.rmtree(folder)
+            (work / "joined.bin").unlink()
+        if "compare" in only:
+            twin = work / "twin.bin"
+            shutil.copyfile(big, twin)
+            rows.append(compare(
+                f"compare two identical {sizes.big_bytes >> 20} MiB files",
+                {"label": "qx compare --exact", "argv": [qx, "compare", str(big), str(twin), "--exact"]},
+                {"label": "cmp", "argv": ["cmp", str(big), str(twin)]},
+                1.1, args.rounds))
+            twin.unlink()
+        (work / "big.bin").unlink(missing_ok=True)
+        if "show" in only:
+            print("generating the text to show", file=sys.stderr)
+            make_show_text(work, sizes)
+            show, keywords = str(work / "show.txt"), str(work / "keywords.txt")
+            mb = sizes.show_bytes // 1000000
+            plain = {"label": "setPlainText", "argv": [driver, "plain", show], "inside": True}
+            rows.append(compare(
+                f"grey {sizes.show_tags:,} tags in {mb} MB",
+                {"label": "ColourMarkupGrey", "argv": [driver, "grey", show], "inside": True}, plain, 3.0, args.rounds))
+            rows.append(compare(
+                f"highlight {sizes.keywords:,} keywords in {mb} MB",
+                {"label": "HighlightKWs", "argv": [driver, "highlight", show, keywords], "inside": True}, plain,
+                3.0, args.rounds))
+        print_table(rows, args.rounds)
+        return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def print_table(rows, rounds):
+    head = ("operation", "ours", "peer", "ours s", "peer s", "ratio", "goal", "peak MiB ours/peer")
+    body = [(r[0], r[1], r[2], f"{r[3]:.3f}", f"{r[4]:.3f}", f"{r[5]:.2f}",
+             "-" if r[6] is None else f"<= {r[6]:g} {'met' if r[5] <= r[6] else 'MISSED'}",
+             f"{r[7]:.0f} / {r[8]:.0f}") for r in rows]
+    widths = [max(len(x[i]) for x in [head, *body]) for i in range(len(head))]
+    print(f"medians of {rounds} alternating runs after a warm-up")
+    for line in [head, tuple("-" * w for w in widths), *body]:
+        print("  ".join(c.ljust(w) for c, w in zip(line, widths)).rstrip())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
