@@ -10,14 +10,6 @@
 
 namespace Qx {
 
-namespace {
-
-Rtl::String FullFolder(const std::string& dir) {
-  return Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(Rtl::FromUtf8(dir.empty() ? "." : dir)));
-}
-
-}  // namespace
-
 CommandAction SetupChunk(CLI::App& app) {
   struct Options {
     std::string file, out;
@@ -31,22 +23,14 @@ CommandAction SetupChunk(CLI::App& app) {
   sub->add_flag("--zip", o->zip, "Zip the file first and split the archive");
   sub->add_option("--out", o->out, "Folder for the chunks (default: the current folder)");
   return [o]() {
-    Rtl::String source = Rtl::ExpandFileName(Rtl::FromUtf8(o->file));
-    if (!Rtl::FileExists(source)) {
-      ReportError("not a readable file: " + o->file);
-      return 2;
-    }
-    Rtl::String out = FullFolder(o->out);
-    if (!Rtl::DirectoryExists(out)) {
-      ReportError("not a folder: " + Utf8(out));
-      return 2;
-    }
+    std::optional<Rtl::String> source = ExistingFile(o->file), out = ExistingFolder(o->out);
+    if (!source || !out) return 2;
     file_chunker::TFileChunker chunker(nullptr);
-    chunker.SetSourcename(source);
+    chunker.SetSourcename(*source);
     chunker.SetChunkSize(static_cast<int32_t>(o->size));
     chunker.SetZipToo(o->zip);
-    chunker.SetDirCreating(out);
-    chunker.SetDirWorking(out);
+    chunker.SetDirCreating(*out);
+    chunker.SetDirWorking(*out);
     chunker.SetWaitForNewDisk(true);
     SetStopAction([&chunker] { chunker.Stop(); });
     Progress progress("chunking");
@@ -64,7 +48,7 @@ CommandAction SetupChunk(CLI::App& app) {
       ReportError("no chunk was written");
       return 2;
     }
-    std::printf("%d chunks written to %s\n", made, Utf8(out).c_str());
+    std::printf("%d chunks written to %s\n", made, Utf8(*out).c_str());
     return 0;
   };
 }
@@ -80,21 +64,13 @@ CommandAction SetupRestore(CLI::App& app) {
   sub->add_option("--out", o->out, "Folder for the restored file (default: the current folder)");
   sub->add_flag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
   return [o]() {
-    Rtl::String first = Rtl::ExpandFileName(Rtl::FromUtf8(o->first));
-    if (!Rtl::FileExists(first)) {
-      ReportError("not a readable file: " + o->first);
-      return 2;
-    }
-    Rtl::String out = FullFolder(o->out);
-    if (!Rtl::DirectoryExists(out)) {
-      ReportError("not a folder: " + Utf8(out));
-      return 2;
-    }
+    std::optional<Rtl::String> first = ExistingFile(o->first), out = ExistingFolder(o->out);
+    if (!first || !out) return 2;
     file_chunker::TFileChunker chunker(nullptr);
-    chunker.SetSourcename(first);
-    chunker.SetFirstFileInSet(first);
-    chunker.SetDirRestoring(out);
-    chunker.SetDirWorking(out);
+    chunker.SetSourcename(*first);
+    chunker.SetFirstFileInSet(*first);
+    chunker.SetDirRestoring(*out);
+    chunker.SetDirWorking(*out);
     chunker.SetDeleteAfterRestore(o->deleteAfter);
     chunker.SetWaitForNewDisk(true);
     SetStopAction([&chunker] { chunker.Stop(); });
@@ -105,7 +81,7 @@ CommandAction SetupRestore(CLI::App& app) {
     bool ok = chunker.RestoreAllChunks();
     progress.Done();
     if (!ok) {
-      ReportError(Interrupted() ? "stopped" : "the chunk set could not be restored: " + Utf8(first));
+      ReportError(Interrupted() ? "stopped" : "the chunk set could not be restored: " + Utf8(*first));
       return Interrupted() ? 130 : 2;
     }
     std::printf("%s\n", Utf8(chunker.RestoredName()).c_str());

@@ -20,15 +20,11 @@ CommandAction SetupCompare(CLI::App& app) {
   sub->add_option("B", o->b, "Second file")->required();
   sub->add_flag("--exact", o->exact, "Byte for byte only: no second, line-break-blind pass");
   return [o]() {
-    Rtl::String a = Rtl::FromUtf8(o->a), b = Rtl::FromUtf8(o->b);
-    for (const Rtl::String& f : {a, b})
-      if (!Rtl::FileExists(f)) {
-        ReportError("not a readable file: " + Utf8(f));
-        return 2;
-      }
+    std::optional<Rtl::String> a = ExistingFile(o->a), b = a ? ExistingFile(o->b) : std::nullopt;
+    if (!a || !b) return 2;
     file_comparer::TFileComparer cmp(nullptr);
-    cmp.SetFile1(a);
-    cmp.SetFile2(b);
+    cmp.SetFile1(*a);
+    cmp.SetFile2(*b);
     cmp.SetSilentComparison(true);
     Progress progress("comparing");
     cmp.OnCheckProgress = [&](int32_t p) { progress.Percent(p); };

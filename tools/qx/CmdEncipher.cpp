@@ -24,13 +24,10 @@ CommandAction SetupEncipher(CLI::App& app) {
   sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");
   sub->add_option("--header", o->header, "Header text that keys the cipher");
   return [o]() {
-    Rtl::String in = Rtl::FromUtf8(o->in);
-    if (!Rtl::FileExists(in)) {
-      ReportError("not a readable file: " + o->in);
-      return 2;
-    }
+    std::optional<Rtl::String> in = ExistingFile(o->in);
+    if (!in) return 2;
     myFileStringlists::TQXSourceTextFileStringList text(o->language);
-    text.LoadFromFile(in);
+    text.LoadFromFile(*in);
     Rtl::String body = text.Text();
     if (body.size() >= 2) body.resize(body.size() - 2);  // no line break after the last line
     Rtl::String out = Rtl::FromUtf8(o->out);

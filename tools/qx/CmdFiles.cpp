@@ -47,12 +47,9 @@ int RunFiles(const FilesOptions& o) {
       ReportError("give a folder, or --load FAVOURITES");
       return 2;
     }
-    Rtl::String head = Rtl::ExpandFileName(Rtl::FromUtf8(o.dir));
-    if (!Rtl::DirectoryExists(head)) {
-      ReportError("not a folder: " + o.dir);
-      return 2;
-    }
-    it.SetHeadDir(head);
+    std::optional<Rtl::String> head = ExistingFolder(o.dir);
+    if (!head) return 2;
+    it.SetHeadDir(*head);
     Progress progress("walking");
     it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(Utf8(dir)); };
     it.IterateFindingFiles();

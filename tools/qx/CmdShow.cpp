@@ -27,11 +27,8 @@ struct ShowOptions {
 };
 
 int RunShow(const ShowOptions& o) {
-  Rtl::String file = Rtl::FromUtf8(o.file);
-  if (!Rtl::FileExists(file)) {
-    ReportError("not a readable file: " + o.file);
-    return 2;
-  }
+  std::optional<Rtl::String> file = ExistingFile(o.file);
+  if (!file) return 2;
   if (o.png.empty() && o.pdf.empty()) {
     ReportError("give --png OUT or --pdf OUT");
     return 2;
@@ -49,7 +46,7 @@ int RunShow(const ShowOptions& o) {
   view.SetWithOrWithoutMarkup(o.withoutMarkup);
   SetStopAction([&view] { view.Stop(); });
   Progress progress("loading");
-  if (!view.LoadedASourceText(file, o.language, [&](int32_t p) { progress.Percent(p); })) {
+  if (!view.LoadedASourceText(*file, o.language, [&](int32_t p) { progress.Percent(p); })) {
     progress.Done();
     ReportError("cannot load the text of " + o.file);
     return 2;

@@ -8,7 +8,9 @@
 #include <iostream>
 
 #include "rtl/Application.h"
+#include "rtl/Files.h"
 #include "rtl/MessageBox.h"
+#include "rtl/Paths.h"
 
 namespace Qx {
 
@@ -93,6 +95,20 @@ void InstallTerminalMessageBox() {
     if (in != stdin) std::fclose(in);
     return result;
   });
+}
+
+std::optional<Rtl::String> ExistingFile(const std::string& name) {
+  Rtl::String full = Rtl::ExpandFileName(Rtl::FromUtf8(name));
+  if (Rtl::FileExists(full)) return full;
+  ReportError("not a readable file: " + name);
+  return std::nullopt;
+}
+
+std::optional<Rtl::String> ExistingFolder(const std::string& name) {
+  Rtl::String full = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(Rtl::FromUtf8(name.empty() ? "." : name)));
+  if (Rtl::DirectoryExists(full)) return full;
+  ReportError("not a folder: " + name);
+  return std::nullopt;
 }
 
 void ReportError(const std::string& message) { std::fprintf(stderr, "qx: %s\n", message.c_str()); }

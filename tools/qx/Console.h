@@ -2,6 +2,7 @@
 // Terminal services of the command-line tool: progress on stderr, Ctrl-C,
 // questions answered on the terminal, one-line errors.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "rtl/String.h"
@@ -33,6 +34,13 @@ bool Interrupted();
 // Installs a message-box handler that asks on the terminal (reads the answer
 // from /dev/tty, or stdin when there is none; end of input is Cancel).
 void InstallTerminalMessageBox();
+
+// The full name of an existing regular file, or nothing after reporting
+// "not a readable file".
+std::optional<Rtl::String> ExistingFile(const std::string& name);
+// The full name (no trailing '/') of an existing folder, the current one for
+// "", or nothing after reporting "not a folder".
+std::optional<Rtl::String> ExistingFolder(const std::string& name);
 
 // Prints "qx: <message>" on stderr.
 void ReportError(const std::string& message);
