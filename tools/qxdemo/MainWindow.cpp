@@ -2,7 +2,10 @@
 
 #include "HostControls.h"
 #include "MainFormText.h"
+#include "ColourListBox.h"
+#include "MyElMemo.h"
 #include "MyFileHandling.h"
+#include "myELFilterComboBoxU.h"
 #include "RichEditWithLinksU.h"
 #include "RicheditSourceTextU.h"
 #include "controls/Printers.h"
@@ -25,8 +28,6 @@ uint32_t LanguageOf(const Rtl::String& fileName) {
     if (fileName.find(folder) != Rtl::String::npos) return lcid;
   return 0;
 }
-
-const char16_t* const kDefaultKeywords[] = {u"livros", u"livraria", u"antes", u"lettre", u"Lyon", u"que"};
 
 }  // namespace
 
@@ -51,6 +52,18 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FViewer = &Find<RicheditSourceTextU::TSourceTextRichEdit>(u"Viewer");
   FNotes = &Find<RichEditWithLinksU::TRichEditWithLinks>(u"Notes");
   FNotesLabel = &Find<THostLabel>(u"NotesLabel");
+  FFilter = &Find<myELFilterComboBoxU::TmyELFilterCombo>(u"FilterCombo");
+  FKeywordMemo = &Find<MyElMemo::TMyElMemo>(u"KeywordMemo");
+  FColours = &Find<ColourListBox::TColourListBox>(u"ColourList");
+  FColours->TryToSelect(Rtl::clYellow);
+  FColours->OnClick = [this](Rtl::TObject*) {
+    FViewer->SetCorTextoFundoKW(FColours->SelectedColour());
+    Rehighlight();
+  };
+  FFilter->OnChange = [this](Rtl::TObject*) {
+    if (!FFolderEdit->Text().empty()) OpenFolder(FFolderEdit->Text());
+  };
+  Find<THostButton>(u"ApplyButton").OnClick = [this](Rtl::TObject*) { Rehighlight(); };
   FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
     FNotesLabel->SetCaption(u"Link: " + text);
   };
@@ -72,9 +85,14 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
 TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::OpenFolder(const Rtl::String& folder) {
-  Rtl::String head = Rtl::ExpandFileName(folder);
+  Rtl::String head = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(folder));
   FFolderEdit->SetText(head);
+  if (!Rtl::DirectoryExists(head)) {
+    Rtl::MessageBox(u"There is no folder " + head, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+    return;
+  }
   FIterator->SetHeadDir(head);
+  FIterator->SetFileMask(FFilter->Mask().empty() ? Rtl::String(u"*.*") : FFilter->Mask());
   FIterator->SetIncludeSubFolders(true);
   FIterator->SetReadZipfiles(true);
   FIterator->IterateFindingFiles();
@@ -114,8 +132,14 @@ void TMainWindow::ShowFile(int32_t index) {
 }
 
 void TMainWindow::Rehighlight() {
+  // The memo's lines are the keywords; it colours them itself too.
   Rtl::TStringList words;
-  for (const char16_t* w : kDefaultKeywords) words.Add(w);
+  for (int32_t i = 0; i < FKeywordMemo->Lines().Count(); ++i) {
+    Rtl::String w = Rtl::Trim(FKeywordMemo->Lines()[i]);
+    if (!w.empty()) words.Add(w);
+  }
+  FKeywordMemo->TheKeyWords->Assign(words);
+  FKeywordMemo->Invalidate();
   // Highlighting starts from the default colours, so the markup is greyed after it.
   FViewer->HighlightKWs(words, nullptr);
   if (FGrey->Checked() && !FWithoutMarkup->Checked()) FViewer->ColourMarkupGrey(nullptr);

@@ -10,6 +10,9 @@
 namespace MyFileHandling { class TFileAndDirIterator; }
 namespace RicheditSourceTextU { class TSourceTextRichEdit; }
 namespace RichEditWithLinksU { class TRichEditWithLinks; }
+namespace myELFilterComboBoxU { class TmyELFilterCombo; }
+namespace MyElMemo { class TMyElMemo; }
+namespace ColourListBox { class TColourListBox; }
 
 namespace QxDemo {
 
@@ -47,6 +50,9 @@ private:
   RicheditSourceTextU::TSourceTextRichEdit* FViewer = nullptr;
   RichEditWithLinksU::TRichEditWithLinks* FNotes = nullptr;
   THostLabel* FNotesLabel = nullptr;
+  myELFilterComboBoxU::TmyELFilterCombo* FFilter = nullptr;
+  MyElMemo::TMyElMemo* FKeywordMemo = nullptr;
+  ColourListBox::TColourListBox* FColours = nullptr;
 };
 
 }  // namespace QxDemo

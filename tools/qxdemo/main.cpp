@@ -11,7 +11,10 @@
 
 #include "HostControls.h"
 #include "MainWindow.h"
+#include "ColourListBox.h"
+#include "MyElMemo.h"
 #include "RichEditWithLinksU.h"
+#include "myELFilterComboBoxU.h"
 #include "RicheditSourceTextU.h"
 #include "myElSplit3.h"
 #include "controls/Forms.h"
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
   myElSplit3::Register();
   RicheditSourceTextU::Register();
   RichEditWithLinksU::Register();
+  myELFilterComboBoxU::Register();
+  MyElMemo::Register();
+  ColourListBox::Register();
   QxDemo::RegisterHostControls();
   try {
     QxDemo::TMainWindow window;
