@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TreeChange {
   // Below the head; the head's listing sees what the change left there.
   std::vector<std::string> handed;
 };
+
+void PrintTo(const TreeChange& change, std::ostream* os) { *os << change.what; }
 
 void LinkBackToTheHead(const std::filesystem::path& head, const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
