@@ -10,6 +10,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
+#include "rtl/PrivateTemp.h"
 #include "rtl/ResourceStrings.h"
 #include "zip/ZipArchiver.h"
 
@@ -47,14 +48,11 @@ String ArchiveKey(const String& zipFullName, const struct stat& st) {
 // The cache folder in the shared temporary folder must be ours alone, or
 // another user could plant links where entries are written.
 String PrivateCacheFolder() {
-  String folder = Rtl::GetTempDir() + u"qx-zip-cache-" + Rtl::IntToStr(static_cast<int64_t>(::getuid())) + u"/";
-  std::string path = Rtl::ToUtf8(Rtl::ExcludeTrailingPathDelimiter(folder));
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + folder);
-  struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
-    throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotPrivate) + folder);
-  return folder;
+  std::optional<String> folder = Rtl::PrivateTempDir(u"qx-zip-cache");
+  if (!folder)
+    throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotPrivate) + Rtl::GetTempDir() + u"qx-zip-cache-" +
+                         Rtl::IntToStr(static_cast<int64_t>(::getuid())) + u"/");
+  return *folder;
 }
 
 bool IsRegularOfSize(const String& fileName, int64_t size) {

@@ -113,7 +113,7 @@ TEST_F(PrinterJob, AnUnwritableFileFailsClearly) {
   EXPECT_FALSE(printer.Printing());
 }
 
-TEST(PrinterDefaultFile, IsNamedAfterTheJobInTheTemporaryFolder) {
+TEST(PrinterDefaultFile, IsNamedAfterTheJobInAPrivateFolderOfTheTemporaryFolder) {
   TPrinter printer;
   const Rtl::String temp = Rtl::FromPath(std::filesystem::temp_directory_path());
   struct Case {
@@ -125,7 +125,10 @@ TEST(PrinterDefaultFile, IsNamedAfterTheJobInTheTemporaryFolder) {
     printer.SetTitle(c.title);
     const std::filesystem::path p = Rtl::ToPath(printer.PdfFileName());
     EXPECT_EQ(Rtl::FromPath(p.filename()), c.name) << U8(c.title);
-    EXPECT_EQ(p.parent_path(), std::filesystem::temp_directory_path()) << U8(c.title);
+    EXPECT_EQ(p.parent_path().parent_path(), std::filesystem::temp_directory_path()) << U8(c.title);
+    EXPECT_EQ(std::filesystem::status(p.parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << U8(c.title);
   }
 }
 

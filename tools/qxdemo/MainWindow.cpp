@@ -155,11 +155,11 @@ void TMainWindow::Step(bool previous) {
 }
 
 Rtl::String TMainWindow::PrintNotes() {
-  Rtl::String pdf = Rtl::GetTempDir() + u"qxdemo-notes.pdf";
-  Controls::Printer()->SetOutputFileName(pdf);
+  // The printer's default file: named after the job, in a private folder.
+  Controls::Printer()->SetOutputFileName(Rtl::String());
   FNotes->SetPrintHeader(u"Notes of " + FFolderEdit->Text());
   FNotes->Print(u"qxdemo notes");
-  return pdf;
+  return Controls::Printer()->PdfFileName();
 }
 
 void TMainWindow::ShowCounter() {

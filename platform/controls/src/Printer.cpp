@@ -11,6 +11,8 @@
 
 #include "controls/Printers.h"
 #include "controls/QtBridge.h"
+#include "rtl/Files.h"
+#include "rtl/PrivateTemp.h"
 
 namespace Controls {
 
@@ -61,7 +63,10 @@ void TPrinter::SetPaper(TPrinterPaper v) {
 Rtl::String TPrinter::PdfFileName() const {
   if (Printing() || !FJobFile.empty()) return FJobFile;
   if (!FOutputFileName.empty()) return FOutputFileName;
-  return Rtl::FromPath(std::filesystem::temp_directory_path() / Rtl::ToPath(JobFileName(FTitle)));
+  // A guessable name in the shared temporary folder could be a link another
+  // user planted; the default file lives in a folder of the user's own.
+  std::optional<Rtl::String> folder = Rtl::PrivateTempDir(u"qx-print");
+  return folder ? *folder + JobFileName(FTitle) : Rtl::String();
 }
 
 void TPrinter::ApplyDestination() {
@@ -82,6 +87,7 @@ void TPrinter::BeginDoc() {
   FDevice->setDocName(ToQtString(FTitle));
   if (FPrinterName.empty()) {
     FJobFile = PdfFileName();
+    if (FJobFile.empty()) throw EPrinter(u"Cannot make a private folder for print files in " + Rtl::GetTempDir());
     FDevice->setOutputFileName(ToQtString(FJobFile));
   }
   auto painter = std::make_unique<QPainter>();

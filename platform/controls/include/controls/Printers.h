@@ -54,8 +54,9 @@ public:
   const Rtl::String& PrinterName() const { return FPrinterName; }
   // Raises EPrinter when no installed printer has that name.
   void SetPrinterName(const Rtl::String& v);
-  // The PDF file of the next job; empty: the temporary folder's
-  // "<Title>.pdf" (the title made a plain file name).
+  // The PDF file of the next job; empty: "<Title>.pdf" (the title made a
+  // plain file name) in the user's private folder "qx-print-<uid>" of the
+  // temporary folder.
   const Rtl::String& OutputFileName() const { return FOutputFileName; }
   void SetOutputFileName(const Rtl::String& v) { FOutputFileName = v; }
   // The PDF file that the current or last job writes to.
