@@ -161,7 +161,7 @@ def main():
         free = shutil.disk_usage(work).free
         if free < need:
             sys.exit(f"need {need >> 20} MiB free in {work}, have {free >> 20} MiB")
-        rows = []
+        rows, notes = [], []
         if "walk" in only:
             print("generating the folder tree", file=sys.stderr)
             count = make_tree(work / "tree", sizes)
@@ -171,6 +171,7 @@ def main():
                 {"label": "qx files --subfolders", "argv": [qx, "files", tree, "--subfolders"]},
                 {"label": "find -printf", "argv": ["find", tree, "-type", "f", "-printf", "%p %s %T@\n"]},
                 1.3, args.rounds))
+            notes.append(f"peak memory of the walk: {rows[-1][7]:.0f} MiB (goal < 64 MiB)")
             shutil.rmtree(work / "tree")
         if "load" in only:
             print("generating the source texts", file=sys.stderr)
@@ -187,6 +188,12 @@ def main():
                 {"label": "LoadFromFile", "argv": [driver, "load", wide], "inside": True},
                 {"label": "cat", "argv": ["cat", wide]},
                 None, args.rounds))
+            ansi_row, wide_row = rows[-2], rows[-1]
+            mib = 1 << 20
+            notes.append(f"UTF-16 load / iconv of the 8-bit text: {wide_row[3] / ansi_row[4]:.2f} (goal < 1.5); "
+                         "cat hands its file to the kernel to copy, so it only shows the cost of reading")
+            notes.append(f"peak memory of loading / file size: 8-bit {ansi_row[7] * mib / os.path.getsize(ansi):.1f}, "
+                         f"UTF-16 {wide_row[7] * mib / os.path.getsize(wide):.1f} (goal <= 5)")
             os.remove(ansi)
             os.remove(wide)
         if "chunk" in only or "compare" in only:
@@ -244,6 +251,8 @@ def main():
                 {"label": "HighlightKWs", "argv": [driver, "highlight", show, keywords], "inside": True}, plain,
                 3.0, args.rounds))
         print_table(rows, args.rounds)
+        for note in notes:
+            print(f"* {note}")
         return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
