@@ -7,12 +7,10 @@
 
 namespace {
 
-// Trimming closing brackets off a URL's end counts the brackets of the
-// whole URL again for every bracket trimmed, so one long run of ')' after
-// "http://a" takes quadratic time: 20,000 of them took 47 s in the
-// sanitizer build, a million would take hours. Mended, the million take a
-// moment and the link is the bare "http://a".
-TEST(UrlDetectionRegression, DISABLED_ALongRunOfClosingBracketsAfterAUrl) {
+// One long run of ')' after "http://a": trimming unbalanced closers must
+// not recount the URL's brackets for each one (that took 47 s for 20,000 in
+// the sanitizer build). The million take a moment; the link is "http://a".
+TEST(UrlDetectionRegression, ALongRunOfClosingBracketsAfterAUrl) {
   const std::u16string text = u"see http://a" + std::u16string(1000000, u')');
   Controls::TRichEdit edit(nullptr);
   edit.AutoUrlDetect(true);

@@ -22,6 +22,14 @@ bool EndsUrl(QChar c) {
 // the URL, belong to the sentence around it.
 qsizetype TrimUrlEnd(QStringView text, qsizetype start, qsizetype end) {
   static constexpr std::array<std::pair<char16_t, char16_t>, 3> kBrackets{{{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}}};
+  // Counted once and kept up to date as characters are trimmed, so a long
+  // run of closers costs linear time.
+  std::array<qsizetype, 3> opens{}, closes{};
+  for (qsizetype i = start; i < end; ++i)
+    for (size_t b = 0; b < kBrackets.size(); ++b) {
+      if (text[i] == QChar(kBrackets[b].first)) ++opens[b];
+      if (text[i] == QChar(kBrackets[b].second)) ++closes[b];
+    }
   while (end > start) {
     const QChar last = text[end - 1];
     if (QStringView(u".,;:!?'").contains(last)) {
@@ -29,10 +37,10 @@ qsizetype TrimUrlEnd(QStringView text, qsizetype start, qsizetype end) {
       continue;
     }
     bool unbalanced = false;
-    for (const auto& [open, close] : kBrackets) {
-      if (last != close) continue;
-      const QStringView url = text.sliced(start, end - start);
-      unbalanced = url.count(QChar(close)) > url.count(QChar(open));
+    for (size_t b = 0; b < kBrackets.size(); ++b) {
+      if (last != QChar(kBrackets[b].second)) continue;
+      unbalanced = closes[b] > opens[b];
+      if (unbalanced) --closes[b];
     }
     if (!unbalanced) break;
     --end;
