@@ -154,11 +154,17 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   TMyFileStream chunk(name, Rtl::fmCreate | Rtl::fmShareExclusive);
   const int64_t room = int64_t{fChunksize} - fComputeOverhead(index);
   const auto P = static_cast<int32_t>(std::min(left, room));
-  if (index == 0) fWriteHeader(chunk);
-  fthis_filenum = index;
-  layout::WriteLE<int32_t>(chunk, fthis_filenum);
-  chunk.MyCopyFrom(data, P);
-  layout::WriteLE<int32_t>(chunk, chunk.Checksum());
+  try {
+    if (index == 0) fWriteHeader(chunk);
+    fthis_filenum = index;
+    layout::WriteLE<int32_t>(chunk, fthis_filenum);
+    chunk.MyCopyFrom(data, P);
+    layout::WriteLE<int32_t>(chunk, chunk.Checksum());
+  } catch (...) {
+    // A chunk cut short must not pass for one of the set.
+    Rtl::DeleteFile(name);
+    throw;
+  }
   left -= P;
   if (left <= fChunksize) need = left;
   if (OnChunkMade) OnChunkMade(name, index + 1, fOut_of);

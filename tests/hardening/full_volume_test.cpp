@@ -152,9 +152,9 @@ TEST_F(ChunkingOntoAFullVolume, AFailedWriteKeepsTheChunksBeforeItWhole) {
   ExpectWhole("chunk 1 of 3.tmp");
 }
 
-// The chunk whose write failed stays behind cut short (57,344 of 100,000
-// bytes here) under the name of a real chunk.
-TEST_F(ChunkingOntoAFullVolume, DISABLED_AFailedWriteLeavesNoTornChunk) {
+// The chunk whose write failed (cut short at 57,344 of 100,000 bytes here)
+// does not stay behind under the name of a real chunk.
+TEST_F(ChunkingOntoAFullVolume, AFailedWriteLeavesNoTornChunk) {
   FailTheSecondWrite();
   EXPECT_EQ(FileNames(mnt_ / "chunks"), std::set<std::string>{"chunk 1 of 3.tmp"});
 }
