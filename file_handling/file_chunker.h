@@ -29,8 +29,8 @@ public:
   TMyFileStream(const String& fileName, uint16_t mode) : Rtl::TFileStream(fileName, mode) {}
   // The CRC-32 of every byte the last MyCopyFrom copied (0 before any copy).
   int32_t Checksum() const { return fChecksum; }
-  // Copies exactly Count bytes from Source in blocks of 61440 bytes; a short
-  // read raises EReadError. Returns Count.
+  // Copies exactly Count bytes from Source in large blocks; a short read
+  // raises EReadError. Returns Count.
   int32_t MyCopyFrom(Rtl::TStream& Source, int32_t Count);
 
 private:
@@ -52,7 +52,9 @@ public:
   // planned were written. A missing source writes nothing and returns 0.
   int32_t MakeChunkFiles();
   // Joins the set whose chunk 1 is Sourcename into DirRestoring; true when
-  // every chunk was restored and passed its checks.
+  // every chunk was restored and passed its checks. The file is written
+  // beside RestoredName and replaces it only then; with DeleteAfterRestore
+  // the chunks are deleted once it is in place.
   bool RestoreAllChunks();
   // Ends the running operation after the chunk in hand.
   void Stop();
@@ -119,9 +121,10 @@ private:
   bool fReadHeader(Rtl::TStream& chunk);
   // Restores one chunk into the joined file; true when it passed its checks.
   bool fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t restored);
-  // Replaces a joined archive by the file it holds; false when that fails.
-  bool fUnzipRestored();
-  void fApplySourceAttributes();
+  // Unpacks the single entry of the joined archive into unpacked; false when
+  // that fails.
+  bool fUnzipRestored(const String& joined, const String& unpacked);
+  void fApplySourceAttributes(const String& fileName);
 
   std::unique_ptr<Rtl::TStringList> fChunks;
   String fFirstFileInSet;

@@ -1,5 +1,8 @@
 // The restoring half of TFileChunker: reads chunk 1's header, then joins and
 // checks every chunk of the set.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
+#include "rtl/SiblingFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace file_chunker {
@@ -46,12 +50,37 @@ String ChunkFolderOf(const String& chunkName) {
   return folder;
 }
 
-// A name beside fileName that no file has yet.
-String UnusedNameBeside(const String& fileName, const String& suffix) {
-  String candidate = fileName + suffix;
-  for (int i = 1; Rtl::FileExists(candidate) || Rtl::DirectoryExists(candidate); ++i)
-    candidate = fileName + suffix + Rtl::IntToStr(i);
-  return candidate;
+// A file created beside the target for the restore to write into; it is
+// removed again unless it was moved into place.
+class TPendingFile {
+public:
+  explicit TPendingFile(const String& target) : fName(Rtl::CreateSiblingFile(target)) {}
+  ~TPendingFile() {
+    if (!fName.empty()) Rtl::DeleteFile(fName);
+  }
+  TPendingFile(const TPendingFile&) = delete;
+  TPendingFile& operator=(const TPendingFile&) = delete;
+  const String& Name() const { return fName; }
+  // Renames the file to newName; false (and the file stays pending) when
+  // that fails.
+  bool MoveTo(const String& newName, std::error_code& ec) {
+    std::filesystem::rename(Rtl::ToPath(fName), Rtl::ToPath(newName), ec);
+    if (ec) return false;
+    fName.clear();
+    return true;
+  }
+
+private:
+  String fName;
+};
+
+// The replacement keeps the permission bits of the file it replaces, as a
+// file rewritten in place would.
+void KeepPermissionsOf(const String& target, const String& replacement) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(Rtl::ToPath(target), ec);
+  if (!ec && std::filesystem::is_regular_file(status))
+    std::filesystem::permissions(Rtl::ToPath(replacement), status.permissions(), ec);
 }
 
 // Last-write times a file system can take: 1 January 1601 to 31 December 9999.
@@ -130,49 +159,44 @@ bool TFileChunker::fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t r
   return passed;
 }
 
-bool TFileChunker::fUnzipRestored() {
-  const String unpacked = UnusedNameBeside(fRestoredName, u".unzipping");
+bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) {
   try {
     Zip::TZipArchiver archive;
-    archive.OpenArchiveFile(fRestoredName);
+    archive.OpenArchiveFile(joined);
     const auto entries = archive.Entries();
-    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(fRestoredName))
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(unpacked))
       throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
     // The entry may not unpack to more than it declares.
     archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
     archive.Close();
   } catch (const Rtl::Exception&) {
-    Rtl::DeleteFile(unpacked);
-    // Keep the joined archive, never over a file already there.
-    const String kept = fRestoredName + u".zip";
-    if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) {
-      std::error_code ec;
-      std::filesystem::rename(Rtl::ToPath(fRestoredName), Rtl::ToPath(kept), ec);
-    }
     return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(Rtl::ToPath(unpacked), Rtl::ToPath(fRestoredName), ec);
-  if (ec) {
-    Rtl::DeleteFile(unpacked);
-    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
   }
   return true;
 }
 
-void TFileChunker::fApplySourceAttributes() {
-  if (Rtl::FileSetAttr(fRestoredName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fRestoredName, fDataArquivo);
+void TFileChunker::fApplySourceAttributes(const String& fileName) {
+  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) return false;
-  if (Rtl::FileExists(fRestoredName)) processing = Wingenok::OKToOverwriteWithBackup(fRestoredName);
+  const bool replacing = Rtl::FileExists(fRestoredName);
+  if (replacing) processing = Wingenok::OKToOverwriteWithBackup(fRestoredName);
   if (!processing) return false;
+  // The finished file is renamed over the target, which would pass over a
+  // target that may not be written.
+  if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
+  // The set is joined beside the target, which stays as it was until every
+  // chunk has passed its checks.
+  TPendingFile joined(fRestoredName);
+  if (replacing) KeepPermissionsOf(fRestoredName, joined.Name());
   const int32_t names = fChunks->Count();
   {
-    TMyFileStream joined(fRestoredName, Rtl::fmCreate | Rtl::fmShareExclusive);
+    TMyFileStream stream(joined.Name(), Rtl::fmOpenReadWrite | Rtl::fmShareExclusive);
     for (int32_t j = 0; j < names; ++j) {
       if (!processing) continue;
       const String name = fChunks->Get(j);
@@ -181,17 +205,34 @@ bool TFileChunker::RestoreAllChunks() {
       else
         processing = fGetNewDisk(j + 1, fChunksize, name, false);
       Mykpsmall::MyYieldProcess();
-      if (fRestoreChunk(j, joined, restored))
+      if (fRestoreChunk(j, stream, restored))
         ++restored;
       else
         processing = false;
       if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
-      if (processing && fDeleteChunksAfterwards) Rtl::DeleteFile(name);
     }
   }
   if (restored != names) return false;
-  if (fZiptoo && !fUnzipRestored()) return false;
-  fApplySourceAttributes();
+
+  std::error_code ec;
+  if (fZiptoo) {
+    TPendingFile unpacked(fRestoredName);
+    if (replacing) KeepPermissionsOf(fRestoredName, unpacked.Name());
+    if (!fUnzipRestored(joined.Name(), unpacked.Name())) {
+      // Keep the joined archive, never over a file already there.
+      const String kept = fRestoredName + u".zip";
+      if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveTo(kept, ec);
+      return false;
+    }
+    fApplySourceAttributes(unpacked.Name());
+    if (!unpacked.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
+  } else {
+    fApplySourceAttributes(joined.Name());
+    if (!joined.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
+  }
+  // Chunks go only once the file they make up is in place.
+  if (fDeleteChunksAfterwards)
+    for (int32_t j = 0; j < names; ++j) Rtl::DeleteFile(fChunks->Get(j));
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -123,27 +122,28 @@ TEST_F(ChunkerRestore, ReadOnlySourceComesBackReadOnly) {
 }
 
 TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
-  // Chunk 3 holds 200000 data bytes: four copy blocks, the last partly full.
+  // Chunk 3 holds 200000 data bytes: copy blocks of any size up to that, the last partly full.
   const std::string data = PatternBytes(600000);
-  MakeSet(data, 200008, 4);
   const int64_t dataStart = 4;
-  for (int64_t at : {dataStart, dataStart + 100000, dataStart + 199999}) {
+  for (int64_t at : {dataStart, dataStart + 61440, dataStart + 100000, dataStart + 199999}) {
     SCOPED_TRACE(at);
     MakeSet(data, 200008, 4);
     PatchByte(Chunk(3), at);
+    dir_.Write("restored/big.txt", "precious");
     TProbeChunker c;
     Prepare(c);
     c.SetDeleteAfterRestore(true);
     std::vector<int> events;
     c.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t) { events.push_back(number); };
-    TBoxRecorder boxes({TModalResult::mrOk});  // the earlier restore's file may be replaced
+    TBoxRecorder boxes({TModalResult::mrOk});
     EXPECT_FALSE(c.RestoreAllChunks());
     EXPECT_EQ(events, (std::vector<int>{1, 2, 3}));
-    EXPECT_FALSE(std::filesystem::exists(Chunk(1)));
-    EXPECT_TRUE(std::filesystem::exists(Chunk(3)));
-    EXPECT_TRUE(std::filesystem::exists(Chunk(4)));
-    EXPECT_EQ(ReadAll(Restored()).size(), static_cast<size_t>(c.ChunkSize() - 32 - static_cast<int>(Rtl::ToUtf8(source_).size())) + 2 * 200000);
-    EXPECT_GT(std::abs(Rtl::FileGetDateTime(Restored()) - sourceTime_), 1.0);
+    // The target is as it was, nothing half-joined is left beside it, and
+    // the set is whole for another try.
+    EXPECT_EQ(ReadAll(Restored()), "precious");
+    EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
   }
 }
 
@@ -218,7 +218,8 @@ TEST_F(ChunkerRestore, StopFromOnRestoreOneEndsAfterThatChunk) {
   };
   EXPECT_FALSE(c.RestoreAllChunks());
   EXPECT_EQ(events, std::vector<int>{1});
-  EXPECT_TRUE(std::filesystem::exists(Chunk(1)));  // stopped before its deletion
+  EXPECT_TRUE(std::filesystem::exists(Chunk(1)));
+  EXPECT_TRUE(std::filesystem::is_empty(Rtl::ToPath(outDir_)));
 }
 
 TEST_F(ChunkerRestore, NewDiskEventReplacesTheDiskBox) {

@@ -77,14 +77,13 @@ protected:
 TEST_F(KilledRestore, TheBackupOfTheEarlierFileSurvives) {
   RestoreAndGetKilled(2);
   EXPECT_TRUE(ReadAll(target + u".bak") == earlier) << "the backup does not hold the earlier file";
-  // Chunks are deleted only after their own restore; the two not reached are there.
+  // Chunks are deleted only once the restored file is whole; those not reached are there.
   for (int i = 3; i <= 4; ++i) EXPECT_TRUE(ReadAll(Chunk(i)) == chunks[static_cast<size_t>(i - 1)]) << "chunk " << i;
 }
 
-// The killed restore leaves its half-written file under the target's name;
-// running the restore again backs that up over the only copy of the earlier
-// file.
-TEST_F(KilledRestore, DISABLED_RunningItAgainKeepsTheEarlierFile) {
+// The killed restore leaves the target as it was, so running the restore
+// again backs up the earlier file, not a half-written one.
+TEST_F(KilledRestore, RunningItAgainKeepsTheEarlierFile) {
   deleteAfter = false;  // so that the set is whole for the second run
   RestoreAndGetKilled(2);
   Restore(0);

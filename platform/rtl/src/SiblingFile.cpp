@@ -1,0 +1,28 @@
+#include "rtl/SiblingFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "rtl/Exception.h"
+
+namespace Rtl {
+
+String CreateSiblingFile(const String& target) {
+  const std::string base = ToUtf8(target) + ".~" + std::to_string(::getpid()) + "-";
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    const std::string name = base + std::to_string(attempt);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return FromUtf8(name);
+    }
+    error = errno;
+  }
+  throw EFCreateError(FileErrorText(u"Cannot create file", target, error));
+}
+
+}  // namespace Rtl
