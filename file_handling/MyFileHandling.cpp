@@ -2,11 +2,9 @@
 #include "MyFileHandling.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "File_utils.h"
 #include "Mykpsmall.h"
-#include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
 namespace MyFileHandling {
@@ -105,7 +103,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
 
 void TFileAndDirIterator::VisitFolder(int32_t i) {
   const String dir = fDirs->Get(i);
-  if (!Rtl::SetCurrentDir(dir)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot enter the folder", dir, errno));
+  fPeruseDir->EnterFolder(dir);
   fFolders[static_cast<size_t>(i)] = std::make_unique<TFolderful>(dir);
   TFolderful& listing = *fFolders[static_cast<size_t>(i)];
   listing.FirstFileNum = 2147483647;

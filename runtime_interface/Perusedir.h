@@ -8,6 +8,10 @@
 //   (same device and inode, e.g. through a bind mount) is visited once, so no
 //   tree can make the walk loop. Symbolic links to files are listed with the
 //   size and time of the file they point to; dangling links are left out.
+// - A folder is visited only as the folder the search found: one that was
+//   replaced by a symbolic link, or by another folder, since it was found is
+//   not entered (EnterFolder and FillList raise Rtl::EOSError). The head
+//   folder may itself be a link; it is taken as given.
 // - Only regular files are listed: fifos, sockets and devices never are (a
 //   host opening a fifo would hang). Linux has no system attribute, so
 //   AcceptSystemFiles only matters for attribute bits carried from elsewhere.
@@ -30,6 +34,7 @@
 //   OnZipProblem, as is a damaged archive; the walk goes on.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/Masks.h"
@@ -98,6 +103,14 @@ public:
   // searched and stops early once Processing is false.
   void ProcessAllSubDirectories(const String& head);
 
+  // Makes folder the process's current directory and keeps it open for the
+  // FillList of its listing that follows. Raises Rtl::EOSError when it cannot
+  // be entered or is no longer the folder the search found.
+  void EnterFolder(const String& folder);
+  // A descriptor of folder for listing, owned by the caller: the one that
+  // EnterFolder opened, or a fresh one opened with the same checks.
+  int TakeFolderToList(const String& folder);
+
   std::function<void(const String&)> DirFoundProc;
   TZipReadingEvent OnZipReading;
   TZipStartReadingEvent OnZipStartReading;
@@ -128,6 +141,17 @@ private:
   bool IsExcludedFolder(const String& name) const;
   bool HasExcludedExtension(const String& name) const;
   bool AcceptsZipEntryName(const String& name) const;
+  int OpenFolder(const String& folder) const;
+  void CloseEnteredFolder();
+
+  // What the search saw of each folder it found, by full name.
+  struct TSeenFolder {
+    uint64_t Dev = 0, Ino = 0;
+    bool IsHead = false;  // named by the caller, so a link there is followed
+  };
+  std::unordered_map<String, TSeenFolder> FSeenFolders;
+  int FEnteredFd = -1;
+  String FEnteredName;
 
   Rtl::TMaskList FFileMask, FDirMask, FZipMask, FExcludedFolders;
   std::vector<String> FExcludedExtensions;  // upper case, without the dot

@@ -4,11 +4,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <utility>
 
 #include "Mykpsmall.h"
+#include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
 namespace Perusedir {
@@ -47,7 +49,7 @@ TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const Stri
       FAcceptSystemFiles(AcceptSystemFiles),
       FAcceptHiddenFiles(AcceptHiddenFiles) {}
 
-TPeruseDir::~TPeruseDir() = default;
+TPeruseDir::~TPeruseDir() { CloseEnteredFolder(); }
 
 bool TPeruseDir::AcceptsFolderName(const String& name) const { return FDirMask.Matches(name); }
 
@@ -83,10 +85,12 @@ bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
 
 void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   std::set<std::pair<dev_t, ino_t>> visited;
+  FSeenFolders.clear();
   struct stat st{};
   String top = Rtl::IncludeTrailingPathDelimiter(head);
   if (::stat(Rtl::ToUtf8(top).c_str(), &st) != 0) return;
   visited.insert({st.st_dev, st.st_ino});
+  FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
 
   // Depth first; each folder is reported before the folders below it.
   std::vector<String> pending{top};
@@ -95,11 +99,17 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
     pending.pop_back();
     Mykpsmall::MyYieldProcess();
     if (!Processing) break;
-    DIR* dir = ::opendir(Rtl::ToUtf8(folder).c_str());
-    if (!dir) continue;  // vanished or not readable: its visit will say so
+    DIR* dir = nullptr;
+    try {
+      int fd = OpenFolder(folder);
+      dir = ::fdopendir(fd);
+      if (!dir) ::close(fd);
+    } catch (const Rtl::EOSError&) {
+    }
+    if (!dir) continue;  // vanished, replaced or not readable: its visit will say so
     std::vector<String> below;
     while (struct dirent* e = ::readdir(dir)) {
-      std::string raw = e->d_name;
+      std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;
       if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
       struct stat sub{};
@@ -108,6 +118,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       if (IsExcludedFolder(name)) continue;
       if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;
       String full = folder + name + u"/";
+      FSeenFolders[full] = {static_cast<uint64_t>(sub.st_dev), static_cast<uint64_t>(sub.st_ino), false};
       if (AcceptsFolderName(name)) {
         ++FoldersFound;
         if (DirFoundProc) DirFoundProc(full);

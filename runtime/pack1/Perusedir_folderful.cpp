@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,8 +49,13 @@ TFolderful::TFolderful(const String& folderName) : FDirName(Rtl::IncludeTrailing
 void TFolderful::FillList(TPeruseDir* walker) {
   FFiles.clear();
   if (!walker) return;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(Rtl::ToUtf8(FDirName).c_str()));
-  if (!dir) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, errno));
+  int folderFd = walker->TakeFolderToList(FDirName);
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
+  if (!dir) {
+    int err = errno;
+    ::close(folderFd);
+    throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, err));
+  }
   int fd = ::dirfd(dir.get());
   std::vector<String> zips;
   while (struct dirent* e = ::readdir(dir.get())) {

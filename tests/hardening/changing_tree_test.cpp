@@ -76,9 +76,9 @@ TEST_P(ChangingTree, TheChangedFolderIsDroppedAndTheWalkGoesOn) {
   EXPECT_EQ(total, static_cast<int32_t>(GetParam().handed.size()));
 }
 
-// The visit opens the folder through the link, which the search never
-// follows: the head's a.txt comes out a second time as changed/a.txt.
-TEST(ChangingTreeLink, DISABLED_AFolderThatBecameALinkBackToTheHeadIsNotListed) {
+// The search never follows the link, and neither may the visit: the head's
+// a.txt must not come out a second time as changed/a.txt.
+TEST(ChangingTreeLink, AFolderThatBecameALinkBackToTheHeadIsNotListed) {
   int32_t total = 0;
   EXPECT_EQ(WalkWhileChanging({"a link back to the head", LinkBackToTheHead, {}}, total),
             (std::vector<std::string>{"a.txt", "kept/d.txt"}));
