@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,9 @@ struct FilterCase {
   bool hidden;
   std::vector<std::string> expected;  // relative to head, in pass order
 };
+
+// Without it GoogleTest prints the struct's bytes, padding included.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
 
 class IteratorFilters : public IteratorWalk, public ::testing::WithParamInterface<FilterCase> {};
 
