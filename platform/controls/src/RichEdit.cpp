@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "RichEditImpl.h"
+#include "controls/DocumentText.h"
 #include "rtl/Published.h"
 
 namespace Controls {
@@ -10,36 +11,6 @@ namespace Controls {
 namespace {
 
 constexpr uint32_t WM_SETREDRAW = 0x000B;
-
-// Text with CR LF, CR or LF breaks as the document's plain text ('\n').
-QString DocumentText(Rtl::StringView text) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out.append(QChar(u'\n'));
-    } else {
-      out.append(QChar(c));
-    }
-  }
-  return out;
-}
-
-// A document range with each paragraph break as the given break text.
-Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText) {
-  Rtl::String out;
-  out.reserve(static_cast<size_t>(raw.size()) + 16);
-  const auto* p = reinterpret_cast<const char16_t*>(raw.utf16());
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    if (p[i] == QChar::ParagraphSeparator)
-      out.append(breakText);
-    else
-      out.push_back(p[i]);
-  }
-  return out;
-}
 
 // The first occurrence of needle within text[from, to), or -1. A whole word
 // has no word character just before or after it in the text.
@@ -126,24 +97,11 @@ int32_t TRichEdit::GetTextLen() const { return FImpl->CharCount() + FImpl->Doc->
 
 int32_t TRichEdit::SelStart() const { return FImpl->Cursor().selectionStart(); }
 
-void TRichEdit::SetSelStart(int32_t v) {
-  QTextCursor c = FImpl->Cursor();
-  c.setPosition(FImpl->Clamp(v));
-  FImpl->SetCursor(c);
-}
+void TRichEdit::SetSelStart(int32_t v) { FImpl->SetCursor(WithSelectionStart(FImpl->Cursor(), v, FImpl->CharCount())); }
 
-int32_t TRichEdit::SelLength() const {
-  const QTextCursor c = FImpl->Cursor();
-  return c.selectionEnd() - c.selectionStart();
-}
+int32_t TRichEdit::SelLength() const { return SelectionLength(FImpl->Cursor()); }
 
-void TRichEdit::SetSelLength(int32_t v) {
-  QTextCursor c = FImpl->Cursor();
-  const int32_t start = c.selectionStart();
-  c.setPosition(start);
-  c.setPosition(FImpl->Clamp(start + std::max(0, v)), QTextCursor::KeepAnchor);
-  FImpl->SetCursor(c);
-}
+void TRichEdit::SetSelLength(int32_t v) { FImpl->SetCursor(WithSelectionLength(FImpl->Cursor(), v, FImpl->CharCount())); }
 
 Rtl::String TRichEdit::SelText() const { return WithBreaks(FImpl->Cursor().selectedText(), u"\r\n"); }
 

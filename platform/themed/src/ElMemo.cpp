@@ -5,25 +5,13 @@
 #include <QTextBlock>
 #include <algorithm>
 #include "ElMemoImpl.h"
+#include "controls/DocumentText.h"
 #include "controls/QtBridge.h"
 #include "rtl/Exception.h"
 
 namespace Themed {
 
-QString DocumentText(Rtl::StringView text) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out.append(QChar(u'\n'));
-    } else {
-      out.append(QChar(c));
-    }
-  }
-  return out;
-}
+using Controls::DocumentText;
 
 namespace {
 
@@ -181,23 +169,12 @@ void TElMemo::SetText(Rtl::StringView v) {
 
 int32_t TElMemo::SelStart() const { return FImpl->Cursor().selectionStart(); }
 
-void TElMemo::SetSelStart(int32_t v) {
-  QTextCursor c = FImpl->Cursor();
-  c.setPosition(FImpl->Clamp(v));
-  FImpl->SetCursor(c);
-}
+void TElMemo::SetSelStart(int32_t v) { FImpl->SetCursor(Controls::WithSelectionStart(FImpl->Cursor(), v, FImpl->Doc->characterCount() - 1)); }
 
-int32_t TElMemo::SelLength() const {
-  const QTextCursor c = FImpl->Cursor();
-  return c.selectionEnd() - c.selectionStart();
-}
+int32_t TElMemo::SelLength() const { return Controls::SelectionLength(FImpl->Cursor()); }
 
 void TElMemo::SetSelLength(int32_t v) {
-  QTextCursor c = FImpl->Cursor();
-  const int32_t start = c.selectionStart();
-  c.setPosition(start);
-  c.setPosition(FImpl->Clamp(start + std::max(0, v)), QTextCursor::KeepAnchor);
-  FImpl->SetCursor(c);
+  FImpl->SetCursor(Controls::WithSelectionLength(FImpl->Cursor(), v, FImpl->Doc->characterCount() - 1));
 }
 
 void TElMemo::SetMultiline(bool v) {

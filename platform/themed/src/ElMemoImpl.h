@@ -61,7 +61,5 @@ public:
   TPaintGuard& operator=(const TPaintGuard&) = delete;
 };
 
-// Document text with CR LF, CR or LF breaks as '\n' breaks.
-QString DocumentText(Rtl::StringView text);
 
 }  // namespace Themed
