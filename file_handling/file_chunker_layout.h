@@ -13,8 +13,9 @@ namespace file_chunker::layout {
 // level 2, chunk size 4, attributes 4, modified 8, count 4, number 4, checksum 4.
 inline constexpr int32_t FirstChunkFixedOverhead = 32;
 inline constexpr int32_t ChunkOverhead = 8;
-// The copy block of TMyFileStream.
-inline constexpr int32_t CopyBlockSize = 61440;
+// The copy block of TMyFileStream. It is not part of the layout: the
+// checksum covers a chunk's data whatever the block.
+inline constexpr int32_t CopyBlockSize = 1 << 20;
 
 template <class T>
 void WriteLE(Rtl::TStream& stream, T value) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "chunker_test_support.h"
+#include "file_chunker_layout.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Streams.h"
@@ -122,13 +123,23 @@ TEST_F(ChunkerRestore, ReadOnlySourceComesBackReadOnly) {
 }
 
 TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
-  // Chunk 3 holds 200000 data bytes: copy blocks of any size up to that, the last partly full.
-  const std::string data = PatternBytes(600000);
+  // Chunk 3's data fills three copy blocks, the last partly.
+  constexpr int32_t block = file_chunker::layout::CopyBlockSize;
+  constexpr int32_t room = 2 * block + 100000;
+  const std::string data = PatternBytes(3 * size_t{room} + 50000);
+  MakeSet(data, room + 8, 4);
+  {
+    TProbeChunker sound;
+    Prepare(sound);
+    ASSERT_TRUE(sound.RestoreAllChunks());
+    ASSERT_TRUE(ReadAll(Restored()) == data);
+  }
   const int64_t dataStart = 4;
-  for (int64_t at : {dataStart, dataStart + 61440, dataStart + 100000, dataStart + 199999}) {
+  for (int64_t at : {0, block - 1, block, 2 * block, room - 1}) {
     SCOPED_TRACE(at);
-    MakeSet(data, 200008, 4);
-    PatchByte(Chunk(3), at);
+    MakeSet(data, room + 8, 4);
+    PatchByte(Chunk(3), dataStart + at);
+    Rtl::DeleteFile(Restored() + u".bak");
     dir_.Write("restored/big.txt", "precious");
     TProbeChunker c;
     Prepare(c);

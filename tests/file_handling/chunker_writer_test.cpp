@@ -7,6 +7,7 @@
 
 #include "Bare_assemb.h"
 #include "chunker_test_support.h"
+#include "file_chunker_layout.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -111,13 +112,15 @@ TEST_F(ChunkerWriter, WritesTheHeaderNumbersAndWholeChunkChecksums) {
 }
 
 TEST_F(ChunkerWriter, ChecksumCoversEveryCopyBlockOfAChunk) {
-  // 61441 data bytes: two copy blocks, the second of a single byte.
-  chunker_.SetSourcename(Source(61441));
-  chunker_.SetChunkSize(61441 + 13 + 32);
+  // Two copy blocks, the second of a single byte; the stored value is the
+  // CRC-32 of the whole data, whatever the block.
+  const size_t size = file_chunker::layout::CopyBlockSize + 1;
+  chunker_.SetSourcename(Source(size));
+  chunker_.SetChunkSize(static_cast<int32_t>(size) + 13 + 32);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 1);
-  const std::string data = PatternBytes(61441);
+  const std::string data = PatternBytes(size);
   const std::string c1 = ReadAll(Rtl::FromUtf8(Out(1, 1)));
-  EXPECT_EQ(U32At(c1, c1.size() - 4), Bare_assemb::My4Checksum(data.data(), 61441));
+  EXPECT_EQ(U32At(c1, c1.size() - 4), Bare_assemb::My4Checksum(data.data(), static_cast<int64_t>(size)));
 }
 
 TEST_F(ChunkerWriter, EmptySourceGivesOneChunkWithChecksumZero) {
