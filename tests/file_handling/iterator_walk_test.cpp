@@ -256,6 +256,8 @@ struct SortCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const SortCase& c, std::ostream* os) { *os << "order " << static_cast<int>(c.order); }
+
 class IteratorSort : public IteratorWalk, public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(IteratorSort, OrdersEachListing) {
