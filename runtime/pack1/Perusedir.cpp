@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <set>
@@ -33,6 +34,36 @@ std::vector<String> ParseExtensions(const String& text) {
 }
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
+
+// On these file systems a folder's link count is 2 plus the number of
+// folders in it, so a count of 2 means there is nothing below to search.
+// Elsewhere (btrfs, network and FUSE file systems) the count says nothing.
+bool CountsSubFolderLinks(long type) {
+  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
+  return type == kExt || type == kXfs || type == kTmpfs;
+}
+
+class TLeafFolderTest {
+public:
+  // sub is the lstat of a folder read from the open folder parentFd, which
+  // lies on device parentDev.
+  bool HoldsNoFolders(int parentFd, uint64_t parentDev, const struct stat& sub) {
+    // A folder mounted on another device than its parent's: the parent's
+    // file system says nothing about it.
+    if (sub.st_nlink != 2 || static_cast<uint64_t>(sub.st_dev) != parentDev) return false;
+    if (!FKnown || FDev != parentDev) {
+      struct statfs fs{};
+      FKnown = true;
+      FDev = parentDev;
+      FCounts = ::fstatfs(parentFd, &fs) == 0 && CountsSubFolderLinks(static_cast<long>(fs.f_type));
+    }
+    return FCounts;
+  }
+
+private:
+  bool FKnown = false, FCounts = false;
+  uint64_t FDev = 0;
+};
 
 }  // namespace
 
@@ -91,14 +122,20 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   if (::stat(Rtl::ToUtf8(top).c_str(), &st) != 0) return;
   visited.insert({st.st_dev, st.st_ino});
   FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+  TLeafFolderTest leafTest;
 
   // Depth first; each folder is reported before the folders below it.
-  std::vector<String> pending{top};
+  struct TPending {
+    String Folder;
+    bool Leaf;  // known to hold no folders, so not read
+  };
+  std::vector<TPending> pending{{top, false}};
   while (!pending.empty() && Processing) {
-    String folder = std::move(pending.back());
+    TPending next = std::move(pending.back());
     pending.pop_back();
     Mykpsmall::MyYieldProcess();
-    if (!Processing) break;
+    if (!Processing || next.Leaf) continue;
+    const String& folder = next.Folder;
     DIR* dir = nullptr;
     try {
       int fd = OpenFolder(folder);
@@ -107,7 +144,8 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
     } catch (const Rtl::EOSError&) {
     }
     if (!dir) continue;  // vanished, replaced or not readable: its visit will say so
-    std::vector<String> below;
+    const uint64_t folderDev = FSeenFolders[folder].Dev;
+    std::vector<TPending> below;
     while (struct dirent* e = ::readdir(dir)) {
       std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;
@@ -124,7 +162,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
         if (DirFoundProc) DirFoundProc(full);
         if (!Processing) break;
       }
-      below.push_back(std::move(full));
+      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir), folderDev, sub)});
     }
     ::closedir(dir);
     // Reversed, so that the folders come off the stack in reading order.
