@@ -12,6 +12,7 @@
 #include "controls/Forms.h"
 #include "controls/Snapshot.h"
 #include "rtl/Files.h"
+#include "rtl/PrivateTemp.h"
 #include "rtl/StringList.h"
 
 namespace Qx {
@@ -35,6 +36,8 @@ int RunShow(const ShowOptions& o) {
   }
   // The controls render offscreen: no display is needed.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("XDG_RUNTIME_DIR"))
+    if (auto dir = Rtl::PrivateTempDir(u"qx-runtime")) setenv("XDG_RUNTIME_DIR", Rtl::ToUtf8(*dir).c_str(), 1);
   static int argc = 1;
   static char name[] = "qx";
   static char* argv[] = {name, nullptr};

@@ -21,6 +21,7 @@
 #include "controls/Snapshot.h"
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
+#include "rtl/PrivateTemp.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   if (headless && shot.empty()) shot = "qxdemo.png";
   if (headless && !platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+  // Without a desktop session Qt wants a private runtime folder of its own.
+  if (!std::getenv("XDG_RUNTIME_DIR"))
+    if (auto dir = Rtl::PrivateTempDir(u"qx-runtime")) setenv("XDG_RUNTIME_DIR", Rtl::ToUtf8(*dir).c_str(), 1);
   QApplication app(argc, argv);
   Controls::InstallQtProcessMessages();
   if (shot.empty()) InstallQtMessageBoxes();
