@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <numeric>
 
 #include "Perusedir.h"
 #include "rtl/DateTime.h"
@@ -101,7 +102,17 @@ const String& TFolderful::fGetAShortName(int32_t j) const { return At(j).Name; }
 const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); }
 
 void TFolderful::fSetSort(TMySearchRecSort order) {
-  auto sortBy = [this](auto less) { std::stable_sort(FFiles.begin(), FFiles.end(), less); };
+  // Sorts positions and moves each record once: records are large to move
+  // around, and the comparisons (a collator's) are what the sort has to pay.
+  auto sortBy = [this](auto less) {
+    std::vector<uint32_t> positions(FFiles.size());
+    std::iota(positions.begin(), positions.end(), 0u);
+    std::stable_sort(positions.begin(), positions.end(), [&](uint32_t a, uint32_t b) { return less(FFiles[a], FFiles[b]); });
+    std::vector<TMySearchRec> sorted;
+    sorted.reserve(FFiles.size());
+    for (uint32_t p : positions) sorted.push_back(std::move(FFiles[p]));
+    FFiles = std::move(sorted);
+  };
   switch (order) {
     case TMySearchRecSort::srUnsorted:
       break;
