@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "MyFileStuffConst.h"
@@ -186,14 +187,13 @@ bool TFileChunker::RestoreAllChunks() {
   const bool replacing = Rtl::FileExists(fRestoredName);
   if (replacing) processing = Wingenok::OKToOverwriteWithBackup(fRestoredName);
   if (!processing) return false;
-  // The finished file is renamed over the target, which would pass over a
-  // target that may not be written.
+  // Renaming over the target would get past a target that may not be
+  // written; it is refused as writing into it would be.
   if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
     throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   TPendingFile joined(fRestoredName);
-  if (replacing) KeepPermissionsOf(fRestoredName, joined.Name());
   const int32_t names = fChunks->Count();
   {
     TMyFileStream stream(joined.Name(), Rtl::fmOpenReadWrite | Rtl::fmShareExclusive);
@@ -214,22 +214,22 @@ bool TFileChunker::RestoreAllChunks() {
   }
   if (restored != names) return false;
 
-  std::error_code ec;
+  std::optional<TPendingFile> unpacked;
   if (fZiptoo) {
-    TPendingFile unpacked(fRestoredName);
-    if (replacing) KeepPermissionsOf(fRestoredName, unpacked.Name());
-    if (!fUnzipRestored(joined.Name(), unpacked.Name())) {
+    unpacked.emplace(fRestoredName);
+    if (!fUnzipRestored(joined.Name(), unpacked->Name())) {
       // Keep the joined archive, never over a file already there.
       const String kept = fRestoredName + u".zip";
+      std::error_code ec;
       if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveTo(kept, ec);
       return false;
     }
-    fApplySourceAttributes(unpacked.Name());
-    if (!unpacked.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
-  } else {
-    fApplySourceAttributes(joined.Name());
-    if (!joined.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
   }
+  TPendingFile& finished = unpacked ? *unpacked : joined;
+  if (replacing) KeepPermissionsOf(fRestoredName, finished.Name());
+  fApplySourceAttributes(finished.Name());
+  std::error_code ec;
+  if (!finished.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
   // Chunks go only once the file they make up is in place.
   if (fDeleteChunksAfterwards)
     for (int32_t j = 0; j < names; ++j) Rtl::DeleteFile(fChunks->Get(j));

@@ -250,6 +250,9 @@ TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
   const std::string data = PatternBytes(250000);
   MakeSet(data, 100000, 3);
   dir_.Write("restored/big.txt", "precious");
+  namespace fs = std::filesystem;
+  const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(Rtl::ToPath(Restored()), ownerOnly);
   TProbeChunker c;
   {
     Prepare(c);
@@ -265,6 +268,8 @@ TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
     EXPECT_TRUE(c.RestoreAllChunks());
     EXPECT_EQ(ReadAll(Restored()), data);
     EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
+    // The replacement keeps the permissions of the file it replaced.
+    EXPECT_EQ(fs::status(Rtl::ToPath(Restored())).permissions(), ownerOnly);
   }
 }
 
