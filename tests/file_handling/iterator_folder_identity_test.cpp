@@ -1,0 +1,121 @@
+// Which folders a walk enters: the folders its search found, as they were
+// found, and a head folder as the caller named it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "File_utils.h"
+#include "MyFileHandling.h"
+#include "TempDir.h"
+
+namespace {
+
+using Rtl::String;
+
+// Files handed out by the file pass, below prefix.
+std::vector<std::string> HandedOut(MyFileHandling::TFileAndDirIterator& it, const String& prefix) {
+  std::vector<std::string> out;
+  const std::string p = Rtl::ToUtf8(prefix);
+  it.OnProcessingAFile = [&](const String& name, Perusedir::TMySearchRec&) { out.push_back(Rtl::ToUtf8(name).substr(p.size())); };
+  it.ProcessAllFilesFound();
+  return out;
+}
+
+// head/changed/ becomes a link to head/other/, which holds a folder of the
+// same name as the one below changed/: the visit of changed/deeper/ would
+// reach other/deeper/ through the link and hand o.txt out twice.
+TEST(FolderIdentity, AFolderReachedThroughALinkHigherUpIsNotListed) {
+  QxTest::TempDir dir;
+  for (const char* f : {"a.txt", "changed/deeper/c.txt", "other/deeper/o.txt"}) dir.Write(f, f);
+  const String head = dir.Path();
+  MyFileHandling::TFileAndDirIterator it(nullptr);
+  it.SetHeadDir(head);
+  it.SetIncludeSubFolders(true);
+  it.OnDoneSubFolders = [&](int32_t) {
+    std::filesystem::remove_all(Rtl::ToPath(head + u"changed"));
+    std::filesystem::create_directory_symlink(Rtl::ToPath(head + u"other"), Rtl::ToPath(head + u"changed"));
+  };
+  it.IterateFindingFiles();
+  EXPECT_EQ(HandedOut(it, head), (std::vector<std::string>{"a.txt", "other/deeper/o.txt"}));
+  EXPECT_EQ(it.TotalFiles(), 2);
+}
+
+// A folder removed and made again after the search is another folder: it is
+// dropped like one that vanished, and the walk goes on.
+TEST(FolderIdentity, AFolderMadeAgainSinceTheSearchIsNotListed) {
+  QxTest::TempDir dir;
+  for (const char* f : {"a.txt", "again/b.txt", "kept/k.txt"}) dir.Write(f, f);
+  const String head = dir.Path();
+  MyFileHandling::TFileAndDirIterator it(nullptr);
+  it.SetHeadDir(head);
+  it.SetIncludeSubFolders(true);
+  it.OnDoneSubFolders = [&](int32_t) {
+    // Made first, so that the new folder cannot reuse the old one's inode.
+    dir.Write("new/n.txt", "n");
+    std::filesystem::remove_all(Rtl::ToPath(head + u"again"));
+    std::filesystem::rename(Rtl::ToPath(head + u"new"), Rtl::ToPath(head + u"again"));
+  };
+  it.IterateFindingFiles();
+  EXPECT_EQ(HandedOut(it, head), (std::vector<std::string>{"a.txt", "kept/k.txt"}));
+  EXPECT_EQ(it.Dirs().Count(), 3);
+}
+
+struct LinkedHeadCase {
+  const char* what;
+  bool subFolders;
+  std::vector<std::string> handed;
+};
+
+void PrintTo(const LinkedHeadCase& c, std::ostream* os) { *os << c.what; }
+
+class LinkedHead : public testing::TestWithParam<LinkedHeadCase> {};
+
+// The caller chose the head, so a link there is followed, with or without
+// the search below it.
+TEST_P(LinkedHead, IsWalkedUnderTheLinksName) {
+  QxTest::TempDir dir;
+  for (const char* f : {"tree/a.txt", "tree/sub/b.txt"}) dir.Write(f, f);
+  std::filesystem::create_directory_symlink(Rtl::ToPath(dir.Path() + u"tree"), Rtl::ToPath(dir.Path() + u"link"));
+  const String head = dir.Path() + u"link/";
+  MyFileHandling::TFileAndDirIterator it(nullptr);
+  it.SetHeadDir(head);
+  it.SetIncludeSubFolders(GetParam().subFolders);
+  it.IterateFindingFiles();
+  EXPECT_EQ(HandedOut(it, head), GetParam().handed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, LinkedHead,
+                         testing::Values(LinkedHeadCase{"alone", false, {"a.txt"}},
+                                         LinkedHeadCase{"with sub-folders", true, {"a.txt", "sub/b.txt"}}),
+                         [](const auto& info) { return info.param.subFolders ? std::string("WithSubFolders") : std::string("Alone"); });
+
+TEST(DriveAndFolderExist, IsTrueOnlyForAFolderThatCanBeListed) {
+  QxTest::TempDir dir;
+  dir.Write("sub/f.txt", "f");
+  std::filesystem::create_directory_symlink(Rtl::ToPath(dir.Path() + u"sub"), Rtl::ToPath(dir.Path() + u"link"));
+  const struct {
+    String name;
+    bool exists;
+  } cases[] = {
+      {dir.Path() + u"sub/", true}, {dir.Path() + u"sub", true}, {dir.Path() + u"link/", true},
+      {dir.Path() + u"sub/f.txt", false}, {dir.Path() + u"missing/", false}, {String(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(File_utils::DriveAndFolderExist(c.name), c.exists) << Rtl::ToUtf8(c.name);
+}
+
+TEST(DriveAndFolderExist, IsFalseForAFolderThatCannotBeRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  QxTest::TempDir dir;
+  dir.Write("locked/f.txt", "f");
+  const std::string locked = Rtl::ToUtf8(dir.Path() + u"locked");
+  ASSERT_EQ(::chmod(locked.c_str(), 0300), 0);
+  EXPECT_FALSE(File_utils::DriveAndFolderExist(dir.Path() + u"locked/"));
+  ::chmod(locked.c_str(), 0700);
+}
+
+}  // namespace
