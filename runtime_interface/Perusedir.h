@@ -135,6 +135,8 @@ public:
   // Extracts the accepted entries of an archive and adds them to list.
   void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
   void ReportZipProblem(const String& zipFile, const String& entry, const String& reason);
+  // Where FillList gathers a folder's files; reused from folder to folder.
+  std::vector<TMySearchRec> ListingBuffer;
 
 private:
   bool AcceptsFolderName(const String& name) const;

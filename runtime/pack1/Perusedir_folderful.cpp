@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <numeric>
 
@@ -57,33 +58,49 @@ void TFolderful::FillList(TPeruseDir* walker) {
     ::close(folderFd);
     throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, err));
   }
-  int fd = ::dirfd(dir.get());
-  std::vector<String> zips;
-  while (struct dirent* e = ::readdir(dir.get())) {
-    if (e->d_type == DT_DIR) continue;
-    std::string_view raw = e->d_name;
-    if (raw == "." || raw == "..") continue;
-    String name = Rtl::FromUtf8(raw);
-    bool zip = walker->IsZipToRead(name);
-    if (zip && name[0] == u'.' && !walker->AcceptsHidden()) continue;
-    if (!zip && !walker->AcceptsFileName(name)) continue;
-    struct stat st{};
-    // Follows links to files; links to folders and dangling links drop out here.
-    if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (zip) {
-      zips.push_back(std::move(name));
-      continue;
+  // Collected in the walker's buffer, which keeps its size from folder to
+  // folder, then moved once into a listing of the right size; also what was
+  // found before an error is kept.
+  std::vector<TMySearchRec>& found = walker->ListingBuffer;
+  found.clear();
+  auto keepFound = [this, &found] {
+    FFiles.reserve(found.size());
+    std::move(found.begin(), found.end(), std::back_inserter(FFiles));
+    found.clear();
+  };
+  try {
+    int fd = ::dirfd(dir.get());
+    std::vector<String> zips;
+    while (struct dirent* e = ::readdir(dir.get())) {
+      if (e->d_type == DT_DIR) continue;
+      std::string_view raw = e->d_name;
+      if (raw == "." || raw == "..") continue;
+      String name = Rtl::FromUtf8(raw);
+      bool zip = walker->IsZipToRead(name);
+      if (zip && name[0] == u'.' && !walker->AcceptsHidden()) continue;
+      if (!zip && !walker->AcceptsFileName(name)) continue;
+      struct stat st{};
+      // Follows links to files; links to folders and dangling links drop out here.
+      if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (zip) {
+        zips.push_back(std::move(name));
+        continue;
+      }
+      TMySearchRec r = RecordOf(std::move(name), st);
+      if (walker->OnCheckFileAcceptable) {
+        bool acceptable = true;
+        walker->OnCheckFileAcceptable(FDirName + r.Name, r, acceptable);
+        if (!acceptable) continue;
+      }
+      found.push_back(std::move(r));
     }
-    TMySearchRec r = RecordOf(std::move(name), st);
-    if (walker->OnCheckFileAcceptable) {
-      bool acceptable = true;
-      walker->OnCheckFileAcceptable(FDirName + r.Name, r, acceptable);
-      if (!acceptable) continue;
-    }
-    FFiles.push_back(std::move(r));
+    dir.reset();
+    for (const String& z : zips) walker->ReadZipInto(FDirName + z, found);
+  } catch (...) {
+    keepFound();
+    throw;
   }
-  dir.reset();
-  for (const String& z : zips) walker->ReadZipInto(FDirName + z, FFiles);
+  keepFound();
 }
 
 const TMySearchRec& TFolderful::At(int32_t j) const {
@@ -102,16 +119,27 @@ const String& TFolderful::fGetAShortName(int32_t j) const { return At(j).Name; }
 const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); }
 
 void TFolderful::fSetSort(TMySearchRecSort order) {
-  // Sorts positions and moves each record once: records are large to move
-  // around, and the comparisons (a collator's) are what the sort has to pay.
+  // Sorts positions, then moves each record about once: records are large to
+  // move around, and the comparisons (a collator's) are what the sort has to pay.
   auto sortBy = [this](auto less) {
-    std::vector<uint32_t> positions(FFiles.size());
-    std::iota(positions.begin(), positions.end(), 0u);
-    std::stable_sort(positions.begin(), positions.end(), [&](uint32_t a, uint32_t b) { return less(FFiles[a], FFiles[b]); });
-    std::vector<TMySearchRec> sorted;
-    sorted.reserve(FFiles.size());
-    for (uint32_t p : positions) sorted.push_back(std::move(FFiles[p]));
-    FFiles = std::move(sorted);
+    std::vector<uint32_t> from(FFiles.size());
+    std::iota(from.begin(), from.end(), 0u);
+    std::stable_sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) { return less(FFiles[a], FFiles[b]); });
+    // In place, one cycle of the permutation at a time: position i takes the
+    // record that was at from[i].
+    for (uint32_t i = 0; i < from.size(); ++i) {
+      if (from[i] == i) continue;
+      TMySearchRec held = std::move(FFiles[i]);
+      uint32_t j = i;
+      while (from[j] != i) {
+        uint32_t k = from[j];
+        FFiles[j] = std::move(FFiles[k]);
+        from[j] = j;
+        j = k;
+      }
+      FFiles[j] = std::move(held);
+      from[j] = j;
+    }
   };
   switch (order) {
     case TMySearchRecSort::srUnsorted:
