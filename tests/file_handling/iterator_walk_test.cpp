@@ -281,6 +281,27 @@ INSTANTIATE_TEST_SUITE_P(Orders, IteratorSort,
                                            SortCase{TMySearchRecSort::srSize, {"c.avi", "b.txt", "A.doc"}},
                                            SortCase{TMySearchRecSort::srDate, {"c.avi", "b.txt", "A.doc"}}));
 
+// Enough files for the sort to move records along several cycles.
+TEST_F(IteratorWalk, SizeOrderOfManyFilesKeepsEveryRecordWithItsName) {
+  const int sizes[] = {7, 3, 11, 0, 9, 1, 5, 10, 2, 8, 4, 6};
+  std::vector<std::string> bySize(12);
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    tmp.Write(name, std::string(static_cast<size_t>(sizes[i]), 'x'));
+    bySize[static_cast<size_t>(sizes[i])] = name;
+  }
+  it.SetSortOrder(TMySearchRecSort::srSize);
+  Walk(false);
+  std::vector<std::string> got;
+  it.OnProcessingAFile = [&](const String& full, TMySearchRec& sr) {
+    got.push_back(U8(sr.Name));
+    EXPECT_EQ(U8(full), U8(head) + U8(sr.Name));
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(Rtl::ToPath(full))), sr.Size);
+  };
+  it.ProcessAllFilesFound();
+  EXPECT_EQ(got, bySize);
+}
+
 TEST_F(IteratorWalk, StopFromTheFirstFileEndsFileEventsButNotFolderEvents) {
   Files({"a", "b", "sub/c", "sub2/d"});
   Walk(true);
