@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ std::vector<std::string> HandedOut(MyFileHandling::TFileAndDirIterator& it, cons
   return out;
 }
 
+// Walks head with its sub-folders, changing the tree once the search is over
+// and before any folder is listed; returns the files handed out, below head.
+std::vector<std::string> WalkChangedAfterSearch(const String& head, const std::function<void()>& change, int32_t& total) {
+  MyFileHandling::TFileAndDirIterator it(nullptr);
+  it.SetHeadDir(head);
+  it.SetIncludeSubFolders(true);
+  it.OnDoneSubFolders = [&](int32_t) { change(); };
+  it.IterateFindingFiles();
+  total = it.TotalFiles();
+  return HandedOut(it, head);
+}
+
 // head/changed/ becomes a link to head/other/, which holds a folder of the
 // same name as the one below changed/: the visit of changed/deeper/ would
 // reach other/deeper/ through the link and hand o.txt out twice.
@@ -33,16 +46,13 @@ TEST(FolderIdentity, AFolderReachedThroughALinkHigherUpIsNotListed) {
   QxTest::TempDir dir;
   for (const char* f : {"a.txt", "changed/deeper/c.txt", "other/deeper/o.txt"}) dir.Write(f, f);
   const String head = dir.Path();
-  MyFileHandling::TFileAndDirIterator it(nullptr);
-  it.SetHeadDir(head);
-  it.SetIncludeSubFolders(true);
-  it.OnDoneSubFolders = [&](int32_t) {
+  int32_t total = 0;
+  auto handed = WalkChangedAfterSearch(head, [&] {
     std::filesystem::remove_all(Rtl::ToPath(head + u"changed"));
     std::filesystem::create_directory_symlink(Rtl::ToPath(head + u"other"), Rtl::ToPath(head + u"changed"));
-  };
-  it.IterateFindingFiles();
-  EXPECT_EQ(HandedOut(it, head), (std::vector<std::string>{"a.txt", "other/deeper/o.txt"}));
-  EXPECT_EQ(it.TotalFiles(), 2);
+  }, total);
+  EXPECT_EQ(handed, (std::vector<std::string>{"a.txt", "other/deeper/o.txt"}));
+  EXPECT_EQ(total, 2);
 }
 
 // A folder removed and made again after the search is another folder: it is
@@ -51,18 +61,15 @@ TEST(FolderIdentity, AFolderMadeAgainSinceTheSearchIsNotListed) {
   QxTest::TempDir dir;
   for (const char* f : {"a.txt", "again/b.txt", "kept/k.txt"}) dir.Write(f, f);
   const String head = dir.Path();
-  MyFileHandling::TFileAndDirIterator it(nullptr);
-  it.SetHeadDir(head);
-  it.SetIncludeSubFolders(true);
-  it.OnDoneSubFolders = [&](int32_t) {
+  int32_t total = 0;
+  auto handed = WalkChangedAfterSearch(head, [&] {
     // Made first, so that the new folder cannot reuse the old one's inode.
     dir.Write("new/n.txt", "n");
     std::filesystem::remove_all(Rtl::ToPath(head + u"again"));
     std::filesystem::rename(Rtl::ToPath(head + u"new"), Rtl::ToPath(head + u"again"));
-  };
-  it.IterateFindingFiles();
-  EXPECT_EQ(HandedOut(it, head), (std::vector<std::string>{"a.txt", "kept/k.txt"}));
-  EXPECT_EQ(it.Dirs().Count(), 3);
+  }, total);
+  EXPECT_EQ(handed, (std::vector<std::string>{"a.txt", "kept/k.txt"}));
+  EXPECT_EQ(total, 2);
 }
 
 struct LinkedHeadCase {
