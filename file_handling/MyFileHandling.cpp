@@ -145,6 +145,9 @@ String TFileAndDirIterator::SlotDirName(int32_t i) const {
 void TFileAndDirIterator::ProcessAllFilesFound() {
   if (fTotal <= 0) return;
   int64_t k = 0;
+  // One record for the whole pass: each file's is copied into it, which
+  // reuses its strings' room instead of allocating per file.
+  TMySearchRec rec;
   for (int32_t i = 0; i < SlotCount(); ++i) {
     const TFolderful* listing = fGetOneFolderful(i);
     int32_t count = listing ? listing->fGetTotalFiles() : 0;
@@ -156,7 +159,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
       if (!listing || j >= listing->fGetTotalFiles()) break;
       ++k;
       if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
-      TMySearchRec rec = listing->fGetASearchRec(j);
+      rec = listing->fGetASearchRec(j);
       String fullName = listing->fGetAFullname(j);
       if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
       Mykpsmall::MyYieldProcess();
