@@ -16,6 +16,7 @@
 #include "Useful_classes.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
+#include "rtl/SiblingFile.h"
 #include "rtl/Streams.h"
 
 namespace MyFileHandling {
@@ -39,20 +40,6 @@ int32_t RunningToolSignature() {
 
 // A new file beside the target, created exclusively and never through a
 // link, so that nobody else's file can be written in its place.
-int CreateSiblingFile(const String& target, String& siblingName) {
-  std::string base = Rtl::ToUtf8(target) + ".~" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = base + std::to_string(attempt);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      siblingName = Rtl::FromUtf8(name);
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", target, errno));
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -107,7 +94,7 @@ bool TFileAndDirIterator::SaveFavourites() {
   WriteFavouritesTo(content, result);
 
   String sibling;
-  int fd = CreateSiblingFile(target, sibling);
+  int fd = Rtl::CreateSiblingFile(target, sibling);
   bool written = WriteAll(fd, content.Memory(), content.Data().size()) && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (!written || !result) {

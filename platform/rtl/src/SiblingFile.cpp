@@ -10,19 +10,25 @@
 
 namespace Rtl {
 
-String CreateSiblingFile(const String& target) {
+int CreateSiblingFile(const String& target, String& name) {
   const std::string base = ToUtf8(target) + ".~" + std::to_string(::getpid()) + "-";
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    const std::string name = base + std::to_string(attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string candidate = base + std::to_string(attempt);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      ::close(fd);
-      return FromUtf8(name);
+      name = FromUtf8(candidate);
+      return fd;
     }
     error = errno;
   }
   throw EFCreateError(FileErrorText(u"Cannot create file", target, error));
+}
+
+String CreateSiblingFile(const String& target) {
+  String name;
+  ::close(CreateSiblingFile(target, name));
+  return name;
 }
 
 }  // namespace Rtl
