@@ -2,6 +2,11 @@
 
 add_library(qx_warnings INTERFACE)
 target_compile_options(qx_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 at -O3 reports overlapping copies inside std::string concatenation
+# that cannot happen (a known false positive of -Wrestrict).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(qx_warnings INTERFACE -Wno-restrict)
+endif()
 if(QX_WARNINGS_AS_ERRORS)
   target_compile_options(qx_warnings INTERFACE -Werror)
 endif()
