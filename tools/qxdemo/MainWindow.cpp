@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <functional>
+
 #include "HostControls.h"
 #include "MainFormText.h"
 #include "ColourListBox.h"
@@ -29,6 +31,18 @@ uint32_t LanguageOf(const Rtl::String& fileName) {
   return 0;
 }
 
+// A handler that reports a failure in a message box: an exception must not
+// cross the window system's event loop.
+Controls::TNotifyEvent Guarded(std::function<void()> action) {
+  return [action = std::move(action)](Rtl::TObject*) {
+    try {
+      action();
+    } catch (const Rtl::Exception& e) {
+      Rtl::MessageBox(e.Message(), u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+    }
+  };
+}
+
 }  // namespace
 
 template <class T>
@@ -56,28 +70,29 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FKeywordMemo = &Find<MyElMemo::TMyElMemo>(u"KeywordMemo");
   FColours = &Find<ColourListBox::TColourListBox>(u"ColourList");
   FColours->TryToSelect(Rtl::clYellow);
-  FColours->OnClick = [this](Rtl::TObject*) {
+  FColours->OnClick = Guarded([this] {
     FViewer->SetCorTextoFundoKW(FColours->SelectedColour());
     Rehighlight();
-  };
-  FFilter->OnChange = [this](Rtl::TObject*) {
+  });
+  FFilter->OnChange = Guarded([this] {
     if (!FFolderEdit->Text().empty()) OpenFolder(FFolderEdit->Text());
-  };
-  Find<THostButton>(u"ApplyButton").OnClick = [this](Rtl::TObject*) { Rehighlight(); };
+  });
+  Find<THostButton>(u"ApplyButton").OnClick = Guarded([this] { Rehighlight(); });
   FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
     FNotesLabel->SetCaption(u"Link: " + text);
   };
-  Find<THostButton>(u"PrintButton").OnClick = [this](Rtl::TObject*) {
+  Find<THostButton>(u"PrintButton").OnClick = Guarded([this] {
     Rtl::String pdf = PrintNotes();
     Rtl::MessageBox(u"The notes were printed to " + pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
-  };
+  });
 
-  auto open = [this](Rtl::TObject*) { OpenFolder(FFolderEdit->Text()); };
+  Controls::TNotifyEvent open = Guarded([this] { OpenFolder(FFolderEdit->Text()); });
   Find<THostButton>(u"OpenButton").OnClick = open;
   FFolderEdit->OnAccept = open;
-  FFileList->OnSelect = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
-  FGrey->OnClick = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
-  FWithoutMarkup->OnClick = [this](Rtl::TObject*) { ShowFile(FFileList->ItemIndex()); };
+  Controls::TNotifyEvent show = Guarded([this] { ShowFile(FFileList->ItemIndex()); });
+  FFileList->OnSelect = show;
+  FGrey->OnClick = show;
+  FWithoutMarkup->OnClick = show;
   Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
   Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
 }
