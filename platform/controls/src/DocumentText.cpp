@@ -1,6 +1,9 @@
 #include "controls/DocumentText.h"
 
+#include <QTextBlock>
 #include <algorithm>
+
+#include "rtl/Exception.h"
 
 namespace Controls {
 
@@ -44,6 +47,57 @@ QTextCursor WithSelectionLength(QTextCursor cursor, int32_t length, int32_t end)
   cursor.setPosition(start);
   cursor.setPosition(std::clamp(start + std::max(0, length), 0, end), QTextCursor::KeepAnchor);
   return cursor;
+}
+
+namespace {
+[[noreturn]] void IndexOutOfBounds(int32_t index) {
+  throw Rtl::EStringListError(u"List index out of bounds (" + Rtl::IntToStr(index) + u")");
+}
+}  // namespace
+
+int32_t DocumentLineCount(const QTextDocument& doc) { return doc.isEmpty() ? 0 : doc.blockCount(); }
+
+QTextBlock DocumentLine(const QTextDocument& doc, int32_t index) {
+  if (index < 0 || index >= DocumentLineCount(doc)) IndexOutOfBounds(index);
+  return doc.findBlockByNumber(index);
+}
+
+void ReplaceDocumentLine(QTextDocument& doc, int32_t index, const QString& text) {
+  QTextCursor c(DocumentLine(doc, index));
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(text);
+}
+
+void InsertDocumentLine(QTextDocument& doc, int32_t index, const QString& text) {
+  const int32_t count = DocumentLineCount(doc);
+  if (index < 0 || index > count) IndexOutOfBounds(index);
+  QTextCursor c(&doc);
+  if (count == 0) {
+    c.insertText(text);
+  } else if (index == count) {
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    c.insertText(text);
+  } else {
+    c.setPosition(doc.findBlockByNumber(index).position());
+    c.insertText(text);
+    c.insertBlock();
+  }
+}
+
+void DeleteDocumentLine(QTextDocument& doc, int32_t index) {
+  const QTextBlock block = DocumentLine(doc, index);
+  QTextCursor c(&doc);
+  if (block.next().isValid()) {
+    c.setPosition(block.position());
+    c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+  } else if (block.previous().isValid()) {
+    c.setPosition(block.position() - 1);
+    c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+  } else {
+    c.select(QTextCursor::Document);
+  }
+  c.removeSelectedText();
 }
 
 }  // namespace Controls

@@ -3,71 +3,28 @@
 #include <QTextList>
 
 #include "RichEditImpl.h"
-#include "rtl/Exception.h"
+#include "controls/DocumentText.h"
 
 namespace Controls {
 
-namespace {
+int32_t TRichEditStrings::Count() const { return DocumentLineCount(*FOwner.Impl().Doc); }
 
-QTextBlock BlockAt(const TRichEdit& edit, int32_t index, int32_t count) {
-  if (index < 0 || index >= count)
-    throw Rtl::EStringListError(u"List index out of bounds (" + Rtl::IntToStr(index) + u")");
-  return edit.Impl().Doc->findBlockByNumber(index);
-}
-
-}  // namespace
-
-int32_t TRichEditStrings::Count() const {
-  const QTextDocument* doc = FOwner.Impl().Doc;
-  return doc->characterCount() <= 1 ? 0 : doc->blockCount();
-}
-
-Rtl::String TRichEditStrings::Get(int32_t index) const { return FromQString(BlockAt(FOwner, index, Count()).text()); }
+Rtl::String TRichEditStrings::Get(int32_t index) const { return FromQString(DocumentLine(*FOwner.Impl().Doc, index).text()); }
 
 void TRichEditStrings::Put(int32_t index, const Rtl::String& s) {
-  const QTextBlock block = BlockAt(FOwner, index, Count());
   FOwner.Impl().FlushFormats();
-  QTextCursor c(block);
-  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  c.insertText(ToQString(s));
+  ReplaceDocumentLine(*FOwner.Impl().Doc, index, ToQString(s));
 }
 
 void TRichEditStrings::Insert(int32_t index, const Rtl::String& s) {
-  const int32_t count = Count();
-  if (index < 0 || index > count)
-    throw Rtl::EStringListError(u"List index out of bounds (" + Rtl::IntToStr(index) + u")");
-  TRichEditImpl& impl = FOwner.Impl();
-  impl.FlushFormats();
-  QTextCursor c(impl.Doc);
-  if (count == 0) {
-    c.insertText(ToQString(s));
-  } else if (index == count) {
-    c.movePosition(QTextCursor::End);
-    c.insertBlock();
-    c.insertText(ToQString(s));
-  } else {
-    c.setPosition(impl.Doc->findBlockByNumber(index).position());
-    c.insertText(ToQString(s));
-    c.insertBlock();
-  }
+  FOwner.Impl().FlushFormats();
+  InsertDocumentLine(*FOwner.Impl().Doc, index, ToQString(s));
   Changed();
 }
 
 void TRichEditStrings::Delete(int32_t index) {
-  const QTextBlock block = BlockAt(FOwner, index, Count());
-  TRichEditImpl& impl = FOwner.Impl();
-  impl.FlushFormats();
-  QTextCursor c(impl.Doc);
-  if (block.next().isValid()) {
-    c.setPosition(block.position());
-    c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-  } else if (block.previous().isValid()) {
-    c.setPosition(block.position() - 1);
-    c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-  } else {
-    c.select(QTextCursor::Document);
-  }
-  c.removeSelectedText();
+  FOwner.Impl().FlushFormats();
+  DeleteDocumentLine(*FOwner.Impl().Doc, index);
   Changed();
 }
 

@@ -7,7 +7,6 @@
 #include "ElMemoImpl.h"
 #include "controls/DocumentText.h"
 #include "controls/QtBridge.h"
-#include "rtl/Exception.h"
 
 namespace Themed {
 
@@ -16,24 +15,6 @@ using Controls::DocumentText;
 namespace {
 
 Rtl::String FromQ(const QString& s) { return s.toStdU16String(); }
-
-// A cursor that selects line i, with the break before it when Withbreak and
-// it is not the first line (else the break after it, if any).
-QTextCursor SelectLine(QTextDocument* doc, int32_t i, bool withBreak) {
-  const QTextBlock block = doc->findBlockByNumber(i);
-  QTextCursor c(doc);
-  int from = block.position();
-  int to = block.position() + block.length() - 1;
-  if (withBreak) {
-    if (block.next().isValid())
-      ++to;
-    else if (i > 0)
-      --from;
-  }
-  c.setPosition(from);
-  c.setPosition(to, QTextCursor::KeepAnchor);
-  return c;
-}
 
 }  // namespace
 
@@ -60,42 +41,19 @@ int32_t TElMemoImpl::Clamp(int32_t position) const { return std::clamp(position,
 
 // ---- TElMemoStrings ----
 
-int32_t TElMemoStrings::Count() const {
-  const QTextDocument* doc = FOwner.Impl().Doc;
-  return doc->isEmpty() ? 0 : doc->blockCount();
-}
+int32_t TElMemoStrings::Count() const { return Controls::DocumentLineCount(*FOwner.Impl().Doc); }
 
-Rtl::String TElMemoStrings::Get(int32_t index) const {
-  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
-  return FromQ(FOwner.Impl().Doc->findBlockByNumber(index).text());
-}
+Rtl::String TElMemoStrings::Get(int32_t index) const { return FromQ(Controls::DocumentLine(*FOwner.Impl().Doc, index).text()); }
 
 void TElMemoStrings::Put(int32_t index, const Rtl::String& s) {
-  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
-  QTextCursor c = SelectLine(FOwner.Impl().Doc, index, false);
-  c.insertText(DocumentText(s));
+  Controls::ReplaceDocumentLine(*FOwner.Impl().Doc, index, DocumentText(s));
 }
 
 void TElMemoStrings::Insert(int32_t index, const Rtl::String& s) {
-  const int32_t n = Count();
-  if (index < 0 || index > n) throw Rtl::Exception(u"List index out of bounds");
-  QTextDocument* doc = FOwner.Impl().Doc;
-  QTextCursor c(doc);
-  if (n == 0) {
-    c.insertText(DocumentText(s));
-  } else if (index == n) {
-    c.movePosition(QTextCursor::End);
-    c.insertText(QChar(u'\n') + DocumentText(s));
-  } else {
-    c.setPosition(doc->findBlockByNumber(index).position());
-    c.insertText(DocumentText(s) + QChar(u'\n'));
-  }
+  Controls::InsertDocumentLine(*FOwner.Impl().Doc, index, DocumentText(s));
 }
 
-void TElMemoStrings::Delete(int32_t index) {
-  if (index < 0 || index >= Count()) throw Rtl::Exception(u"List index out of bounds");
-  SelectLine(FOwner.Impl().Doc, index, true).removeSelectedText();
-}
+void TElMemoStrings::Delete(int32_t index) { Controls::DeleteDocumentLine(*FOwner.Impl().Doc, index); }
 
 void TElMemoStrings::Clear() { FOwner.Impl().Doc->clear(); }
 

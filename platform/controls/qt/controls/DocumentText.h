@@ -3,6 +3,7 @@
 // the editors built on one (rich edit, memo).
 #include <QString>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <string_view>
 #include "rtl/String.h"
 
@@ -19,5 +20,16 @@ Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText);
 int32_t SelectionLength(const QTextCursor& cursor);
 QTextCursor WithSelectionStart(QTextCursor cursor, int32_t start, int32_t end);
 QTextCursor WithSelectionLength(QTextCursor cursor, int32_t length, int32_t end);
+
+// The document's paragraphs as the lines of a string list: an empty
+// document has none. Indices outside the lines raise EStringListError.
+int32_t DocumentLineCount(const QTextDocument& doc);
+QTextBlock DocumentLine(const QTextDocument& doc, int32_t index);
+// The line's text without its break.
+void ReplaceDocumentLine(QTextDocument& doc, int32_t index, const QString& text);
+// A new line before line index; index == count appends one.
+void InsertDocumentLine(QTextDocument& doc, int32_t index, const QString& text);
+// Removes the line with one break: its own, or the one before the last line.
+void DeleteDocumentLine(QTextDocument& doc, int32_t index);
 
 }  // namespace Controls
