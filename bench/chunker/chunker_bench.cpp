@@ -2,9 +2,6 @@
 // file in the same folder, in alternating turns:
 //   chunker_bench SOURCE WORKDIR [--rounds=N] [--chunk-size=N]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerProcess.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
 
@@ -41,21 +39,9 @@ void Clean(std::initializer_list<const char*> names) {
   }
 }
 
-// Runs a command (optionally with stdout to a file) and waits for it.
+// Runs a command (optionally with stdout to a file); true when it succeeded.
 bool Run(std::vector<std::string> args, const std::string& stdoutFile = "") {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!stdoutFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return QxBench::RunPeer(std::move(args), stdoutFile) == 0;
 }
 
 void SplitOurs(benchmark::State& state) {

@@ -2,8 +2,6 @@
 // alternating turns: comparer_bench SAME1 SAME2 EARLY1 EARLY2 [--rounds=N]
 // SAME1/SAME2 are identical; EARLY1/EARLY2 differ in their first block.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerProcess.h"
 #include "file_comparer.h"
 
 namespace {
@@ -35,18 +34,14 @@ void Ours(benchmark::State& state, const FilePair& files) {
 
 // Runs `cmp -s` and waits for it; exit status 0 means identical, 1 different.
 void Cmp(benchmark::State& state, const FilePair& files) {
+  const int expected = files.identical ? 0 : 1;
   for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("cmp"), const_cast<char*>("-s"), const_cast<char*>(files.first.c_str()),
-                               const_cast<char*>(files.second.c_str()), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "cmp", nullptr, nullptr, argv.data(), environ) != 0) {
+    const int status = QxBench::RunPeer({"cmp", "-s", files.first, files.second});
+    if (status < 0) {
       state.SkipWithError("cannot start cmp");
       break;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const int expected = files.identical ? 0 : 1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) state.SkipWithError("wrong cmp status");
+    if (status != expected) state.SkipWithError("wrong cmp status");
   }
 }
 

@@ -1,9 +1,6 @@
 // The iterator's walk and file pass against find on the same tree, in
 // alternating turns: iterator_bench HEAD [--rounds=N]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "MyFileHandling.h"
+#include "PeerProcess.h"
 #include "rtl/Application.h"
 
 namespace {
@@ -53,21 +51,12 @@ void Ours(benchmark::State& state, const std::string& head) {
 // find HEAD -type f -printf '%p %s %T@\n' >/dev/null
 void Find(benchmark::State& state, const std::string& head) {
   for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("find"), const_cast<char*>(head.c_str()), const_cast<char*>("-type"),
-                               const_cast<char*>("f"), const_cast<char*>("-printf"), const_cast<char*>("%p %s %T@\n"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const int status = QxBench::RunPeer({"find", head, "-type", "f", "-printf", "%p %s %T@\n"}, "/dev/null");
+    if (status < 0) {
       state.SkipWithError("cannot start find");
       break;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("find failed");
+    if (status != 0) state.SkipWithError("find failed");
   }
 }
 
