@@ -29,6 +29,8 @@ using Perusedir::TPeruseDir;
 using Perusedir::TProcessingAFileEvent;
 using Perusedir::TZipReadingEvent;
 using Perusedir::TZipStartReadingEvent;
+// Zip entries: the name a user is shown beside the name that opens the file.
+using Perusedir::ShownName;
 
 // One listing per folder slot; a slot may be empty.
 using TFolderfulArray = std::vector<std::unique_ptr<TFolderful>>;

@@ -66,6 +66,15 @@ struct TMySearchRec {
   String ExtractedName;     // ... and the full name of its extracted copy
 };
 
+// ---- zip entries: the name shown and the name opened ----
+// A file on disk is shown under its full name. An entry of a zip archive is
+// shown under the archive it came from, "<archive's full name>/<entry name>"
+// (".../arquivo/cartas.zip/carta-1.txt"). That name cannot be opened: the
+// full name handed out everywhere else (fGetAFullname, OnProcessingAFile's
+// FullName, DetailedListOfAllFiles, FoundMatch) stays the extracted copy's,
+// which can. FullName is the name the iterator handed out with sr.
+String ShownName(const String& FullName, const TMySearchRec& sr);
+
 class TPeruseDir;
 
 using TFoundDirEvent = std::function<void(const String& DirName)>;
@@ -173,6 +182,8 @@ public:
   const String& fGetDirName() const { return FDirName; }
   String fGetAFullname(int32_t j) const;
   const String& fGetAShortName(int32_t j) const;
+  // File j as a user is shown it: see ShownName.
+  String fGetAShownName(int32_t j) const;
   const TMySearchRec& fGetASearchRec(int32_t j) const;
   void fSetSort(TMySearchRecSort order);
 

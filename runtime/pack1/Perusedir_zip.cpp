@@ -62,6 +62,16 @@ bool IsRegularOfSize(const String& fileName, int64_t size) {
 
 }  // namespace
 
+String ShownName(const String& FullName, const TMySearchRec& sr) {
+  if (sr.ZipFile.empty()) return FullName;
+  return sr.ZipFile + u"/" + sr.ZipEntryName;
+}
+
+String TFolderful::fGetAShownName(int32_t j) const {
+  const TMySearchRec& r = At(j);
+  return ShownName(fGetAFullname(j), r);
+}
+
 void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, const String& reason) {
   LastZipProblem = {zipFile, entry, reason};
   if (OnZipProblem) OnZipProblem(this);

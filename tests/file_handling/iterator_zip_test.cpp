@@ -83,6 +83,14 @@ TEST_F(IteratorZip, EntriesAreExtractedListedAndReused) {
   EXPECT_EQ(QxTest::ReadAll(Rtl::FromUtf8(fullNames[1])), "first");
   EXPECT_EQ(QxTest::ReadAll(Rtl::FromUtf8(fullNames[2])), "second!");
   EXPECT_EQ(U8(it.FoundMatch(u"TWO.TXT")), fullNames[2]);
+  // Shown under the archive; a file on disk as it is.
+  const Perusedir::TFolderful* listing = it.fGetOneFolderful(0);
+  ASSERT_NE(listing, nullptr);
+  std::vector<std::string> shown;
+  for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) shown.push_back(U8(listing->fGetAShownName(j)));
+  EXPECT_EQ(shown, (std::vector<std::string>{U8(tmp.Path()) + "a.txt", zip + "/one.txt", zip + "/dir/two.txt"}));
+  EXPECT_EQ(U8(MyFileHandling::ShownName(Rtl::FromUtf8(fullNames[2]), records[2])), zip + "/dir/two.txt");
+  EXPECT_EQ(U8(MyFileHandling::ShownName(Rtl::FromUtf8(fullNames[0]), records[0])), fullNames[0]);
 
   // A later walk finds the copies already there.
   struct stat before{}, after{};

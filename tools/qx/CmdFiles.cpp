@@ -65,7 +65,8 @@ int RunFiles(const FilesOptions& o) {
     char head[32];
     std::snprintf(head, sizeof head, "%d\t", ++number);
     out += head;
-    out += Utf8(fullName);
+    // A zip entry under its archive; the extracted copy is an internal detail.
+    out += Utf8(Perusedir::ShownName(fullName, sr));
     out += '\t';
     out += std::to_string(sr.Size);
     out += '\n';
