@@ -13,6 +13,7 @@
 #include "File_utils.h"
 #include "MyFileHandling.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -116,12 +117,13 @@ TEST(DriveAndFolderExist, IsTrueOnlyForAFolderThatCanBeListed) {
 }
 
 TEST(DriveAndFolderExist, IsFalseForAFolderThatCannotBeRead) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   QxTest::TempDir dir;
   dir.Write("locked/f.txt", "f");
   const std::string locked = Rtl::ToUtf8(dir.Path() + u"locked");
+  QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir.Path()));
   ASSERT_EQ(::chmod(locked.c_str(), 0300), 0);
-  EXPECT_FALSE(File_utils::DriveAndFolderExist(dir.Path() + u"locked/"));
+  const int seen = QxTest::RunUnprivileged([&] { return File_utils::DriveAndFolderExist(dir.Path() + u"locked/") ? 1 : 0; });
+  EXPECT_EQ(seen, 0) << "1: an unreadable folder was taken as one that can be listed";
   ::chmod(locked.c_str(), 0700);
 }
 
