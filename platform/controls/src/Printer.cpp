@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "PrinterPdfFile.h"
 #include "controls/Printers.h"
 #include "controls/QtBridge.h"
 #include "rtl/Files.h"
@@ -31,8 +32,15 @@ QPageSize::PageSizeId PageSizeOf(TPrinterPaper paper) { return paper == ppLetter
 
 }  // namespace
 
-TPrinter::TPrinter() : FDevice(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TPrinter::TPrinter() {
   FCanvas = std::make_unique<TPrinterCanvas>(*this);
+  NewDevice();
+}
+
+// A QPrinter that was aborted writes nothing in its next job, so each abort
+// is followed by a fresh device with the same settings.
+void TPrinter::NewDevice() {
+  FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
   FDevice->setFullPage(true);
   FDevice->setPageSize(QPageSize(PageSizeOf(FPaper)));
   ApplyDestination();
@@ -88,12 +96,15 @@ void TPrinter::BeginDoc() {
   if (FPrinterName.empty()) {
     FJobFile = PdfFileName();
     if (FJobFile.empty()) throw EPrinter(u"Cannot make a private folder for print files in " + Rtl::GetTempDir());
-    FDevice->setOutputFileName(ToQtString(FJobFile));
+    FPdfFile = std::make_unique<TPdfJobFile>(FJobFile);
+    FDevice->setOutputFileName(ToQtString(FPdfFile->WriterName()));
   }
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(FDevice.get()))
+  if (!painter->begin(FDevice.get())) {
+    FPdfFile.reset();
     throw EPrinter(FPrinterName.empty() ? u"Cannot create the print file " + FJobFile
                                         : u"Cannot start printing on " + FPrinterName);
+  }
   FPainter = std::move(painter);
   FAborted = false;
   FPageNumber = 1;
@@ -102,7 +113,7 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   if (!Printing()) throw EPrinter(u"Printing not in progress");
-  if (!FDevice->newPage()) throw EPrinter(u"Cannot start a new page");
+  if (!FDevice->newPage()) throw EPrinter(FPdfFile ? FPdfFile->FailureText() : u"Cannot start a new page");
   ++FPageNumber;
 }
 
@@ -110,7 +121,10 @@ void TPrinter::Finish() {
   FCanvas->EndPaint();
   const bool ended = FPainter->end();
   FPainter.reset();
+  // The PDF file takes the target's name only when the whole document is on disk.
+  std::unique_ptr<TPdfJobFile> pdf = std::move(FPdfFile);
   if (!ended) throw EPrinter(u"The print job could not be finished");
+  if (pdf) pdf->Commit();
 }
 
 void TPrinter::EndDoc() {
@@ -125,10 +139,9 @@ void TPrinter::Abort() {
   FCanvas->EndPaint();
   if (FPainter->isActive()) FPainter->end();
   FPainter.reset();
-  if (!FJobFile.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(Rtl::ToPath(FJobFile), ec);
-  }
+  // What was written stays in the sibling, which goes; the target is untouched.
+  FPdfFile.reset();
+  NewDevice();
 }
 
 int32_t TPrinter::PageWidth() const { return FDevice->pageLayout().fullRectPixels(FDevice->resolution()).width(); }

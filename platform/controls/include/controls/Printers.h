@@ -18,6 +18,7 @@ public:
 };
 
 class TPrinter;
+class TPdfJobFile;
 
 enum TPrinterPaper { ppA4, ppLetter };
 
@@ -67,8 +68,13 @@ public:
   TPrinterPaper Paper() const { return FPaper; }
   void SetPaper(TPrinterPaper v);
 
+  // A PDF job writes beside its file and replaces it only with the whole
+  // document, flushed to disk; a file that is not regular (a device, a FIFO)
+  // is refused by BeginDoc.
   void BeginDoc();
   void NewPage();
+  // Raises EPrinter with the reason when the document could not be written
+  // completely; the file being written is then removed.
   void EndDoc();
   // Ends the job without printing it: a PDF file being written is removed.
   void Abort();
@@ -91,6 +97,7 @@ public:
   QPainter* Painter() const { return FPainter.get(); }
 
 private:
+  void NewDevice();
   void ApplyDestination();
   void Finish();
   Rtl::String FTitle;
@@ -104,6 +111,7 @@ private:
   std::unique_ptr<QPrinter> FDevice;
   std::unique_ptr<QPainter> FPainter;
   std::unique_ptr<TPrinterCanvas> FCanvas;
+  std::unique_ptr<TPdfJobFile> FPdfFile;
 };
 
 // The application's printer, created on first use.
