@@ -16,7 +16,7 @@ inline constexpr TResourceString _QXChangeDisk{"_QXChangeDisk", u"Change Disk"};
 inline constexpr TResourceString _QXInsertDisk{"_QXInsertDisk", u"Insert disk "};
 inline constexpr TResourceString _QXIn{"_QXIn", u" in "};
 inline constexpr TResourceString _QXNoRoom{"_QXNoRoom", u"No room"};
-inline constexpr TResourceString _QXPressOKToDeleteA{"_QXPressOKToDeleteA", u"Press OK to delete all files on "};
+inline constexpr TResourceString _QXPressOKToDeleteA{"_QXPressOKToDeleteA", u"Press OK to delete "};
 inline constexpr TResourceString _QXOrFormatItYoursel{"_QXOrFormatItYoursel", u"or format it yourself before proceeding"};
 inline constexpr TResourceString _QXCopyFailure{"_QXCopyFailure", u"Copy failure"};
 inline constexpr TResourceString _QXZipOperationFailed{"_QXZipOperationFailed", u"Zip operation failed"};
@@ -26,6 +26,14 @@ inline constexpr TResourceString _QXTooManyChunks{"_QXTooManyChunks", u"Chunk si
 inline constexpr TResourceString _QXFileTooLargeToSplit{"_QXFileTooLargeToSplit", u"File too large to split (2 GB or more): "};
 inline constexpr TResourceString _QXChunkTooShort{"_QXChunkTooShort", u"Chunk file too short: "};
 inline constexpr TResourceString _QXChunkWouldReplaceSource{"_QXChunkWouldReplaceSource", u"A chunk file would replace the file being split: "};
+
+// ---- chunker: replacing and clearing chunk files ----
+inline constexpr TResourceString _QXChunkFileOn{"_QXChunkFileOn", u" chunk file on "};
+inline constexpr TResourceString _QXChunkFilesOn{"_QXChunkFilesOn", u" chunk files on "};
+inline constexpr TResourceString _QXReplaceChunkSet{"_QXReplaceChunkSet", u"Replace chunk set"};
+inline constexpr TResourceString _QXChunkFileOfSetExists{"_QXChunkFileOfSetExists", u" chunk file of this set already exists in "};
+inline constexpr TResourceString _QXChunkFilesOfSetExist{"_QXChunkFilesOfSetExist", u" chunk files of this set already exist in "};
+inline constexpr TResourceString _QXPressOKToReplaceThem{"_QXPressOKToReplaceThem", u"Press OK to replace them"};
 
 // ---- comparer ----
 inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};

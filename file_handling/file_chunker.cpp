@@ -1,5 +1,7 @@
 #include "file_chunker.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -9,7 +11,7 @@
 #include "MyFileStuffConst.h"
 #include "Myfilestreamu.h"
 #include "Mykpsmall.h"
-#include "File_utils.h"
+#include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -25,18 +27,7 @@ using Rtl::LoadResString;
 // ---- TMyFileStream ----
 
 int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
-  if (Count < 0) throw Rtl::EReadError(u"Negative copy count");
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(Count, layout::CopyBlockSize)));
-  uint32_t crc = 0;
-  int32_t remaining = Count;
-  while (remaining > 0) {
-    const int32_t m = std::min(remaining, layout::CopyBlockSize);
-    Source.ReadBuffer(buffer.data(), m);
-    crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
-    WriteBuffer(buffer.data(), m);
-    remaining -= m;
-  }
-  fChecksum = static_cast<int32_t>(crc);
+  fChecksum = static_cast<int32_t>(files::CopyChecksummed(Source, *this, Count, -1));
   return Count;
 }
 
@@ -93,12 +84,33 @@ bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, b
       AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
     if (!checkSpace) return true;
     if (Rtl::DiskFree(folder) >= need) return true;
-    const Rtl::TModalResult answer =
-        AskOKCancel(LoadResString(_QXPressOKToDeleteA) + folder + u"\r" + LoadResString(_QXOrFormatItYoursel), LoadResString(_QXNoRoom));
-    if (answer != Rtl::TModalResult::mrOk) return false;
-    File_utils::DeleteAllFilesOn(Rtl::IncludeTrailingPathDelimiter(folder), u"*.*");
+    // Room is made only by removing chunk files of earlier sets; the user
+    // is told how many.
+    const std::vector<String> old = fOldChunkFiles(folder);
+    const String count = Rtl::IntToStr(static_cast<int64_t>(old.size()));
+    const String text = LoadResString(_QXPressOKToDeleteA) + count + LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder +
+                        u"\r" + LoadResString(_QXOrFormatItYoursel);
+    if (AskOKCancel(text, LoadResString(_QXNoRoom)) != Rtl::TModalResult::mrOk) return false;
+    for (const String& name : old) Rtl::DeleteFile(name);
     if (Rtl::DiskFree(folder) >= need) return true;
   }
+}
+
+std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
+  std::vector<String> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(Rtl::ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const String name = Rtl::FromPath(it->path().filename());
+    if (!files::IsChunkFileName(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    struct stat st{};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    const std::pair<uint64_t, uint64_t> id{st.st_dev, st.st_ino};
+    // The chunks this run wrote stay, should the disk not have been changed.
+    if (std::find(fWrittenChunks.begin(), fWrittenChunks.end(), id) == fWrittenChunks.end())
+      names.push_back(Rtl::FromPath(it->path()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // ---- writing a set ----
@@ -148,26 +160,37 @@ void TFileChunker::fWriteHeader(Rtl::TStream& chunk) {
 void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
   const String name = fChunks->Get(index);
   // Creating a chunk over the source itself would destroy what is being split.
-  std::error_code ec;
-  if (std::filesystem::equivalent(Rtl::ToPath(name), Rtl::ToPath(fSourcename), ec))
-    throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
-  TMyFileStream chunk(name, Rtl::fmCreate | Rtl::fmShareExclusive);
+  if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
+  // Written beside its name and moved into place once on disk, so that no
+  // chunk is ever cut short under its real name and nothing is written
+  // through a link planted there.
+  files::TPendingFile chunk(name);
+  Rtl::THandleStream& out = chunk.Stream();
   const int64_t room = int64_t{fChunksize} - fComputeOverhead(index);
   const auto P = static_cast<int32_t>(std::min(left, room));
-  try {
-    if (index == 0) fWriteHeader(chunk);
-    fthis_filenum = index;
-    layout::WriteLE<int32_t>(chunk, fthis_filenum);
-    chunk.MyCopyFrom(data, P);
-    layout::WriteLE<int32_t>(chunk, chunk.Checksum());
-  } catch (...) {
-    // A chunk cut short must not pass for one of the set.
-    Rtl::DeleteFile(name);
-    throw;
-  }
+  if (index == 0) fWriteHeader(out);
+  fthis_filenum = index;
+  layout::WriteLE<int32_t>(out, fthis_filenum);
+  const uint32_t checksum = files::CopyChecksummed(data, out, P, out.Handle());
+  layout::WriteLE<int32_t>(out, static_cast<int32_t>(checksum));
+  chunk.MoveInto();
+  struct stat st{};
+  if (::stat(Rtl::ToUtf8(name).c_str(), &st) == 0) fWrittenChunks.emplace_back(st.st_dev, st.st_ino);
   left -= P;
   if (left <= fChunksize) need = left;
   if (OnChunkMade) OnChunkMade(name, index + 1, fOut_of);
+}
+
+bool TFileChunker::fConfirmReplacingSet() {
+  int32_t existing = 0;
+  for (int32_t k = 0; k < fOut_of; ++k) {
+    struct stat st{};
+    if (::lstat(Rtl::ToUtf8(fAChunkfilename(fDirCreating, k, fOut_of)).c_str(), &st) == 0) ++existing;
+  }
+  if (existing == 0) return true;
+  const String text = Rtl::IntToStr(existing) + LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
+                      FolderOrRoot(fDirCreating) + u"\r" + LoadResString(_QXPressOKToReplaceThem);
+  return AskOKCancel(text, LoadResString(_QXReplaceChunkSet)) == Rtl::TModalResult::mrOk;
 }
 
 int32_t TFileChunker::MakeChunkFiles() {
@@ -186,7 +209,7 @@ int32_t TFileChunker::MakeChunkFiles() {
   if (fZiptoo)
     haveData = fZipSource(data);
   else
-    data = std::make_unique<Rtl::TFileStream>(fSourcename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    data = files::OpenRegularForReading(fSourcename);
 
   try {
     if (haveData) {
@@ -196,7 +219,10 @@ int32_t TFileChunker::MakeChunkFiles() {
       fChunks->Clear();
       int64_t need = fChunksize;
       const String measured = FolderOrRoot(fDirCreating);
-      for (int32_t k = 0;;) {
+      fWrittenChunks.clear();
+      files::RemoveLeftovers(measured, files::IsChunkFileName);
+      processing = fConfirmReplacingSet();
+      for (int32_t k = 0; processing;) {
         if (OnNewDiskNeeded && fWaitForNewDisk)
           OnNewDiskNeeded(k + 1);
         else if (Rtl::DiskFree(measured) < need)

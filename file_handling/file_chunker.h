@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "rtl/Component.h"
 #include "rtl/DateTime.h"
@@ -117,16 +119,26 @@ private:
   int32_t fCountChunks(int64_t dataSize) const;
   void fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need);
   void fWriteHeader(Rtl::TStream& chunk);
+  // Asks before chunk files of the set to be written are replaced; false
+  // when the user keeps them.
+  bool fConfirmReplacingSet();
+  // The chunk files in folder that the "No room" answer may delete: those of
+  // other sets and earlier runs, never one this run wrote.
+  std::vector<String> fOldChunkFiles(const String& folder) const;
   // Reads the header fields into the component; false when they cannot be real.
   bool fReadHeader(Rtl::TStream& chunk);
   // Restores one chunk into the joined file; true when it passed its checks.
-  bool fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t restored);
+  bool fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t restored);
+  // True when RestoredName is one of the set's chunk files.
+  bool fTargetIsInTheSet() const;
   // Unpacks the single entry of the joined archive into unpacked; false when
   // that fails.
   bool fUnzipRestored(const String& joined, const String& unpacked);
   void fApplySourceAttributes(const String& fileName);
 
   std::unique_ptr<Rtl::TStringList> fChunks;
+  // Device and inode of every chunk the running MakeChunkFiles wrote.
+  std::vector<std::pair<uint64_t, uint64_t>> fWrittenChunks;
   String fFirstFileInSet;
   String fRestoredName;
   String fDirCreating;

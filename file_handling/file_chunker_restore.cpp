@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "MyFileStuffConst.h"
 #include "My_string_functions.h"
@@ -14,11 +15,12 @@
 #include "Mykpsmall.h"
 #include "Wingenok.h"
 #include "file_chunker.h"
+#include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
-#include "rtl/SiblingFile.h"
+#include "rtl/SafeFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace file_chunker {
@@ -44,6 +46,12 @@ bool IsPlainFileName(const String& part) {
   return !part.empty() && part != u"." && part != u".." && part.find(u'\0') == String::npos;
 }
 
+// The folder that holds a file, without a trailing '/' ("/" for the root).
+String FolderOf(const String& fileName) {
+  String folder = Rtl::ExtractFileDir(Rtl::ExpandFileName(fileName));
+  return folder.empty() ? String(u"/") : folder;
+}
+
 // The folder of a chunk name, without a trailing '/' ("" for the root).
 String ChunkFolderOf(const String& chunkName) {
   String folder = Rtl::ExtractFilePath(Rtl::ExpandFileName(chunkName));
@@ -51,28 +59,24 @@ String ChunkFolderOf(const String& chunkName) {
   return folder;
 }
 
-// A file created beside the target for the restore to write into; it is
-// removed again unless it was moved into place.
-class TPendingFile {
+// A copy of the file a restore replaces, made beside "<file>.bak" and moved
+// over it only once the restored file is about to take the file's place.
+class TPendingBackup {
 public:
-  explicit TPendingFile(const String& target) : fName(Rtl::CreateSiblingFile(target)) {}
-  ~TPendingFile() {
-    if (!fName.empty()) Rtl::DeleteFile(fName);
+  explicit TPendingBackup(const String& original) : fBackup(original + u".bak") {
+    auto in = files::OpenRegularForReading(original);
+    std::vector<uint8_t> buffer(1 << 20);
+    for (;;) {
+      const int64_t n = in->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+      if (n < 0) throw Rtl::EReadError(Rtl::FileErrorText(u"Cannot read file", original, errno));
+      if (n == 0) break;
+      fBackup.Write(buffer.data(), static_cast<size_t>(n));
+    }
   }
-  TPendingFile(const TPendingFile&) = delete;
-  TPendingFile& operator=(const TPendingFile&) = delete;
-  const String& Name() const { return fName; }
-  // Renames the file to newName; false (and the file stays pending) when
-  // that fails.
-  bool MoveTo(const String& newName, std::error_code& ec) {
-    std::filesystem::rename(Rtl::ToPath(fName), Rtl::ToPath(newName), ec);
-    if (ec) return false;
-    fName.clear();
-    return true;
-  }
+  void Commit() { fBackup.Commit(); }
 
 private:
-  String fName;
+  Rtl::TSafeFile fBackup;
 };
 
 // The replacement keeps the permission bits of the file it replaces, as a
@@ -112,7 +116,8 @@ bool TFileChunker::fFindHeaderInfo() {
   const String chunkName = fSourcename;
   bool valid = false;
   {
-    Rtl::TFileStream chunk(chunkName, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    auto stream = files::OpenRegularForReading(chunkName);
+    Rtl::TStream& chunk = *stream;
     valid = fReadHeader(chunk);
     // Chunk 1 of a set of several is exactly ChunkSize bytes, of a set of one
     // at most that.
@@ -126,14 +131,18 @@ bool TFileChunker::fFindHeaderInfo() {
   const String folder = ChunkFolderOf(chunkName);
   fChunks->Reserve(static_cast<size_t>(fOut_of));
   for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
+  // Chunk 1 is the file named, whatever its name.
+  fChunks->Put(0, chunkName);
+  fFirstFileInSet = chunkName;
   return true;
 }
 
-bool TFileChunker::fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t restored) {
+bool TFileChunker::fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t restored) {
   const String name = fChunks->Get(index);
   bool passed = true;
   {
-    Rtl::TFileStream chunk(name, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+    auto stream = files::OpenRegularForReading(name);
+    Rtl::TStream& chunk = *stream;
     int64_t overhead = layout::ChunkOverhead;
     if (index == 0) {
       const int64_t start = chunk.Position();
@@ -151,9 +160,9 @@ bool TFileChunker::fRestoreChunk(int32_t index, TMyFileStream& joined, int32_t r
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits || !passed) return false;
-    joined.MyCopyFrom(chunk, static_cast<int32_t>(dataSize));
+    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), -1);
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    passed = ftest_CheckSum == joined.Checksum();
+    passed = ftest_CheckSum == static_cast<int32_t>(copied);
   }
   if (fthis_filenum != restored) passed = false;
   if (index == 0 && Rtl::ExtractFileNameAnyDelimiter(fSourcename) != Rtl::ExtractFileName(fRestoredName)) passed = false;
@@ -180,59 +189,75 @@ void TFileChunker::fApplySourceAttributes(const String& fileName) {
   if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
+bool TFileChunker::fTargetIsInTheSet() const {
+  const String target = Rtl::ExpandFileName(fRestoredName);
+  for (int32_t j = 0; j < fChunks->Count(); ++j) {
+    const String chunk = fChunks->Get(j);
+    if (Rtl::ExpandFileName(chunk) == target || files::SameFile(chunk, fRestoredName)) return true;
+  }
+  return false;
+}
+
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) return false;
+  // Restoring over a chunk of the set would destroy it, and deleting the
+  // chunks afterwards the restored file.
+  if (fTargetIsInTheSet()) return processing = false;
   const bool replacing = Rtl::FileExists(fRestoredName);
-  if (replacing) processing = Wingenok::OKToOverwriteWithBackup(fRestoredName);
+  if (replacing) processing = Wingenok::AskOKToOverwriteWithBackup(fRestoredName);
   if (!processing) return false;
   // Renaming over the target would get past a target that may not be
   // written; it is refused as writing into it would be.
   if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
     throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
+  // Files a killed restore of this target left beside it.
+  const String targetPart = Rtl::ExtractFileName(fRestoredName);
+  files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) { return base == targetPart || base == targetPart + u".bak"; });
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
-  TPendingFile joined(fRestoredName);
+  files::TPendingFile joined(fRestoredName);
   const int32_t names = fChunks->Count();
-  {
-    TMyFileStream stream(joined.Name(), Rtl::fmOpenReadWrite | Rtl::fmShareExclusive);
-    for (int32_t j = 0; j < names; ++j) {
-      if (!processing) continue;
-      const String name = fChunks->Get(j);
-      if (OnNewDiskNeeded && fWaitForNewDisk)
-        OnNewDiskNeeded(j + 1);
-      else
-        processing = fGetNewDisk(j + 1, fChunksize, name, false);
-      Mykpsmall::MyYieldProcess();
-      if (fRestoreChunk(j, stream, restored))
-        ++restored;
-      else
-        processing = false;
-      if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
-    }
+  for (int32_t j = 0; j < names; ++j) {
+    if (!processing) continue;
+    const String name = fChunks->Get(j);
+    if (OnNewDiskNeeded && fWaitForNewDisk)
+      OnNewDiskNeeded(j + 1);
+    else
+      processing = fGetNewDisk(j + 1, fChunksize, name, false);
+    Mykpsmall::MyYieldProcess();
+    if (fRestoreChunk(j, joined.Stream(), restored))
+      ++restored;
+    else
+      processing = false;
+    if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
   }
   if (restored != names) return false;
 
-  std::optional<TPendingFile> unpacked;
+  std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
+    joined.Finish();
     unpacked.emplace(fRestoredName);
     if (!fUnzipRestored(joined.Name(), unpacked->Name())) {
       // Keep the joined archive, never over a file already there.
       const String kept = fRestoredName + u".zip";
-      std::error_code ec;
-      if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveTo(kept, ec);
+      if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveInto(kept);
       return false;
     }
   }
-  TPendingFile& finished = unpacked ? *unpacked : joined;
+  files::TPendingFile& finished = unpacked ? *unpacked : joined;
   if (replacing) KeepPermissionsOf(fRestoredName, finished.Name());
   fApplySourceAttributes(finished.Name());
-  std::error_code ec;
-  if (!finished.MoveTo(fRestoredName, ec)) throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot replace file", fRestoredName, ec.value()));
+  // The restored file is on disk before it takes the target's place, and
+  // the backup of the target is complete before that.
+  finished.Finish();
+  if (replacing) TPendingBackup(fRestoredName).Commit();
+  finished.MoveInto();
   // Chunks go only once the file they make up is in place.
   if (fDeleteChunksAfterwards)
-    for (int32_t j = 0; j < names; ++j) Rtl::DeleteFile(fChunks->Get(j));
+    for (int32_t j = 0; j < names; ++j)
+      if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
   return true;
 }
 

@@ -39,27 +39,30 @@ TEST(ChunkerDiskDialogue, ChangeDiskWithoutSpaceCheckGoesOnWhateverTheAnswer) {
   EXPECT_TRUE(boxes.requests.empty());
 }
 
-TEST(ChunkerDiskDialogue, NoRoomOKEmptiesOnlyTheChunkFolder) {
+TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
   TempDir dir;
   const Rtl::String folder = dir.Path() + u"disk";
-  dir.Write("disk/old.tmp", "old");
-  dir.Write("disk/.hidden", "h");
-  dir.Write("disk/keep/inner.txt", "inner");
-  dir.Write("beside.txt", "beside");
+  dir.Write("disk/chunk 1 of 2.tmp", "old");
+  dir.Write("disk/chunk 2 of 2.tmp", "old");
+  const std::vector<std::string> kept = {"disk/thesis.txt", "disk/.hidden", "disk/chunk 01 of 2.tmp", "disk/chunk 3 of 2.tmp",
+                                         "disk/chunk 1 of 2.tmp.txt", "disk/keep/chunk 1 of 1.tmp", "beside.txt"};
+  for (const std::string& name : kept) dir.Write(name, name);
+  std::filesystem::create_symlink(Rtl::ToPath(dir.Path() + u"beside.txt"), Rtl::ToPath(folder + u"/chunk 1 of 3.tmp"));
   TProbeChunker c;
-  // Room never comes: OK empties the folder and asks again, then Cancel.
+  // Room never comes: OK deletes and asks again, then Cancel.
   TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrCancel});
   EXPECT_FALSE(c.fGetNewDisk(2, INT64_MAX, folder, true));
   ASSERT_EQ(boxes.requests.size(), 4u);
   EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 2 in " + folder);
   EXPECT_EQ(boxes.requests[1].Caption, kNoRoomCaption);
-  EXPECT_EQ(boxes.requests[1].Text, u"Press OK to delete all files on " + folder + u"\ror format it yourself before proceeding");
+  EXPECT_EQ(boxes.requests[1].Text, u"Press OK to delete 2 chunk files on " + folder + u"\ror format it yourself before proceeding");
   EXPECT_EQ(boxes.requests[1].Icon, Rtl::TMsgIcon::Warning);
   EXPECT_EQ(boxes.requests[2].Text, u"Insert disk 2 in " + folder);  // the same folder, not its parent
-  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/old.tmp")));
-  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/.hidden")));
-  EXPECT_EQ(ReadAll(folder + u"/keep/inner.txt"), "inner");
-  EXPECT_EQ(ReadAll(dir.Path() + u"beside.txt"), "beside");
+  EXPECT_EQ(boxes.requests[3].Text, u"Press OK to delete 0 chunk files on " + folder + u"\ror format it yourself before proceeding");
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/chunk 1 of 2.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/chunk 2 of 2.tmp")));
+  for (const std::string& name : kept) EXPECT_EQ(ReadAll(dir.Path() + Rtl::FromUtf8(name)), name);
+  EXPECT_TRUE(std::filesystem::is_symlink(Rtl::ToPath(folder + u"/chunk 1 of 3.tmp")));
 }
 
 TEST(ChunkerDiskDialogue, RoomAfterTheDiskChangeGoesOn) {
@@ -101,8 +104,10 @@ protected:
     disk_ = dir_.Path() + u"mnt/chunks";
     ASSERT_TRUE(Rtl::ForceDirectories(disk_));
     // Fill the volume so that less than one chunk fits.
-    filler_ = disk_ + u"/filler.bin";
-    dir_.Write("mnt/chunks/filler.bin", std::string(static_cast<size_t>(Rtl::DiskFree(disk_) - 40000), 'f'));
+    // The room is taken by a chunk of an earlier set, beside a file of the user's.
+    dir_.Write("mnt/chunks/thesis.txt", "thesis");
+    filler_ = disk_ + u"/chunk 1 of 9.tmp";
+    dir_.Write("mnt/chunks/chunk 1 of 9.tmp", std::string(static_cast<size_t>(Rtl::DiskFree(disk_) - 40000), 'f'));
     ASSERT_LT(Rtl::DiskFree(disk_), 100000);
     dir_.Write("mnt/chunks/sub/kept.txt", "kept");
     data_ = PatternBytes(150000);
@@ -127,6 +132,7 @@ TEST_F(ChunkerFullDisk, NoRoomOKDeletesTheOldFilesAndWritesTheSet) {
   EXPECT_EQ(boxes.requests[1].Caption, kNoRoomCaption);
   EXPECT_FALSE(Rtl::FileExists(filler_));
   EXPECT_EQ(ReadAll(disk_ + u"/sub/kept.txt"), "kept");
+  EXPECT_EQ(ReadAll(disk_ + u"/thesis.txt"), "thesis");
 
   TProbeChunker restorer;
   restorer.SetSourcename(disk_ + u"/chunk 1 of 2.tmp");

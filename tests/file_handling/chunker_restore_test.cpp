@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -57,9 +62,12 @@ protected:
   // (0: any count) of chunks of chunkSize bytes.
   void MakeSet(const std::string& data, int32_t chunkSize, int expected, bool zip = false) {
     source_ = dir_.Write("src/big.txt", data);
-    sourceTime_ = Rtl::EncodeDateTime(2020, 5, 17, 10, 30, 12, 0);
-    ASSERT_TRUE(Rtl::FileSetDateTime(source_, sourceTime_));
+    // A whole second, as most files have.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1589711412, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Rtl::ToUtf8(source_).c_str(), times, 0), 0);
+    sourceTime_ = Rtl::FileGetDateTime(source_);
     file_chunker::TFileChunker writer(nullptr);
+    TBoxRecorder replace({TModalResult::mrOk});
     writer.SetSourcename(source_);
     writer.SetChunkSize(chunkSize);
     writer.SetDirCreating(setDir_);
@@ -101,7 +109,12 @@ TEST_F(ChunkerRestore, RestoresTheSetWithAttributesAndTime) {
   EXPECT_EQ(c.Sourcename(), source_);
   EXPECT_EQ(c.ChunkerFilenames().Count(), 3);
   EXPECT_EQ(ReadAll(Restored()), data);
-  EXPECT_NEAR(Rtl::FileGetDateTime(Restored()), sourceTime_, 1.0 / 86400);
+  // The very second, not a hair before it.
+  struct stat restoredStat{}, sourceStat{};
+  ASSERT_EQ(::stat(Rtl::ToUtf8(Restored()).c_str(), &restoredStat), 0);
+  ASSERT_EQ(::stat(Rtl::ToUtf8(source_).c_str(), &sourceStat), 0);
+  EXPECT_EQ(restoredStat.st_mtim.tv_sec, sourceStat.st_mtim.tv_sec);
+  EXPECT_EQ(restoredStat.st_mtim.tv_nsec, 0);
   EXPECT_EQ(Rtl::FileGetAttr(Restored()) & Rtl::faReadOnly, 0);
   for (int k = 1; k <= 3; ++k) EXPECT_FALSE(std::filesystem::exists(Chunk(k)));
 }
@@ -139,7 +152,6 @@ TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
     SCOPED_TRACE(at);
     MakeSet(data, room + 8, 4);
     PatchByte(Chunk(3), dataStart + at);
-    Rtl::DeleteFile(Restored() + u".bak");
     dir_.Write("restored/big.txt", "precious");
     TProbeChunker c;
     Prepare(c);
@@ -152,8 +164,7 @@ TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
     // The target is as it was, nothing half-joined is left beside it, and
     // the set is whole for another try.
     EXPECT_EQ(ReadAll(Restored()), "precious");
-    EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
   }
 }
@@ -271,6 +282,91 @@ TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
     // The replacement keeps the permissions of the file it replaced.
     EXPECT_EQ(fs::status(Rtl::ToPath(Restored())).permissions(), ownerOnly);
   }
+}
+
+TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
+  const std::string data = PatternBytes(250000);
+  MakeSet(data, 100000, 3);
+  dir_.Write("restored/big.txt", "precious");
+  const Rtl::String victim = dir_.Write("victim.txt", "victim");
+  std::filesystem::create_symlink(Rtl::ToPath(victim), Rtl::ToPath(Restored() + u".bak"));
+  {
+    // A failed restore leaves the target and whatever held the backup's name.
+    PatchByte(Chunk(3), 100);
+    TProbeChunker c;
+    Prepare(c);
+    TBoxRecorder boxes({TModalResult::mrOk});
+    EXPECT_FALSE(c.RestoreAllChunks());
+    EXPECT_EQ(ReadAll(Restored()), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
+    PatchByte(Chunk(3), 100, -1);
+  }
+  TProbeChunker c;
+  Prepare(c);
+  TBoxRecorder boxes({TModalResult::mrOk});
+  ASSERT_TRUE(c.RestoreAllChunks());
+  EXPECT_EQ(ReadAll(Restored()), data);
+  EXPECT_FALSE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
+  EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
+  EXPECT_EQ(ReadAll(victim), "victim");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
+  // A file named like a chunk, split into its own folder and restored there.
+  const std::string data = PatternBytes(1500);
+  const Rtl::String source = dir_.Write("src/chunk 2 of 2.tmp", data);
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(source);
+  writer.SetChunkSize(1000);
+  writer.SetDirCreating(setDir_);
+  ASSERT_EQ(writer.MakeChunkFiles(), 2);
+  n_ = 2;
+  TProbeChunker c;
+  c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
+  c.SetDirRestoring(setDir_);
+  c.SetDeleteAfterRestore(true);
+  TBoxRecorder boxes({TModalResult::mrOk});
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_TRUE(boxes.requests.empty());
+  for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(setDir_)), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  std::filesystem::remove(Chunk(2));
+  ASSERT_EQ(::mkfifo(Chunk(2).c_str(), 0600), 0);
+  TProbeChunker c;
+  Prepare(c);
+  TBoxRecorder boxes({TModalResult::mrOk});
+  try {
+    c.RestoreAllChunks();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open file \"" + Rtl::FromUtf8(Chunk(2)) + u"\": not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Rtl::ToPath(outDir_)));
+}
+
+TEST_F(ChunkerRestore, LeftoversOfAKilledRestoreOfTheTargetGo) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = "restored/big.txt.~" + std::to_string(child) + "-0";
+  const std::string deadBackup = "restored/big.txt.bak.~" + std::to_string(child) + "-3";
+  const std::string running = "restored/big.txt.~1-0";
+  const std::string other = "restored/other.txt.~" + std::to_string(child) + "-0";
+  for (const std::string& name : {dead, deadBackup, running, other}) dir_.Write(name, "torn");
+  TProbeChunker c;
+  Prepare(c);
+  ASSERT_TRUE(c.RestoreAllChunks());
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + Rtl::FromUtf8(dead))));
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + Rtl::FromUtf8(deadBackup))));
+  EXPECT_TRUE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + Rtl::FromUtf8(running))));
+  EXPECT_TRUE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + Rtl::FromUtf8(other))));
 }
 
 TEST_F(ChunkerRestore, ZippedSetIsUnpackedAfterJoining) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -71,6 +73,8 @@ TEST_F(ChunkerWriter, CutsTheDataIntoChunksOfTheRightSizes) {
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.dataSize);
+    std::filesystem::remove_all(Rtl::ToPath(out_));
+    ASSERT_TRUE(Rtl::ForceDirectories(out_));
     chunker_.SetSourcename(Source(c.dataSize));
     chunker_.SetChunkSize(1000);
     const int n = static_cast<int>(c.chunkSizes.size());
@@ -189,6 +193,7 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
 TEST_F(ChunkerWriter, NeverWritesAChunkOverTheSource) {
   const std::string data = PatternBytes(500);
   chunker_.SetSourcename(dir_.Write("out/chunk 1 of 1.tmp", data));
+  ChunkerTest::TBoxRecorder replace({Rtl::TModalResult::mrOk});
   try {
     chunker_.MakeChunkFiles();
     ADD_FAILURE() << "no error";
@@ -196,6 +201,60 @@ TEST_F(ChunkerWriter, NeverWritesAChunkOverTheSource) {
     EXPECT_EQ(e.Message(), u"A chunk file would replace the file being split: " + Rtl::FromUtf8(Out(1, 1)));
   }
   EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(1, 1))), data);
+}
+
+TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  const std::string sound = ReadAll(Rtl::FromUtf8(Out(2, 3)));
+  dir_.Write("out/chunk 2 of 3.tmp", "kept");
+  std::filesystem::remove(Out(3, 3));
+  {
+    ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrCancel});
+    EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].Caption, u"Replace chunk set");
+    EXPECT_EQ(boxes.requests[0].Text, u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
+    EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "kept");
+    EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+  }
+  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
+  EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), sound);
+}
+
+TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
+  const Rtl::String victim = dir_.Write("victim.txt", "victim");
+  std::filesystem::create_symlink(Rtl::ToPath(victim), Out(1, 3));
+  std::filesystem::create_symlink("../created.txt", Out(3, 3));  // dangling
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_EQ(ReadAll(victim), "victim");
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + u"created.txt")));
+  for (int k : {1, 3}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(Out(k, 3))) << k;
+    EXPECT_TRUE(std::filesystem::is_regular_file(Out(k, 3))) << k;
+  }
+}
+
+TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = Out(2, 3) + ".~" + std::to_string(child) + "-0";
+  const std::string running = Out(2, 3) + ".~1-0";  // init never ends
+  const std::string other = Rtl::ToUtf8(out_) + "/notes.txt.~" + std::to_string(child) + "-0";
+  for (const std::string& name : {dead, running, other}) dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(ChunkerWriter, StopFromOnChunkMadeLeavesWrittenChunksAndRaisesCopyFailure) {
@@ -242,6 +301,7 @@ TEST_F(ChunkerWriter, NewDiskEventFiresBeforeEveryChunkOnlyWhenWaiting) {
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_TRUE(asked.empty());
   chunker_.SetWaitForNewDisk(true);
+  ChunkerTest::TBoxRecorder replace({Rtl::TModalResult::mrOk});
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
 }

@@ -147,6 +147,26 @@ TEST_F(ChunkingOntoAFullVolume, TheDialogueIsAskedAndTheFirstChunkStaysWhole) {
   EXPECT_TRUE(std::filesystem::exists(volume_->Filler()));
 }
 
+// "No room" answered OK on the same disk: only the chunk file of an earlier
+// set goes, never the user's file beside it nor the chunk this run wrote.
+TEST_F(ChunkingOntoAFullVolume, NoRoomDeletesOnlyChunksOfEarlierSets) {
+  dir_.Write("mnt/chunks/thesis.txt", std::string(20000, 't'));
+  dir_.Write("mnt/chunks/chunk 1 of 7.tmp", std::string(20000, 'o'));
+  file_chunker::TFileChunker c(nullptr);
+  Chunker(c, Rtl::FromPath(mnt_ / "chunks"));
+  std::vector<std::string> texts;
+  Rtl::TScopedMessageBoxHandler answers([&](const Rtl::TMessageBoxRequest& r) {
+    texts.push_back(Rtl::ToUtf8(r.Text));
+    return texts.size() <= 2 ? TModalResult::mrOk : TModalResult::mrCancel;
+  });
+  EXPECT_THROW(c.MakeChunkFiles(), Rtl::Exception);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[1], "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() + "\ror format it yourself before proceeding");
+  EXPECT_EQ(FileNames(mnt_ / "chunks"), (std::set<std::string>{"chunk 1 of 3.tmp", "thesis.txt"}));
+  EXPECT_EQ(ReadAll(Rtl::FromPath(mnt_ / "chunks" / "thesis.txt")), std::string(20000, 't'));
+  ExpectWhole("chunk 1 of 3.tmp");
+}
+
 TEST_F(ChunkingOntoAFullVolume, AFailedWriteKeepsTheChunksBeforeItWhole) {
   FailTheSecondWrite();
   ExpectWhole("chunk 1 of 3.tmp");

@@ -1,12 +1,14 @@
 // A restore over an existing file whose process is killed half-way: the
-// backup made before writing holds the earlier file, byte for byte, and the
-// chunk set is untouched, so the restore can simply run again.
+// earlier file is untouched, byte for byte, and so is the chunk set, so the
+// restore can simply run again; that run clears what the killed one left.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "TempDir.h"
@@ -74,22 +76,31 @@ protected:
   bool deleteAfter = true;
 };
 
-TEST_F(KilledRestore, TheBackupOfTheEarlierFileSurvives) {
+// Names in the folder of the restored file.
+std::set<std::string> NamesIn(const Rtl::String& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(folder))) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST_F(KilledRestore, TheEarlierFileSurvivesUntouched) {
   RestoreAndGetKilled(2);
-  EXPECT_TRUE(ReadAll(target + u".bak") == earlier) << "the backup does not hold the earlier file";
+  EXPECT_TRUE(ReadAll(target) == earlier) << "the earlier file was changed";
   // Chunks are deleted only once the restored file is whole; those not reached are there.
   for (int i = 3; i <= 4; ++i) EXPECT_TRUE(ReadAll(Chunk(i)) == chunks[static_cast<size_t>(i - 1)]) << "chunk " << i;
 }
 
-// The killed restore leaves the target as it was, so running the restore
-// again backs up the earlier file, not a half-written one.
-TEST_F(KilledRestore, RunningItAgainKeepsTheEarlierFile) {
+// Running the restore again replaces the earlier file, keeps it as the
+// backup, and removes the half-joined file the killed run left.
+TEST_F(KilledRestore, RunningItAgainKeepsTheEarlierFileAndClearsTheLeftover) {
   deleteAfter = false;  // so that the set is whole for the second run
   RestoreAndGetKilled(2);
+  ASSERT_EQ(NamesIn(dir.Path() + u"restored").size(), 2u) << "the killed run left no half-joined file";
   Restore(0);
   EXPECT_TRUE(restored);
   EXPECT_TRUE(ReadAll(target) == data);
   EXPECT_TRUE(ReadAll(target + u".bak") == earlier) << "the backup does not hold the earlier file";
+  EXPECT_EQ(NamesIn(dir.Path() + u"restored"), (std::set<std::string>{"big.bin", "big.bin.bak"}));
 }
 
 }  // namespace

@@ -101,9 +101,12 @@ bool FileSetDateTime(const String& fileName, TDateTime dt) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  double whole = std::floor(unixTime);
+  // An OLE date resolves about a microsecond today: round to the nearest
+  // one, so 19:55:07.000 does not come back a hair earlier as 19:55:06.999.
+  const double micros = std::round(unixTime * 1e6);
+  const double whole = std::floor(micros / 1e6);
   times[1].tv_sec = static_cast<time_t>(whole);
-  times[1].tv_nsec = static_cast<long>((unixTime - whole) * 1e9);
+  times[1].tv_nsec = static_cast<long>(micros - whole * 1e6) * 1000L;
   if (times[1].tv_nsec >= 1000000000L) { times[1].tv_sec += 1; times[1].tv_nsec -= 1000000000L; }
   if (times[1].tv_nsec < 0) times[1].tv_nsec = 0;
   return ::utimensat(AT_FDCWD, ToUtf8(fileName).c_str(), times, 0) == 0;

@@ -1,0 +1,157 @@
+#include "file_chunker_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include "Bare_assemb.h"
+#include "file_chunker_layout.h"
+#include "rtl/Exception.h"
+#include "rtl/Paths.h"
+#include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
+
+namespace file_chunker::files {
+
+TOwnedHandleStream::~TOwnedHandleStream() { Close(); }
+
+int TOwnedHandleStream::Close() {
+  if (FHandle < 0) return 0;
+  const int result = ::close(FHandle) == 0 ? 0 : errno;
+  FHandle = -1;
+  return result;
+}
+
+std::unique_ptr<TOwnedHandleStream> OpenRegularForReading(const String& fileName) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+  const int fd = ::open(Rtl::ToUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
+  auto stream = std::make_unique<TOwnedHandleStream>(fd, fileName);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
+  if (!S_ISREG(st.st_mode)) throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return stream;
+}
+
+TPendingFile::TPendingFile(const String& target) : fTarget(target) {
+  const int fd = Rtl::CreateSiblingFile(target, fName);
+  fStream = std::make_unique<TOwnedHandleStream>(fd, fName);
+}
+
+TPendingFile::~TPendingFile() {
+  fStream.reset();
+  if (!fMoved) ::unlink(Rtl::ToUtf8(fName).c_str());
+}
+
+void TPendingFile::Flush() {
+  if (const int error = Rtl::SyncFile(fStream->Handle()); error != 0)
+    throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", fTarget, error));
+}
+
+void TPendingFile::Finish() {
+  if (fStream->Handle() < 0) return;
+  Flush();
+  if (const int error = fStream->Close(); error != 0) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", fTarget, error));
+}
+
+void TPendingFile::MoveInto(const String& newName) {
+  Finish();
+  // rename replaces a link planted at newName, never what it points to.
+  if (::rename(Rtl::ToUtf8(fName).c_str(), Rtl::ToUtf8(newName).c_str()) != 0)
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", newName, errno));
+  fMoved = true;
+  if (const int error = Rtl::SyncParentFolder(newName); error != 0)
+    throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", newName, error));
+}
+
+uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd) {
+  if (count < 0) throw Rtl::EReadError(u"Negative copy count");
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
+  uint32_t crc = 0;
+  int32_t remaining = count;
+  int64_t written = writeBackFd >= 0 ? target.Position() : 0;
+  while (remaining > 0) {
+    const int32_t m = std::min(remaining, layout::CopyBlockSize);
+    source.ReadBuffer(buffer.data(), m);
+    crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
+    target.WriteBuffer(buffer.data(), m);
+    if (writeBackFd >= 0) StartWriteBack(writeBackFd, written, m);
+    written += m;
+    remaining -= m;
+  }
+  return crc;
+}
+
+void StartWriteBack(int fd, int64_t offset, int64_t count) {
+  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
+namespace {
+
+// A positive decimal number without leading zeros, all of text.
+bool ParseCount(std::u16string_view text, int64_t& value) {
+  if (text.empty() || text.size() > 10 || text[0] == u'0') return false;
+  value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+  }
+  return true;
+}
+
+bool ProcessIsGone(int64_t pid) { return pid > 0 && pid <= INT32_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+bool IsChunkFileName(const String& fileName) {
+  std::u16string_view name(fileName);
+  constexpr std::u16string_view head = u"chunk ", middle = u" of ", tail = u".tmp";
+  if (!name.starts_with(head) || !name.ends_with(tail)) return false;
+  name = name.substr(head.size(), name.size() - head.size() - tail.size());
+  const size_t of = name.find(middle);
+  int64_t k = 0, n = 0;
+  return of != std::u16string_view::npos && ParseCount(name.substr(0, of), k) && ParseCount(name.substr(of + middle.size()), n) && k <= n;
+}
+
+void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours) {
+  const std::string path = folder.empty() ? std::string("/") : Rtl::ToUtf8(folder);
+  const int dirFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const size_t mark = name.rfind(".~");
+    if (mark == std::string::npos) continue;
+    const size_t dash = name.find('-', mark);
+    if (dash == std::string::npos) continue;
+    int64_t pid = 0, attempt = 0;
+    const String pidText = Rtl::FromUtf8(name.substr(mark + 2, dash - mark - 2));
+    const String attemptText = Rtl::FromUtf8(name.substr(dash + 1));
+    if (!ParseCount(pidText, pid) || !(attemptText == u"0" || ParseCount(attemptText, attempt))) continue;
+    if (!ours(Rtl::FromUtf8(name.substr(0, mark))) || !ProcessIsGone(pid)) continue;
+    struct stat st{};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ::unlinkat(dirFd, name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+bool SameFile(const String& a, const String& b) {
+  struct stat sa{}, sb{};
+  return ::stat(Rtl::ToUtf8(a).c_str(), &sa) == 0 && ::stat(Rtl::ToUtf8(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace file_chunker::files
