@@ -96,8 +96,17 @@ protected:
 
   Controls::TControl* GetControlTopLeft() const;
   Controls::TControl* GetControlBottomRight() const;
-  Controls::TControl* FindControl() const;
+  // The visible, enabled sibling touching the bar before it (top/left) or
+  // beyond it (bottom/right), along the bar's alignment.
+  Controls::TControl* FindControl(bool beyondBar) const;
   void RecalcCurPos(int32_t X, int32_t Y);
+  // Where a drag may put the bar's near edge in the parent.
+  struct TDragLimits {
+    int32_t Low = 0;
+    int32_t High = 0;
+  };
+  TDragLimits DragLimits() const;
+  void StartDragging(int32_t X, int32_t Y);
   void AllocateLineDC();
   void ReleaseLineDC();
   void DrawLine();
@@ -133,7 +142,11 @@ private:
   Rtl::TColor FSnapButtonDotColor = Rtl::clBtnShadow;
   Rtl::TColor FSnapButtonArrowColor = Rtl::clBtnShadow;
 
+  // How far a press on a snap button moves along the axis before it is a drag.
+  static constexpr int32_t kDragThreshold = 4;
+
   bool FDragging = false;
+  int32_t FPressPos = 0;
   int32_t FOffset = 0;
   int32_t FCurPos = 0;
   std::unique_ptr<Controls::TLineDC> FLineDC;

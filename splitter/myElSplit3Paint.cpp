@@ -43,12 +43,14 @@ void TmyElButtonedSplitter::PaintSnapButton(const TRect& r, bool leftButton, The
   const Themed::TArrowDirection direction =
       SnapArrowDirection(IsHorizontal(), leftButton, leftButton ? FSnappedLeft : FSnappedRight);
 
+  const bool pushed = leftButton ? FLeftSnapButtonPushed : FRightSnapButtonPushed;
   TRect inner = r;
   if (themed) {
+    // The themed look shows the press too: a button held down looks sunken.
+    if (pushed) Themed::ThemeServices().DrawElement(mode, dc, Themed::ttbButtonPressed, r, &clip);
     Themed::ThemeServices().DrawThemeEdge(mode, dc, Themed::teToolBar, Themed::TP_BUTTON, Themed::TS_HOT, r,
                                           Themed::BDR_RAISEDOUTER, kButtonEdgeFlags, &inner);
   } else {
-    const bool pushed = leftButton ? FLeftSnapButtonPushed : FRightSnapButtonPushed;
     Themed::DrawButtonFrame(dc, r, false, pushed, FSnapButtonColor, false, Themed::AllBorderSides);
     Controls::InflateRect(inner, -1, -1);
     Themed::FillSolidRect(dc, inner, Controls::ColorToRGB(FSnapButtonColor));

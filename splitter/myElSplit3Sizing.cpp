@@ -1,6 +1,7 @@
 // Neighbour search, the mouse state machine, drag tracking with its limits,
 // the preview and the commit of a new position.
 #include <algorithm>
+#include <cstdlib>
 
 #include "SplitterAxis.h"
 #include "myElSplit3.h"
@@ -16,38 +17,40 @@ bool PointIn(const TRect& r, int32_t x, int32_t y) { return Controls::PtInRect(r
 
 }  // namespace
 
-TControl* TmyElButtonedSplitter::GetControlTopLeft() const { return FControlTopLeft ? FControlTopLeft : FindControl(); }
-
-TControl* TmyElButtonedSplitter::GetControlBottomRight() const {
-  return FControlBottomRight ? FControlBottomRight : FindControl();
+// Each getter falls back to the control on its own side of the bar: the far
+// side's limit must never come from the control before the bar.
+TControl* TmyElButtonedSplitter::GetControlTopLeft() const {
+  return FControlTopLeft ? FControlTopLeft : FindControl(false);
 }
 
-TControl* TmyElButtonedSplitter::FindControl() const {
+TControl* TmyElButtonedSplitter::GetControlBottomRight() const {
+  return FControlBottomRight ? FControlBottomRight : FindControl(true);
+}
+
+TControl* TmyElButtonedSplitter::FindControl(bool beyondBar) const {
   Controls::TWinControl* parent = Parent();
   if (!parent) return nullptr;
   int32_t x = Left();
   int32_t y = Top();
-  const TAlign align = Align();
-  switch (align) {
-    case Controls::alTop: y -= 1; break;
-    case Controls::alBottom: y += Height(); break;
-    case Controls::alLeft: x -= 1; break;
-    case Controls::alRight: x += Width(); break;
+  switch (Align()) {
+    case Controls::alTop:
+    case Controls::alBottom: y = beyondBar ? y + Height() : y - 1; break;
+    case Controls::alLeft:
+    case Controls::alRight: x = beyondBar ? x + Width() : x - 1; break;
     default: return nullptr;
   }
-  const bool growBackwards = align == Controls::alTop || align == Controls::alLeft;
   for (int32_t i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
-    if (!c->Visible() || !c->Enabled()) continue;
+    if (c == this || !c->Visible() || !c->Enabled()) continue;
     // A control of zero width or height still counts as touching the bar.
     TRect r = c->BoundsRect();
     if (r.Right == r.Left) {
-      if (growBackwards) r.Left -= 1;
-      else r.Right += 1;
+      if (beyondBar) r.Right += 1;
+      else r.Left -= 1;
     }
     if (r.Bottom == r.Top) {
-      if (growBackwards) r.Top -= 1;
-      else r.Bottom += 1;
+      if (beyondBar) r.Bottom += 1;
+      else r.Top -= 1;
     }
     if (PointIn(r, x, y)) return c;
   }
@@ -61,8 +64,9 @@ void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::T
   Controls::SetCapture(this);
   const bool inLeft = PointIn(GetLeftSnapButtonRect(), X, Y);
   const bool inRight = PointIn(GetRightSnapButtonRect(), X, Y);
+  FPressPos = IsHorizontal() ? Y : X;
   // With the buttons shown, a press on one of them (or anywhere, when the
-  // bar may only snap) starts no drag.
+  // bar may only snap) starts no drag yet.
   if (FShowSnapButton && (inLeft || inRight || FSnapOnly)) {
     if (inLeft) {
       FLeftSnapButtonPushing = true;
@@ -74,8 +78,12 @@ void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::T
     Invalidate();
     return;
   }
+  StartDragging(X, Y);
+}
+
+void TmyElButtonedSplitter::StartDragging(int32_t X, int32_t Y) {
   FDragging = true;
-  FOffset = IsHorizontal() ? Y : X;
+  FOffset = FPressPos;
   AllocateLineDC();
   RecalcCurPos(X, Y);
   DrawLine();
@@ -83,6 +91,16 @@ void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::T
 
 void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, int32_t Y) {
   Themed::TCustomElPanel::MouseMove(Shift, X, Y);
+  // A snap button covers most of the bar: a press on it that moves along
+  // the axis is a drag, grabbed where the press was.
+  if ((FLeftSnapButtonPushing || FRightSnapButtonPushing) && !FSnapOnly &&
+      std::abs((IsHorizontal() ? Y : X) - FPressPos) >= kDragThreshold) {
+    FLeftSnapButtonPushing = FRightSnapButtonPushing = false;
+    FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
+    Invalidate();
+    StartDragging(X, Y);
+    return;
+  }
   if (FDragging) {
     DrawLine();
     RecalcCurPos(X, Y);
@@ -123,40 +141,43 @@ void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TSh
   FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
 }
 
-void TmyElButtonedSplitter::RecalcCurPos(int32_t X, int32_t Y) {
+TmyElButtonedSplitter::TDragLimits TmyElButtonedSplitter::DragLimits() const {
   const bool h = IsHorizontal();
-  const int32_t lowMin = FAutoSnap ? 0 : FMinSizeTopLeft;
-  const int32_t highMin = FAutoSnap ? 0 : FMinSizeBottomRight;
-  const int32_t m = h ? Y : X;
-  const int32_t want = m - FOffset;
-  const int32_t e = AxisStart(*this, h);
   const int32_t t = AxisExtent(*this, h);
-  if (m > 0) {
-    if (TControl* b = GetControlBottomRight()) {
-      const int32_t farLimit = AxisStart(*b, h) + AxisExtent(*b, h) - AxisMinExtent(*b, h) - e - t;
-      FCurPos = h ? std::min(std::max(lowMin - e, want), farLimit) : std::min(want, farLimit);
-      return;
-    }
+  Controls::TWinControl* parent = Parent();
+  const int32_t far = (parent ? AxisClientExtent(*parent, h) : 0) - t;
+  // A side that may snap lets the bar go up to the parent's edge, where the
+  // commit turns the position into a snap.
+  TDragLimits l;
+  l.Low = FAutoSnap && FSnapTopLeft ? 0 : FMinSizeTopLeft;
+  l.High = FAutoSnap && FSnapBottomRight ? far : far - FMinSizeBottomRight;
+  if (TControl* a = GetControlTopLeft()) l.Low = std::max(l.Low, AxisStart(*a, h) + AxisMinExtent(*a, h));
+  if (TControl* b = GetControlBottomRight()) {
+    l.High = std::min(l.High, AxisStart(*b, h) + AxisExtent(*b, h) - AxisMinExtent(*b, h) - t);
+  } else if (parent) {
     // No neighbour beyond the bar: keep room for the minima of everything
     // beyond it, and for the thickness of other bars there.
     int32_t reserve = 0;
-    int32_t clientExtent = 0;
-    if (Controls::TWinControl* parent = Parent()) {
-      clientExtent = AxisClientExtent(*parent, h);
-      for (int32_t i = 0; i < parent->ControlCount(); ++i) {
-        TControl* c = parent->Controls(i);
-        const bool beyond = h ? c->Top() > Top() + Height() : c->Left() > Left();
-        if (!beyond) continue;
-        reserve += AxisMinExtent(*c, h);
-        if (dynamic_cast<TmyElButtonedSplitter*>(c)) reserve += AxisExtent(*c, h);
-      }
+    for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      const bool beyond = h ? c->Top() > Top() + Height() : c->Left() > Left();
+      if (!beyond) continue;
+      reserve += AxisMinExtent(*c, h);
+      if (dynamic_cast<TmyElButtonedSplitter*>(c)) reserve += AxisExtent(*c, h);
     }
-    FCurPos = std::min(std::max(lowMin - e, want), clientExtent - e - t - highMin - reserve);
-  } else if (TControl* a = GetControlTopLeft()) {
-    FCurPos = std::max(AxisStart(*a, h) + AxisMinExtent(*a, h) - lowMin - e, want);
-  } else {
-    FCurPos = std::max(lowMin - e, want);
+    l.High -= reserve;
   }
+  return l;
+}
+
+void TmyElButtonedSplitter::RecalcCurPos(int32_t X, int32_t Y) {
+  const bool h = IsHorizontal();
+  const int32_t e = AxisStart(*this, h);
+  const int32_t want = (h ? Y : X) - FOffset;
+  // The preview stands where the release would put the bar; when the parent
+  // is too small for both limits the near one wins, as at the commit.
+  const TDragLimits l = DragLimits();
+  FCurPos = std::max(std::min(want, l.High - e), l.Low - e);
 }
 
 void TmyElButtonedSplitter::AllocateLineDC() { FLineDC = std::make_unique<Controls::TLineDC>(*this); }

@@ -52,7 +52,7 @@ TEST_F(SplitterMouse, DragShowsOnePreviewLineAndCommitsOnRelease) {
   EXPECT_EQ(Preview(), Bounds(152, 0, 1, 300));
   // The pointer leaves the bar; the capture keeps the moves coming.
   SendMove(*l.a, 10, 10);
-  EXPECT_EQ(Preview(), Bounds(10, 0, 1, 300));
+  EXPECT_EQ(Preview(), Bounds(22, 0, 1, 300)) << "it stops at the near minimum";
   SendMove(*l.bar, 62, 10);
   EXPECT_EQ(Preview(), Bounds(162, 0, 1, 300));
   EXPECT_EQ(l.a->Width(), 100) << "nothing moves during the drag";
@@ -110,9 +110,21 @@ TEST_F(SplitterMouse, RightButtonAloneDoesNothing) {
   EXPECT_EQ(changing, 0);
 }
 
+TEST_F(SplitterMouse, SnapButtonLooksPressedWhileHeldInBothLooks) {
+  l.bar->SetShowSnapButton(true);
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    l.bar->SetUseXPThemes(themed);
+    const QImage idle = PaintControlToImage(*l.bar);
+    SendPress(*l.bar, 2, 100);
+    EXPECT_NE(PaintControlToImage(*l.bar), idle);
+    SendRelease(*l.bar, 2, 100);
+    EXPECT_EQ(PaintControlToImage(*l.bar), idle);
+  }
+}
+
 TEST_F(SplitterMouse, SnapButtonReportsOneClickWhenReleasedOverIt) {
   l.bar->SetShowSnapButton(true);
-  l.bar->SetUseXPThemes(false);  // the classic look shows the pressed state
   // Vertical bar 5 x 300: the left button lies at y 75..149, the right one at 150..224.
   const QImage idle = PaintControlToImage(*l.bar);
   SendPress(*l.bar, 2, 100);
@@ -140,6 +152,34 @@ TEST_F(SplitterMouse, SnapButtonReportsOneClickWhenReleasedOverIt) {
   EXPECT_EQ(clicks.size(), 2u);
   EXPECT_EQ(changing, 0) << "the buttons never move the bar";
   EXPECT_EQ(l.bar->Left(), 100);
+}
+
+TEST_F(SplitterMouse, PressOnASnapButtonThatMovesAlongTheAxisDrags) {
+  l.bar->SetShowSnapButton(true);
+  const QImage idle = PaintControlToImage(*l.bar);
+  SendPress(*l.bar, 2, 100);
+  SendMove(*l.bar, 3, 110);  // a tremor is still a press
+  EXPECT_TRUE(InvertedArea(*l.parent).empty());
+  EXPECT_NE(PaintControlToImage(*l.bar), idle);
+  SendMove(*l.bar, 52, 100);
+  EXPECT_EQ(Preview(), Bounds(152, 0, 1, 300)) << "grabbed where the press was";
+  EXPECT_EQ(PaintControlToImage(*l.bar), idle) << "the button is raised again";
+  SendMove(*l.bar, -28, 100);
+  EXPECT_EQ(Preview(), Bounds(72, 0, 1, 300)) << "and back the other way";
+  SendRelease(*l.bar, -28, 100);
+  EXPECT_EQ(l.bar->Left(), 70);
+  EXPECT_EQ(l.a->Width(), 70);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // A bar that may only snap is never dragged.
+  l.bar->SetSnapOnly(true);
+  SendPress(*l.bar, 2, 100);
+  SendMove(*l.bar, 52, 100);
+  EXPECT_TRUE(InvertedArea(*l.parent).empty());
+  SendRelease(*l.bar, 52, 100);
+  EXPECT_EQ(l.bar->Left(), 70);
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(SplitterMouse, CancelModeWhilePressingAButtonReportsNoClick) {

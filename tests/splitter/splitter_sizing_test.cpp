@@ -11,6 +11,9 @@ using SplitterTest::TFixedParent;
 
 namespace {
 
+// Which neighbours the bar has assigned; the others it finds by itself.
+enum class Assigned { Both, NearOnly };
+
 struct DragCase {
   const char* name;
   bool horizontal;
@@ -24,29 +27,41 @@ struct DragCase {
   int32_t landed;         // expected near edge after the release
   bool snappedLeft;
   bool snappedRight;
+  Assigned assigned = Assigned::Both;
 };
 
 // The bar starts at 100 in a parent of 400 x 300 and is 5 thick; the far
 // limit for the near edge is 400 - 5 - 20 = 375 (horizontal: 300 - 5 - 20 = 275).
+// The preview stands where the release puts the bar, except that a side
+// that will snap lets it run on to the parent's edge.
 const DragCase kDrags[] = {
     {"press and release", false, false, true, true, 0, 0, 0, 100, 100, false, false},
     {"towards the right", false, false, true, true, 0, 0, 50, 150, 150, false, false},
     {"towards the left", false, false, true, true, 0, 0, -30, 70, 70, false, false},
-    {"below the near minimum clamps", false, false, true, true, 0, 0, -95, 5, 20, false, false},
+    {"below the near minimum clamps", false, false, true, true, 0, 0, -95, 20, 20, false, false},
     {"below the near minimum snaps", false, true, true, true, 0, 0, -95, 5, 0, true, false},
-    {"snap refused on that side", false, true, false, true, 0, 0, -95, 5, 20, false, false},
+    {"snap refused on that side", false, true, false, true, 0, 0, -95, 20, 20, false, false},
     {"exactly at the near minimum", false, true, true, true, 0, 0, -80, 20, 20, false, false},
-    {"preview stops at A's minimum less the near minimum", false, false, true, true, 50, 0, -95, 30, 50, false, false},
+    {"A's minimum limits the near side", false, false, true, true, 50, 0, -95, 50, 50, false, false},
     {"with auto-snap it stops at A's minimum", false, true, true, true, 50, 0, -95, 50, 50, false, false},
     {"B's minimum limits the far side", false, false, true, true, 0, 100, 250, 295, 295, false, false},
-    {"beyond the far minimum clamps", false, false, true, true, 0, 0, 290, 390, 375, false, false},
+    {"beyond the far minimum clamps", false, false, true, true, 0, 0, 290, 375, 375, false, false},
     {"beyond the far minimum snaps", false, true, true, true, 0, 0, 290, 390, 395, false, true},
-    {"far snap refused", false, true, true, false, 0, 0, 290, 390, 375, false, false},
+    {"far snap refused", false, true, true, false, 0, 0, 290, 375, 375, false, false},
     {"exactly at the far limit", false, true, true, true, 0, 0, 275, 375, 375, false, false},
     {"horizontal downwards", true, false, true, true, 0, 0, 60, 160, 160, false, false},
     {"horizontal snap to the top", true, true, true, true, 0, 0, -99, 1, 0, true, false},
     {"horizontal snap to the bottom", true, true, true, true, 0, 0, 190, 290, 295, false, true},
     {"horizontal B's minimum", true, false, true, true, 0, 80, 150, 215, 215, false, false},
+    // The control beyond the bar is found by the search, never the one before it.
+    {"near neighbour only, towards the right", false, false, true, true, 0, 0, 50, 150, 150, false, false,
+     Assigned::NearOnly},
+    {"near neighbour only, again beyond the far minimum", false, false, true, true, 0, 0, 290, 375, 375, false,
+     false, Assigned::NearOnly},
+    {"near neighbour only, towards the left", false, false, true, true, 0, 0, -30, 70, 70, false, false,
+     Assigned::NearOnly},
+    {"near neighbour only, horizontal downwards", true, false, true, true, 0, 0, 60, 160, 160, false, false,
+     Assigned::NearOnly},
 };
 
 // Where the preview line is, as the near edge of the bar it stands for.
@@ -62,6 +77,7 @@ TEST(SplitterSizing, DragTable) {
   for (const DragCase& c : kDrags) {
     SCOPED_TRACE(c.name);
     auto l = MakeLayout(c.horizontal);
+    if (c.assigned == Assigned::NearOnly) l.bar->SetControlBottomRight(nullptr);
     TmyElButtonedSplitter& bar = *l.bar;
     bar.SetAutoSnap(c.autoSnap);
     bar.SetSnapTopLeft(c.snapTopLeft);
@@ -223,6 +239,9 @@ TEST(SplitterSizing, ClientAlignedNearNeighbourLeavesTheBarAtItsEnd) {
 
 namespace {
 
+// Which getter finds the candidate when no neighbour is assigned.
+enum class Found { Neither, TopLeft, BottomRight };
+
 struct SearchCase {
   const char* name;
   TAlign barAlign;
@@ -230,28 +249,36 @@ struct SearchCase {
   TRect candidate;
   bool visible;
   bool enabled;
-  bool found;
+  Found found;
 };
 
 const SearchCase kSearches[] = {
-    {"left of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, true},
-    {"zero width on the aligned side", alLeft, Bounds(100, 0, 5, 300), Bounds(100, 0, 0, 300), true, true, true},
-    {"hidden", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), false, true, false},
-    {"disabled", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, false, false},
-    {"right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true, true},
-    {"zero width right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 0, 300), true, true, true},
-    {"above an alTop bar", alTop, Bounds(0, 100, 400, 5), Bounds(0, 0, 400, 100), true, true, true},
-    {"zero height above an alTop bar", alTop, Bounds(0, 100, 400, 5), Bounds(0, 100, 400, 0), true, true, true},
-    {"below an alBottom bar", alBottom, Bounds(0, 100, 400, 5), Bounds(0, 105, 400, 20), true, true, true},
-    {"right of an alLeft bar is not looked at", alLeft, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true,
-     false},
-    {"alNone finds nothing", alNone, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, false},
-    {"alClient finds nothing", alClient, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, false},
+    {"left of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, Found::TopLeft},
+    {"zero width left of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(100, 0, 0, 300), true, true,
+     Found::TopLeft},
+    {"hidden", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), false, true, Found::Neither},
+    {"disabled", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, false, Found::Neither},
+    {"right of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true,
+     Found::BottomRight},
+    {"right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true,
+     Found::BottomRight},
+    {"zero width right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 0, 300), true, true,
+     Found::BottomRight},
+    {"left of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, Found::TopLeft},
+    {"above an alTop bar", alTop, Bounds(0, 100, 400, 5), Bounds(0, 0, 400, 100), true, true, Found::TopLeft},
+    {"zero height above an alTop bar", alTop, Bounds(0, 100, 400, 5), Bounds(0, 100, 400, 0), true, true,
+     Found::TopLeft},
+    {"below an alTop bar", alTop, Bounds(0, 100, 400, 5), Bounds(0, 105, 400, 50), true, true, Found::BottomRight},
+    {"below an alBottom bar", alBottom, Bounds(0, 100, 400, 5), Bounds(0, 105, 400, 20), true, true,
+     Found::BottomRight},
+    {"alNone finds nothing", alNone, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, Found::Neither},
+    {"alClient finds nothing", alClient, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true,
+     Found::Neither},
 };
 
 }  // namespace
 
-TEST(SplitterNeighbourSearch, FindsTheVisibleEnabledControlOnTheAlignedSide) {
+TEST(SplitterNeighbourSearch, EachGetterFindsTheVisibleEnabledControlOnItsOwnSide) {
   for (const SearchCase& c : kSearches) {
     SCOPED_TRACE(c.name);
     TFixedParent parent(nullptr);
@@ -265,10 +292,8 @@ TEST(SplitterNeighbourSearch, FindsTheVisibleEnabledControlOnTheAlignedSide) {
     bar->SetParent(&parent);
     bar->SetAlign(c.barAlign);
     bar->SetBoundsRect(c.barBounds);
-    TControl* expected = c.found ? candidate : nullptr;
-    // Both getters fall back to the same search.
-    EXPECT_EQ(bar->ControlTopLeft(), expected);
-    EXPECT_EQ(bar->ControlBottomRight(), expected);
+    EXPECT_EQ(bar->ControlTopLeft(), c.found == Found::TopLeft ? candidate : nullptr);
+    EXPECT_EQ(bar->ControlBottomRight(), c.found == Found::BottomRight ? candidate : nullptr);
   }
 }
 
