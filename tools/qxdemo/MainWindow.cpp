@@ -4,12 +4,14 @@
 
 #include "HostControls.h"
 #include "MainFormText.h"
+#include "SnapHandling.h"
 #include "ColourListBox.h"
 #include "MyElMemo.h"
 #include "MyFileHandling.h"
 #include "myELFilterComboBoxU.h"
 #include "RichEditWithLinksU.h"
 #include "RicheditSourceTextU.h"
+#include "myElSplit3.h"
 #include "controls/Printers.h"
 #include "rtl/Files.h"
 #include "rtl/Exception.h"
@@ -69,9 +71,11 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFilter = &Find<myELFilterComboBoxU::TmyELFilterCombo>(u"FilterCombo");
   FKeywordMemo = &Find<MyElMemo::TMyElMemo>(u"KeywordMemo");
   FColours = &Find<ColourListBox::TColourListBox>(u"ColourList");
+  HandleSnapButtons(Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"), *FFileList);
+  ShowColourNames(*FColours);
   FColours->TryToSelect(Rtl::clYellow);
   FColours->OnClick = Guarded([this] {
-    FViewer->SetCorTextoFundoKW(FColours->SelectedColour());
+    UseHighlightColour(*FViewer, FColours->SelectedColour());
     Rehighlight();
   });
   FFilter->OnChange = Guarded([this] {

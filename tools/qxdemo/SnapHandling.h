@@ -1,0 +1,25 @@
+#pragma once
+// The splitter's snap buttons and the highlight colour choice of the
+// corpus browser.
+#include "rtl/Colors.h"
+
+namespace Controls { class TControl; }
+namespace myElSplit3 { class TmyElButtonedSplitter; }
+namespace ColourListBox { class TColourListBox; }
+namespace RicheditSourceTextU { class TSourceTextRichEdit; }
+
+namespace QxDemo {
+
+// The left-pointing button closes the file list; the other opens it again
+// at the size it had (the splitter's SizeBeforeSnap).
+void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter, Controls::TControl& fileList);
+
+// The colour list shows each colour's name, so that white and the pale
+// colours are more than empty rows.
+void ShowColourNames(ColourListBox::TColourListBox& colours);
+
+// Highlights in the viewer take the colour as ground and black or white
+// text, whichever reads on it.
+void UseHighlightColour(RicheditSourceTextU::TSourceTextRichEdit& viewer, Rtl::TColor colour);
+
+}  // namespace QxDemo
