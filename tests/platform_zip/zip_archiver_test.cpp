@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "TempDir.h"
@@ -87,4 +89,32 @@ TEST(ZipArchiver, EntryNameSafety) {
       {u"a..b.txt", true},   {u"\\\\host\\x", false},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(TZipArchiver::IsSafeEntryName(name), safe) << Rtl::ToUtf8(name);
+}
+
+TEST(ZipArchiver, ExtractionNeverWritesThroughALink) {
+  QxTest::TempDir dir;
+  String zipName = MakeArchive(dir, "a.zip", {{"a.txt", "from the archive"}});
+  String victim = dir.Write("victim.txt", "untouched");
+  ASSERT_EQ(::symlink(Rtl::ToUtf8(victim).c_str(), Rtl::ToUtf8(dir.File("out.txt")).c_str()), 0);
+  TZipArchiver r;
+  r.OpenArchiveFile(zipName);
+  EXPECT_THROW(r.ExtractEntry(0, dir.File("out.txt"), 1000), Zip::EZipError);
+  EXPECT_EQ(QxTest::ReadAll(victim), "untouched");
+}
+
+TEST(ZipArchiver, ExtractionStopsWhenAsked) {
+  QxTest::TempDir dir;
+  String zipName = MakeArchive(dir, "big.zip", {{"big.bin", std::string(8 << 20, 'b')}});
+  TZipArchiver r;
+  r.OpenArchiveFile(zipName);
+  int asked = 0;
+  TZipArchiver::TExtractControl control;
+  control.keepGoing = [&asked] { return ++asked < 2; };
+  int fd = ::open(Rtl::ToUtf8(dir.File("big.bin")).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_THROW(r.ExtractEntryTo(0, fd, dir.File("big.bin"), 16 << 20, control), Zip::EZipStopped);
+  ::close(fd);
+  EXPECT_EQ(asked, 2);
+  EXPECT_GE(control.written, 2 << 20);
+  EXPECT_LT(control.written, 3 << 20);
 }

@@ -1,9 +1,13 @@
 #include "zip/ZipArchiver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,48 +194,60 @@ std::vector<TZipEntryInfo> TZipArchiver::Entries() const {
 }
 
 void TZipArchiver::ExtractEntry(int64_t index, const String& destFileName, int64_t maxBytes) {
+  std::string dest = Rtl::ToUtf8(destFileName);
+  int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) Fail(Rtl::FileErrorText(u"Cannot create", destFileName, errno));
+  TExtractControl control;
+  try {
+    ExtractEntryTo(index, fd, destFileName, maxBytes, control);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(dest.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(dest.c_str());
+    Fail(Rtl::FileErrorText(u"Cannot write", destFileName, err));
+  }
+}
+
+void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileName, int64_t maxBytes, TExtractControl& control) {
+  control.written = 0;
   if (!FImpl->Archive) Fail(u"No archive open");
   zip_stat_t st;
   if (zip_stat_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) Fail(u"No such entry in archive");
   if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(maxBytes)) Fail(u"Archive entry is larger than allowed");
-  zip_file_t* zf = zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0);
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!zf) Fail(u"Cannot read archive entry: " + ArchiveError(FImpl->Archive));
-  std::string dest = Rtl::ToUtf8(destFileName);
-  FILE* out = std::fopen(dest.c_str(), "wb");
-  if (!out) {
-    zip_fclose(zf);
-    Fail(u"Cannot create \"" + destFileName + u"\"");
-  }
-  std::vector<char> buf(1 << 16);
-  int64_t total = 0;
+  constexpr size_t kBlock = size_t{1} << 16;
+  constexpr int64_t kAskEvery = int64_t{1} << 20;
+  std::vector<char> buf(kBlock);
+  int64_t askedAt = 0;
   uLong crc = crc32(0L, Z_NULL, 0);
-  String problem;
   for (;;) {
-    zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
-    if (n < 0) {
-      problem = u"Damaged archive entry: " + Rtl::FromUtf8(zip_file_strerror(zf));
-      break;
-    }
+    // One byte more than allowed is enough to know the entry lies about its size.
+    zip_uint64_t want = static_cast<zip_uint64_t>(std::min<int64_t>(static_cast<int64_t>(kBlock), maxBytes - control.written + 1));
+    zip_int64_t n = zip_fread(zf.get(), buf.data(), want);
+    if (n < 0) Fail(u"Damaged archive entry: " + Rtl::FromUtf8(zip_file_strerror(zf.get())));
     if (n == 0) break;
-    total += n;
-    if (total > maxBytes) {
-      problem = u"Archive entry is larger than allowed";
-      break;
-    }
+    if (control.written + n > maxBytes) Fail(u"Archive entry is larger than allowed");
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
-    if (std::fwrite(buf.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-      problem = u"Cannot write \"" + destFileName + u"\"";
-      break;
+    for (const char* p = buf.data(); n > 0;) {
+      ssize_t w = ::write(fd, p, static_cast<size_t>(n));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) Fail(Rtl::FileErrorText(u"Cannot write", destFileName, w < 0 ? errno : ENOSPC));
+      p += w;
+      n -= w;
+      control.written += w;
+    }
+    if (control.keepGoing && control.written - askedAt >= kAskEvery) {
+      askedAt = control.written;
+      if (!control.keepGoing()) throw EZipStopped(u"Stopped");
     }
   }
-  zip_fclose(zf);
-  if (std::fclose(out) != 0 && problem.empty()) problem = u"Cannot write \"" + destFileName + u"\"";
-  if (problem.empty() && (st.valid & ZIP_STAT_CRC) && static_cast<uint32_t>(crc) != st.crc) problem = u"Archive entry fails its CRC check";
-  if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(total) != st.size) problem = u"Archive entry has the wrong size";
-  if (!problem.empty()) {
-    std::remove(dest.c_str());
-    Fail(problem);
-  }
+  if ((st.valid & ZIP_STAT_CRC) && static_cast<uint32_t>(crc) != st.crc) Fail(u"Archive entry fails its CRC check");
+  if ((st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(control.written) != st.size) Fail(u"Archive entry has the wrong size");
 }
 
 void TZipArchiver::Close() { FImpl->Reset(); }

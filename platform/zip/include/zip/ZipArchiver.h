@@ -2,6 +2,7 @@
 // The archiver: builds a zip archive in memory from files, and lists and
 // safely extracts the entries of an archive on disk.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 namespace Zip {
 
 class EZipError : public Rtl::Exception { public: using Rtl::Exception::Exception; };
+// An extraction ended because its caller asked it to stop.
+class EZipStopped : public EZipError { public: using EZipError::EZipError; };
 
 struct TZipEntryInfo {
   int64_t Index = 0;
@@ -52,10 +55,20 @@ public:
   // Opens archive bytes held in memory (copied).
   void OpenArchiveBytes(const std::vector<uint8_t>& bytes);
   std::vector<TZipEntryInfo> Entries() const;
-  // Extracts one entry to a file, refusing more than maxBytes of output;
-  // checks the entry's CRC. Raises EZipError on any failure (the partial
-  // output is removed).
+  // Extracts one entry to a file (made or emptied, never through a link),
+  // refusing more than maxBytes of output; checks the entry's size and CRC.
+  // Raises EZipError on any failure (the partial output is removed).
   void ExtractEntry(int64_t index, const Rtl::String& destFileName, int64_t maxBytes);
+  // Extracts one entry into the open file fd (which the caller made and
+  // closes; destFileName names it in messages), writing at most maxBytes.
+  // keepGoing, when given, is asked about once per MiB; a false answer stops
+  // the extraction with EZipStopped. Raises EZipError on any failure; written
+  // then holds what was written before it (the caller removes the file).
+  struct TExtractControl {
+    std::function<bool()> keepGoing;
+    int64_t written = 0;
+  };
+  void ExtractEntryTo(int64_t index, int fd, const Rtl::String& destFileName, int64_t maxBytes, TExtractControl& control);
   void Close();
 
   // True when an entry name is safe to place under a folder: relative, no
