@@ -59,6 +59,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
   fPeruseDir->OnZipStartReading = OnZipStartReading;
   fPeruseDir->OnZipProblem = OnZipProblem;
   fPeruseDir->OnCheckFileAcceptable = OnCheckFileAcceptable;
+  fPeruseDir->ZipExtractionBudget = fZipExtractionBudget;
   Clear();
   fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
   fHeadDirFiles = 0;

@@ -113,6 +113,13 @@ public:
   const String& FileMask() const { return fFileMask; }
   void SetFileMask(const String& v) { fFileMask = v; }
 
+  // ---- zip archives (public, not stored with the form) ----
+  // Bytes one walk may extract from zip archives in all; entries beyond it
+  // are refused through OnZipProblem. Never more than the free space of the
+  // cache's volume less a reserve is used, whatever this says.
+  int64_t ZipExtractionBudget() const { return fZipExtractionBudget; }
+  void SetZipExtractionBudget(int64_t v) { fZipExtractionBudget = v; }
+
   // ---- events ----
   TProcessingAFileEvent OnProcessingAFile;
   TProcessingAFolderEvent OnProcessingAFolder;
@@ -164,6 +171,7 @@ private:
   String fZipMask = u"*.*";
   String fDirMask = u"*.*";
   String fFileMask = u"*.*";
+  int64_t fZipExtractionBudget = Perusedir::kDefaultZipExtractionBudget;
 };
 
 // Registers the class with its published properties and puts it on the

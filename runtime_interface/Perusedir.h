@@ -29,9 +29,12 @@
 //   extracted into a private cache folder under the system temporary folder
 //   (one folder per archive path and modification time, reused by later
 //   walks) and listed as files of the archive's folder, under the full names
-//   of the extracted copies. Entries that are absolute, contain "..", are
-//   links or are larger than MaxZipEntrySize are refused and reported through
-//   OnZipProblem, as is a damaged archive; the walk goes on.
+//   of the extracted copies (ShownName gives the name to show). An entry whose
+//   name or one of whose folders begins with '.' is hidden, as on disk.
+//   Entries that are absolute, contain "..", are links, are larger than
+//   MaxZipEntrySize or do not fit the walk's extraction budget or the free
+//   space are refused and reported through OnZipProblem, as is a damaged
+//   archive; the walk goes on.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -40,6 +43,11 @@
 #include "rtl/Masks.h"
 #include "rtl/Streams.h"
 #include "rtl/String.h"
+
+namespace Zip {
+class TZipArchiver;
+struct TZipEntryInfo;
+}  // namespace Zip
 
 namespace Perusedir {
 
@@ -96,6 +104,9 @@ struct TZipProblem {
   String Reason;
 };
 
+// What one walk may extract from zip archives unless told otherwise.
+constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
+
 class TFolderful;
 
 class TPeruseDir {
@@ -129,12 +140,31 @@ public:
   bool Processing = true;
   int32_t FoldersFound = 0;
   int32_t ZipsExamined = 0;
+  // ---- zip archives: limits of the extraction, the cache ----
   // An entry declaring or yielding more bytes than this is refused.
   int64_t MaxZipEntrySize = int64_t{1} << 30;
+  // Bytes one walk may extract in all; an entry that would go beyond it is
+  // refused (copies already in the cache cost nothing).
+  int64_t ZipExtractionBudget = kDefaultZipExtractionBudget;
+  // Free space an extraction always leaves on the cache's volume: the larger
+  // of this and a twentieth of the volume.
+  int64_t ZipFreeSpaceReserve = int64_t{64} << 20;
+  // Before its first archive a walk prunes the cache: archive folders unused
+  // for ZipCacheMaxAge seconds go, then the least recently used ones until
+  // the cache holds at most ZipCacheMaxBytes; a folder used in the last
+  // ZipCacheInUseSeconds always stays (a walk elsewhere may be listing it),
+  // and part files of processes that are gone are removed.
+  int64_t ZipCacheMaxBytes = int64_t{1} << 30;
+  int64_t ZipCacheMaxAge = 7 * 24 * 3600;
+  int64_t ZipCacheInUseSeconds = 3600;
+  bool ZipCachePruned = false;  // set once this walk has pruned
+  // Bytes this walk has written into the cache, also for failed entries.
+  int64_t ZipExtractedBytes = 0;
   // Where archives are extracted; defaults to a private folder of this user
   // under the system temporary folder.
   String ZipCacheFolder;
   TZipProblem LastZipProblem;
+  void PruneZipCache(const String& cacheFolder);
 
   // Used by TFolderful::FillList.
   bool AcceptsFileName(const String& name) const;
@@ -144,6 +174,8 @@ public:
   // Extracts the accepted entries of an archive and adds them to list.
   void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
   void ReportZipProblem(const String& zipFile, const String& entry, const String& reason);
+  // Extracts one entry within the limits above; false (reported) when refused.
+  bool ExtractToCache(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest, const String& zipFullName);
   // Where FillList gathers a folder's files; reused from folder to folder.
   std::vector<TMySearchRec> ListingBuffer;
 

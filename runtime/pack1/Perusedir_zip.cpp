@@ -1,17 +1,23 @@
 // Zip archives met by the walker: their accepted entries are extracted into a
 // private cache and listed as files of the archive's folder.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "Mykpsmall.h"
 #include "Perusedir.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
 #include "rtl/PrivateTemp.h"
 #include "rtl/ResourceStrings.h"
+#include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace Perusedir {
@@ -23,6 +29,8 @@ constexpr Rtl::TResourceString _QXZipLinkEntry{"_QXZipLinkEntry", u"The entry is
 constexpr Rtl::TResourceString _QXZipTooLarge{"_QXZipTooLarge", u"The entry is larger than allowed"};
 constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate", u"The folder for extracted archives is not private: "};
 constexpr Rtl::TResourceString _QXZipCacheNotMade{"_QXZipCacheNotMade", u"Cannot make the folder for extracted archives: "};
+constexpr Rtl::TResourceString _QXZipOverBudget{"_QXZipOverBudget", u"Extracting it would go beyond the walk's extraction budget of "};
+constexpr Rtl::TResourceString _QXZipNoRoom{"_QXZipNoRoom", u"Too little free space to extract it into "};
 
 String Hex64(uint64_t v) {
   static const char16_t digits[] = u"0123456789abcdef";
@@ -55,6 +63,35 @@ String PrivateCacheFolder() {
   return *folder;
 }
 
+// "256 MiB" for whole mebibytes, else "1000 bytes".
+String ByteCount(int64_t bytes) {
+  constexpr int64_t MiB = int64_t{1} << 20;
+  if (bytes >= MiB && bytes % MiB == 0) return Rtl::IntToStr(bytes / MiB) + u" MiB";
+  return Rtl::IntToStr(bytes) + u" bytes";
+}
+
+// A name, or one of its folders, beginning with '.'.
+bool HasHiddenPart(const String& entryName) {
+  for (size_t start = 0; start < entryName.size();) {
+    if (entryName[start] == u'.') return true;
+    size_t slash = entryName.find(u'/', start);
+    if (slash == String::npos) break;
+    start = slash + 1;
+  }
+  return false;
+}
+
+// Bytes that may still be written into folder, keeping the larger of reserve
+// and a twentieth of its volume free; unknown room counts as none.
+int64_t RoomLeft(const String& folder, int64_t reserve) {
+  struct statvfs vfs{};
+  if (::statvfs(Rtl::ToUtf8(folder).c_str(), &vfs) != 0) return 0;
+  const int64_t unit = static_cast<int64_t>(vfs.f_frsize);
+  const int64_t volume = static_cast<int64_t>(vfs.f_blocks) * unit;
+  const int64_t available = static_cast<int64_t>(vfs.f_bavail) * unit;
+  return std::max<int64_t>(0, available - std::max(reserve, volume / 20));
+}
+
 bool IsRegularOfSize(const String& fileName, int64_t size) {
   struct stat st{};
   return ::lstat(Rtl::ToUtf8(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
@@ -77,6 +114,51 @@ void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, co
   if (OnZipProblem) OnZipProblem(this);
 }
 
+bool TPeruseDir::ExtractToCache(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest,
+                                const String& zipFullName) {
+  const int64_t budgetLeft = std::max<int64_t>(0, ZipExtractionBudget - ZipExtractedBytes);
+  if (entry.Size > budgetLeft) {
+    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipOverBudget) + ByteCount(ZipExtractionBudget));
+    return false;
+  }
+  const String folder = Rtl::ExtractFilePath(dest);
+  if (!Rtl::ForceDirectories(folder)) {
+    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipCacheNotMade) + folder);
+    return false;
+  }
+  const int64_t roomLeft = RoomLeft(folder, ZipFreeSpaceReserve);
+  if (entry.Size > roomLeft) {
+    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipNoRoom) + folder);
+    return false;
+  }
+  String part;
+  Zip::TZipArchiver::TExtractControl control;
+  control.keepGoing = [this] {
+    Mykpsmall::MyYieldProcess();
+    return Processing;
+  };
+  int fd = -1;
+  try {
+    // A name of this process's own, so that walks running side by side never
+    // write into each other's copy; the rename makes the copy appear whole.
+    fd = Rtl::CreateSiblingFile(dest, part);
+    archive.ExtractEntryTo(entry.Index, fd, dest, std::min({MaxZipEntrySize, budgetLeft, roomLeft}), control);
+    if (int err = Rtl::SyncFile(fd)) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write", dest, err));
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write", dest, errno));
+    if (!Rtl::RenameFile(part, dest)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot rename", part, errno));
+  } catch (const Rtl::Exception& e) {
+    if (fd >= 0) ::close(fd);
+    if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
+    ZipExtractedBytes += control.written;
+    if (!dynamic_cast<const Zip::EZipStopped*>(&e)) ReportZipProblem(zipFullName, entry.Name, e.Message());
+    return false;
+  }
+  ZipExtractedBytes += control.written;
+  return true;
+}
+
 void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list) {
   ++ZipsExamined;
   Zip::TZipArchiver archive;
@@ -88,8 +170,14 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     archive.OpenArchiveFile(zipFullName);
     entries = archive.Entries();
     String cache = ZipCacheFolder.empty() ? PrivateCacheFolder() : Rtl::IncludeTrailingPathDelimiter(ZipCacheFolder);
+    if (!ZipCachePruned) {
+      ZipCachePruned = true;
+      PruneZipCache(cache);
+    }
     folder = cache + ArchiveKey(zipFullName, st) + u"/";
     if (!Rtl::ForceDirectories(folder)) throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + folder);
+    // Its time says when it was last used, for the prune.
+    ::utimensat(AT_FDCWD, Rtl::ToUtf8(folder).c_str(), nullptr, 0);
   } catch (const std::exception& e) {
     const auto* rtl = dynamic_cast<const Rtl::Exception*>(&e);
     ReportZipProblem(zipFullName, String(), rtl ? rtl->Message() : Rtl::FromUtf8(e.what()));
@@ -104,6 +192,8 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
       ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipUnsafeName));
       continue;
     }
+    const bool hidden = HasHiddenPart(entry.Name);
+    if (hidden && !AcceptsHidden()) continue;
     if (entry.IsSymlink) {
       ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipLinkEntry));
       continue;
@@ -115,24 +205,12 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
       continue;
     }
     String dest = folder + entry.Name;
-    if (!IsRegularOfSize(dest, entry.Size)) {
-      // Written under a temporary name so that a half-written copy is never reused.
-      String part = dest + u".~part";
-      try {
-        Rtl::ForceDirectories(Rtl::ExtractFilePath(dest));
-        archive.ExtractEntry(entry.Index, part, MaxZipEntrySize);
-        if (!Rtl::RenameFile(part, dest)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot rename", part, errno));
-      } catch (const Rtl::Exception& e) {
-        Rtl::DeleteFile(part);
-        ReportZipProblem(zipFullName, entry.Name, e.Message());
-        continue;
-      }
-    }
+    if (!IsRegularOfSize(dest, entry.Size) && !ExtractToCache(archive, entry, dest, zipFullName)) continue;
     TMySearchRec r;
     r.Name = shortName;
     r.Size = entry.Size;
     r.Time = entry.Modified;
-    r.Attr = Rtl::faArchive;
+    r.Attr = Rtl::faArchive | (hidden ? Rtl::faHidden : 0);
     r.ZipFile = zipFullName;
     r.ZipEntryName = entry.Name;
     r.ExtractedName = dest;

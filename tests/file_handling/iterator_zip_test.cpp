@@ -112,6 +112,26 @@ TEST_F(IteratorZip, ArchiveIsAnOrdinaryFileWhenAsked) {
   EXPECT_EQ(Walk(), (std::vector<std::string>{"b.txt"}));
 }
 
+TEST_F(IteratorZip, EntriesNamedOrFiledWithADotFollowAcceptHiddenFiles) {
+  tmp.Write("pack.zip", ZipBytes({{"plain.txt", "p"},
+                                  {".hidden.txt", "h"},
+                                  {".git/config", "c"},
+                                  {"notes/.drafts/draft.txt", "d"},
+                                  {"notes/a.b/ok.txt", "o"}}));
+  const std::pair<bool, std::vector<std::string>> cases[] = {
+      {false, {"ok.txt", "plain.txt"}},
+      {true, {".hidden.txt", "config", "draft.txt", "ok.txt", "plain.txt"}},
+  };
+  for (const auto& [hidden, expected] : cases) {
+    it.SetAcceptHiddenFiles(hidden);
+    records.clear();
+    EXPECT_EQ(Walk(), expected) << "hidden " << hidden;
+    for (const TMySearchRec& r : records)
+      EXPECT_EQ((r.Attr & Rtl::faHidden) != 0, r.Name != u"ok.txt" && r.Name != u"plain.txt") << U8(r.ZipEntryName);
+  }
+  EXPECT_TRUE(problems.empty());
+}
+
 TEST_F(IteratorZip, HostileEntriesAreRefusedAndReported) {
   tmp.Write("evil.zip", ZipBytes({{"../x", "up"},
                                   {"/tmp/qx-absolute-x", "root"},
