@@ -1,7 +1,10 @@
 // qx files DIR ...: the iterator's numbered listing, and favourites files.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Commands.h"
 #include "Console.h"
@@ -22,7 +25,55 @@ const std::map<std::string, Perusedir::TMySearchRecSort> kSortOrders = {
 struct FilesOptions {
   std::string dir, mask = "*.*", dirMask = "*.*", excludeFolders, excludeExt, sort = "name", save, load;
   bool subfolders = false, zips = false, hidden = false;
+  // Zip archives: the entries' mask when it differs from --mask, the
+  // extraction budget.
+  std::optional<std::string> zipMask;
+  int64_t zipBudget = Perusedir::kDefaultZipExtractionBudget;
 };
+
+// ---- zip archives ----
+
+// Control characters of a name taken from an archive, as \xNN: a hostile
+// entry name must not reach the terminal raw.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// "archive: entry: reason", or "archive: reason" when the archive failed.
+std::string ZipProblemLine(const Perusedir::TZipProblem& p) {
+  std::string line = "'" + Printable(Utf8(p.ZipFile)) + "': ";
+  if (!p.EntryName.empty()) line += "'" + Printable(Utf8(p.EntryName)) + "': ";
+  return line + Printable(Utf8(p.Reason));
+}
+
+// Applies the zip options and reports each refused entry or archive on
+// stderr, counting them in problems.
+void SetUpZips(MyFileHandling::TFileAndDirIterator& it, const FilesOptions& o, int& problems) {
+  it.SetReadZipfiles(o.zips);
+  it.SetZipMask(Rtl::FromUtf8(o.zipMask.value_or(o.mask)));
+  it.SetZipExtractionBudget(o.zipBudget);
+  it.OnZipProblem = [&problems](Perusedir::TPeruseDir* walker) {
+    ++problems;
+    ReportError(ZipProblemLine(walker->LastZipProblem));
+  };
+}
+
+void AddZipOptions(CLI::App* sub, FilesOptions& o) {
+  sub->add_flag("--zips", o.zips, "Look into zip archives and list their entries, shown under their archive");
+  sub->add_option("--zip-mask", o.zipMask, "Masks of the zip entries to list (default: --mask)");
+  sub->add_option("--zip-budget", o.zipBudget, "Most bytes one walk extracts from zip archives (default 256MiB)")
+      ->transform(CLI::AsSizeValue(false));
+}
 
 int RunFiles(const FilesOptions& o) {
   MyFileHandling::TFileAndDirIterator it(nullptr);
@@ -31,7 +82,8 @@ int RunFiles(const FilesOptions& o) {
   it.SetIncludeSubFolders(o.subfolders);
   it.SetExcludedDirs(Rtl::FromUtf8(o.excludeFolders));
   it.SetExcludedExtensions(Rtl::FromUtf8(o.excludeExt));
-  it.SetReadZipfiles(o.zips);
+  int zipProblems = 0;
+  SetUpZips(it, o, zipProblems);
   it.SetAcceptHiddenFiles(o.hidden);
   it.SetSortOrder(kSortOrders.at(o.sort));
   SetStopAction([&it] { it.Stop(); });
@@ -100,7 +152,8 @@ int RunFiles(const FilesOptions& o) {
       return 2;
     }
   }
-  return 0;
+  // Like find: what could not be listed makes the status 1.
+  return zipProblems > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -114,7 +167,7 @@ CommandAction SetupFiles(CLI::App& app) {
   sub->add_flag("--subfolders", o->subfolders, "Include sub-folders");
   sub->add_option("--exclude-folders", o->excludeFolders, "Masks of folders to leave out with everything below them");
   sub->add_option("--exclude-ext", o->excludeExt, "Extensions to leave out, ';'- or ','-separated");
-  sub->add_flag("--zips", o->zips, "Look into zip archives and list their entries");
+  AddZipOptions(sub, *o);
   sub->add_flag("--hidden", o->hidden, "Include hidden files and folders");
   sub->add_option("--sort", o->sort, "Order within a folder")->check(CLI::IsMember({"none", "name", "name-desc", "ext", "size", "date"}));
   sub->add_option("--save", o->save, "Write the result to this favourites file");
