@@ -1,0 +1,35 @@
+// main() for tests in a real display: a private Xvfb for the whole run, a
+// QApplication on it (for windows the test makes itself), and the harness
+// pumping Qt's events while it waits. Listing the tests starts no server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "RealDisplay.h"
+
+int main(int argc, char** argv) {
+  bool listing = false;
+  for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+  std::unique_ptr<RealDisplay::TXServer> server;
+  if (listing) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    try {
+      server = std::make_unique<RealDisplay::TXServer>();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "real display: %s\n", e.what());
+      return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  QApplication app(argc, argv);
+  RealDisplay::SetEventPump([] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
+  testing::InitGoogleTest(&argc, argv);
+  int result = RUN_ALL_TESTS();
+  RealDisplay::SetEventPump(nullptr);
+  return result;
+}
