@@ -109,6 +109,16 @@ void THostFileList::SetItemIndex(int32_t v) {
   if (changed && OnSelect) OnSelect(this);
 }
 
+Controls::TRect THostFileList::RowOnScreen(int32_t row) {
+  if (!HandleAllocated()) return {};
+  auto* l = static_cast<QListWidget*>(Handle());
+  QListWidgetItem* item = l->item(row);
+  if (!item) return {};
+  QRect r = l->visualItemRect(item);
+  QPoint topLeft = l->viewport()->mapToGlobal(r.topLeft());
+  return {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
+}
+
 THostPanel::THostPanel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 void RegisterHostControls() {

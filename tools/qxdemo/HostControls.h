@@ -62,6 +62,8 @@ public:
   const std::vector<Rtl::String>& Items() const { return FItems; }
   int32_t ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int32_t v);
+  // Where a row is drawn on the screen (empty before the window shows it).
+  Controls::TRect RowOnScreen(int32_t row);
   Controls::TNotifyEvent OnSelect;
 protected:
   QWidget* CreateWindowHandle(QWidget* ParentWidget) override;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <functional>
+#include <string>
 
 #include "HostControls.h"
 #include "MainFormText.h"
@@ -99,6 +100,36 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FWithoutMarkup->OnClick = show;
   Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
   Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
+  ReportState();
+}
+
+void TMainWindow::ReportState() {
+  auto utf8 = [](const Rtl::String& s) { return Rtl::ToUtf8(s); };
+  FState.Add("folder", [this, utf8] { return utf8(FFolderEdit->Text()); });
+  FState.Add("filter.text", [this, utf8] { return utf8(FFilter->Text()); });
+  FState.Add("filter.mask", [this, utf8] { return utf8(FFilter->Mask()); });
+  FState.Add("files.count", [this] { return std::to_string(FFileList->Items().size()); });
+  FState.Add("files.current", [this] { return std::to_string(FFileList->ItemIndex()); });
+  FState.Add("files.rows", [this, utf8] {
+    std::string rows;
+    for (const Rtl::String& item : FFileList->Items()) rows += utf8(item) + '\n';
+    return rows;
+  });
+  FState.Add("files.current_rect", [this] {
+    Controls::TRect r = FFileList->RowOnScreen(FFileList->ItemIndex());
+    return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Width()) + " " +
+           std::to_string(r.Height());
+  });
+  FState.Add("viewer.file", [this, utf8] {
+    int32_t i = FFileList->ItemIndex();
+    return i >= 0 && i < static_cast<int32_t>(FFiles.size()) ? utf8(FFiles[static_cast<size_t>(i)]) : std::string();
+  });
+  FState.Add("counter", [this, utf8] { return utf8(FCounter->Caption()); });
+  FState.Add("viewer.selection", [this, utf8] {
+    return std::to_string(FViewer->SelStart()) + " " + std::to_string(FViewer->SelLength()) + " " +
+           utf8(FViewer->SelText());
+  });
+  FState.Add("notes.label", [this, utf8] { return utf8(FNotesLabel->Caption()); });
 }
 
 TMainWindow::~TMainWindow() = default;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "StateReport.h"
 #include "controls/Forms.h"
 #include "rtl/String.h"
 
@@ -27,6 +28,8 @@ public:
   TMainWindow();
   ~TMainWindow();
   Controls::TForm& Form() { return *FForm; }
+  // What the window shows, for a state file.
+  TStateReport& State() { return FState; }
   // Walks the folder and lists its texts; shows the first one.
   void OpenFolder(const Rtl::String& folder);
   void ShowFile(int32_t index);
@@ -38,7 +41,9 @@ private:
   template <class T> T& Find(const char16_t* name);
   void ShowCounter();
   void Rehighlight();
+  void ReportState();
 
+  TStateReport FState;
   std::unique_ptr<Controls::TForm> FForm;
   std::unique_ptr<MyFileHandling::TFileAndDirIterator> FIterator;
   std::vector<Rtl::String> FFiles;

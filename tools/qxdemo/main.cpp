@@ -1,15 +1,19 @@
 // qxdemo: a small corpus browser built from the component libraries.
-//   qxdemo [FOLDER] [--screenshot OUT.png]
+//   qxdemo [FOLDER] [--screenshot OUT.png] [--state-file FILE]
 // Without a display, or with --screenshot, it shows the first text of the
-// folder, writes the window to the PNG and exits.
+// folder, writes the window to the PNG and exits. With --state-file it keeps
+// FILE up to date with "key=value" lines of what the window shows (for tests
+// that drive it with real input).
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "HostControls.h"
+#include "StateFile.h"
 #include "MainWindow.h"
 #include "ColourListBox.h"
 #include "MyElMemo.h"
@@ -49,10 +53,12 @@ void InstallQtMessageBoxes() {
 int main(int argc, char** argv) {
   std::string folder = "samples/corpus";
   std::string shot;
+  std::string stateFile;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
+    else if (std::strcmp(argv[i], "--state-file") == 0 && i + 1 < argc) stateFile = argv[++i];
     else if (std::strcmp(argv[i], "--help") == 0) {
-      std::puts("usage: qxdemo [FOLDER] [--screenshot OUT.png]");
+      std::puts("usage: qxdemo [FOLDER] [--screenshot OUT.png] [--state-file FILE]");
       return 0;
     } else folder = argv[i];
   }
@@ -84,6 +90,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     window.Form().Show();
+    std::unique_ptr<QxDemo::TStateFile> state;
+    if (!stateFile.empty()) {
+      QxDemo::AddWindowState(window.State(), window.Form());
+      state = std::make_unique<QxDemo::TStateFile>(Rtl::FromUtf8(stateFile), window.State());
+    }
     return app.exec();
   } catch (const Rtl::Exception& e) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());

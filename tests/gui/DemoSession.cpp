@@ -1,0 +1,72 @@
+#include "DemoSession.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace QxTest {
+
+std::string SampleCorpus() { return std::string(QX_SAMPLES_DIR) + "/corpus"; }
+
+TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow) {
+  FStateFile = Rtl::ToUtf8(FScratch.File("state.txt"));
+  std::vector<std::string> argv{QXDEMO_PROGRAM, folder, "--state-file", FStateFile};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  // The demo's message boxes and file dialogs are Qt's own, so that the
+  // test can answer them with keys.
+  FProgram = std::make_unique<RealDisplay::TProgram>(argv, std::vector<std::string>{"QT_QPA_PLATFORM=xcb"});
+  if (waitForWindow) WaitForWindow();
+}
+
+TDemoSession::~TDemoSession() { FProgram->Stop(); }
+
+unsigned long TDemoSession::WaitForWindow(RealDisplay::Millis bound) {
+  FWindow = RealDisplay::WaitForWindow("^QX corpus browser$", FProgram->Pid(), bound);
+  return FWindow;
+}
+
+std::map<std::string, std::string> TDemoSession::State() const {
+  std::map<std::string, std::string> state;
+  std::ifstream in(FStateFile);
+  for (std::string line; std::getline(in, line);) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string value;
+    for (size_t i = eq + 1; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        char c = line[++i];
+        value += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+      } else {
+        value += line[i];
+      }
+    }
+    state[line.substr(0, eq)] = value;
+  }
+  return state;
+}
+
+std::string TDemoSession::State(const std::string& key) const {
+  auto state = State();
+  auto it = state.find(key);
+  return it == state.end() ? std::string() : it->second;
+}
+
+::testing::AssertionResult TDemoSession::WaitForState(const std::string& key, const std::string& value,
+                                                      RealDisplay::Millis bound) {
+  return WaitForState(key, [&](const std::string& v) { return v == value; }, bound);
+}
+
+::testing::AssertionResult TDemoSession::WaitForState(const std::string& key,
+                                                      const std::function<bool(const std::string&)>& test,
+                                                      RealDisplay::Millis bound) {
+  if (RealDisplay::WaitFor([&] { return test(State(key)); }, bound)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << key << " is \"" << State(key) << "\"";
+}
+
+std::vector<std::string> Rows(const std::string& value) {
+  std::vector<std::string> rows;
+  std::istringstream in(value);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+}  // namespace QxTest

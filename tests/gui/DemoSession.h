@@ -1,0 +1,55 @@
+#pragma once
+// The demo running in the test's display, with its state file: start it on
+// a folder, wait for its window and for states, read what it reports.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RealDisplay.h"
+#include "TempDir.h"
+
+namespace QxTest {
+
+// The sample corpus of the source tree.
+std::string SampleCorpus();
+
+class TDemoSession {
+public:
+  // Starts qxdemo on folder; waits for its main window unless told not to.
+  explicit TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs = {},
+                        bool waitForWindow = true);
+  ~TDemoSession();
+
+  RealDisplay::TProgram& Program() { return *FProgram; }
+  unsigned long Window() const { return FWindow; }
+  // Waits for the main window (0 when it does not show within bound).
+  unsigned long WaitForWindow(RealDisplay::Millis bound = RealDisplay::kPatience);
+
+  // The last state the demo wrote ("key=value" lines), decoded.
+  std::map<std::string, std::string> State() const;
+  std::string State(const std::string& key) const;
+  // Waits until the key has the value (or the test holds); on failure the
+  // returned text says what the state was instead.
+  ::testing::AssertionResult WaitForState(const std::string& key, const std::string& value,
+                                          RealDisplay::Millis bound = RealDisplay::kPatience);
+  ::testing::AssertionResult WaitForState(const std::string& key, const std::function<bool(const std::string&)>& test,
+                                          RealDisplay::Millis bound = RealDisplay::kPatience);
+
+  // A folder of the test's own, removed afterwards.
+  const TempDir& Scratch() const { return FScratch; }
+
+private:
+  TempDir FScratch;
+  std::string FStateFile;
+  std::unique_ptr<RealDisplay::TProgram> FProgram;
+  unsigned long FWindow = 0;
+};
+
+// Splits "a\nb\n" as the demo writes lists (escaped line breaks) into rows.
+std::vector<std::string> Rows(const std::string& value);
+
+}  // namespace QxTest

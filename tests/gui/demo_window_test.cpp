@@ -1,0 +1,67 @@
+// The demo in a real display: where its window shows, and the file list
+// driven by the pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "DemoSession.h"
+
+namespace {
+
+using namespace RealDisplay;
+using QxTest::Rows;
+using QxTest::SampleCorpus;
+using QxTest::TDemoSession;
+
+TGeometry ParseRect(const std::string& text) {
+  TGeometry g;
+  std::istringstream in(text);
+  in >> g.X >> g.Y >> g.Width >> g.Height;
+  return g;
+}
+
+TRgb MostCommon(const TRegion& r) {
+  // The highlight fills most of a selected row; its text is thin.
+  TRgb best;
+  double share = 0;
+  for (int y = 0; y < r.Height(); y += 2)
+    for (int x = 0; x < r.Width(); x += 7) {
+      double s = r.ShareNear(r.Pixel(x, y), 4);
+      if (s > share) share = s, best = r.Pixel(x, y);
+    }
+  return best;
+}
+
+TEST(DemoWindow, ShowsAtTheTopLeftAndAClickedRowBecomesTheShownFile) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u) << "no main window";
+  auto g = WindowGeometry(demo.Window());
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->X, 0);
+  EXPECT_EQ(g->Y, 0);
+  EXPECT_EQ(g->Width, 1100);
+  EXPECT_EQ(g->Height, 700);
+
+  ASSERT_TRUE(demo.WaitForState("files.current_rect", [](const std::string& v) { return ParseRect(v).Height > 0; }));
+  int from = std::stoi(demo.State("files.current"));
+  TGeometry row = ParseRect(demo.State("files.current_rect"));
+  std::vector<std::string> rows = Rows(demo.State("files.rows"));
+  int to = static_cast<int>(std::find(rows.begin(), rows.end(), "russkij/pismo.txt") - rows.begin());
+  ASSERT_LT(to, static_cast<int>(rows.size()));
+  ASSERT_NE(to, from);
+
+  TRegion selected = Capture(row.X, row.Y, row.Width, row.Height);
+  TRgb highlight = MostCommon(selected);
+  int targetY = row.Y + (to - from) * row.Height;
+  ASSERT_TRUE(Click(row.X + 20, targetY + row.Height / 2));
+
+  EXPECT_TRUE(demo.WaitForState("files.current", std::to_string(to)));
+  EXPECT_TRUE(demo.WaitForState("viewer.file", [](const std::string& v) { return v.ends_with("/russkij/pismo.txt"); }));
+  // The highlight moved with the click: it fills the clicked row and has
+  // left the row selected before.
+  EXPECT_TRUE(WaitFor([&] { return Capture(row.X, targetY, row.Width, row.Height).ShareNear(highlight, 8) > 0.6; }));
+  EXPECT_LT(Capture(row.X, row.Y, row.Width, row.Height).ShareNear(highlight, 8), 0.05);
+}
+
+}  // namespace

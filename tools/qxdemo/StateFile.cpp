@@ -1,0 +1,69 @@
+#include "StateFile.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "StateReport.h"
+#include "controls/Controls.h"
+#include "controls/Forms.h"
+#include "rtl/Exception.h"
+#include "rtl/SafeFile.h"
+
+namespace QxDemo {
+
+TStateFile::TStateFile(const Rtl::String& fileName, const TStateReport& report)
+    : FFileName(fileName), FReport(report), FTimer(std::make_unique<QTimer>()) {
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] { Refresh(); });
+  FTimer->start(50);
+}
+
+TStateFile::~TStateFile() = default;
+
+void TStateFile::Refresh() {
+  std::string text = FReport.Text();
+  if (text == FWritten) return;
+  try {
+    Rtl::TSafeFile file(FFileName);
+    file.Write(text.data(), text.size());
+    file.Commit();
+    FWritten = text;
+  } catch (const Rtl::Exception& e) {
+    // Said once for each new reason; the next change tries again.
+    std::string why = Rtl::ToUtf8(e.Message());
+    if (why != FLastError) std::fprintf(stderr, "qxdemo: %s\n", why.c_str());
+    FLastError = why;
+  }
+}
+
+void AddWindowState(TStateReport& report, Controls::TForm& form) {
+  report.Add("window", [&form] {
+    if (!form.HandleAllocated()) return std::string();
+    QRect g = form.Handle()->geometry();
+    return std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(g.width()) + " " +
+           std::to_string(g.height());
+  });
+  report.Add("focus", [&form] { return FocusedComponentName(form); });
+}
+
+std::string FocusedComponentName(const Rtl::TComponent& owner) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus) return {};
+  // The innermost control whose window holds the focus widget.
+  std::string best;
+  const QWidget* bestWidget = nullptr;
+  for (int32_t i = 0; i < owner.ComponentCount(); ++i) {
+    auto* control = dynamic_cast<Controls::TWinControl*>(owner.Components(i));
+    if (!control || !control->HandleAllocated()) continue;
+    const QWidget* w = control->Handle();
+    if (w != focus && !w->isAncestorOf(focus)) continue;
+    if (!bestWidget || bestWidget->isAncestorOf(w)) {
+      bestWidget = w;
+      best = Rtl::ToUtf8(control->Name());
+    }
+  }
+  return best;
+}
+
+}  // namespace QxDemo
