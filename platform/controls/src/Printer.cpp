@@ -78,13 +78,9 @@ Rtl::String TPrinter::PdfFileName() const {
 }
 
 void TPrinter::ApplyDestination() {
-  if (FPrinterName.empty()) {
-    FDevice->setOutputFormat(QPrinter::PdfFormat);
-    FDevice->setResolution(FResolution);
-  } else {
-    FDevice->setOutputFormat(QPrinter::NativeFormat);
-    FDevice->setPrinterName(ToQtString(FPrinterName));
-  }
+  // A printer's job is drawn as PDF too and handed over whole (PrinterQueues.cpp).
+  FDevice->setOutputFormat(QPrinter::PdfFormat);
+  FDevice->setResolution(FResolution);
 }
 
 void TPrinter::BeginDoc() {
@@ -93,7 +89,9 @@ void TPrinter::BeginDoc() {
   FJobFile.clear();
   ApplyDestination();
   FDevice->setDocName(ToQtString(FTitle));
-  if (FPrinterName.empty()) {
+  if (ForPrinter()) {
+    BeginPrinterJob();
+  } else {
     FJobFile = PdfFileName();
     if (FJobFile.empty()) throw EPrinter(u"Cannot make a private folder for print files in " + Rtl::GetTempDir());
     FPdfFile = std::make_unique<TPdfJobFile>(FJobFile);
@@ -102,6 +100,7 @@ void TPrinter::BeginDoc() {
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(FDevice.get())) {
     FPdfFile.reset();
+    DropPrinterJob();
     throw EPrinter(FPrinterName.empty() ? u"Cannot create the print file " + FJobFile
                                         : u"Cannot start printing on " + FPrinterName);
   }
@@ -129,7 +128,13 @@ void TPrinter::Finish() {
 
 void TPrinter::EndDoc() {
   if (!Printing()) throw EPrinter(u"Printing not in progress");
-  Finish();
+  try {
+    Finish();
+  } catch (...) {
+    DropPrinterJob();
+    throw;
+  }
+  if (!FSpoolFile.empty()) SendPrinterJob();
 }
 
 void TPrinter::Abort() {
@@ -141,6 +146,7 @@ void TPrinter::Abort() {
   FPainter.reset();
   // What was written stays in the sibling, which goes; the target is untouched.
   FPdfFile.reset();
+  DropPrinterJob();
   NewDevice();
 }
 

@@ -4,6 +4,7 @@
 // (0, 0) being the sheet's top-left corner.
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "controls/Graphics.h"
 #include "rtl/Exception.h"
 
@@ -51,10 +52,14 @@ public:
   const Rtl::String& Title() const { return FTitle; }
   void SetTitle(const Rtl::String& v) { FTitle = v; }
 
-  // An installed printer's name, or empty for PDF output.
+  // An installed printer's name (one of InstalledPrinters()), or empty for
+  // PDF output. A job for a printer is rendered as PDF into a private spool
+  // file and handed to the print system whole at EndDoc.
   const Rtl::String& PrinterName() const { return FPrinterName; }
   // Raises EPrinter when no installed printer has that name.
   void SetPrinterName(const Rtl::String& v);
+  // The print system's number of the last job handed to a printer; 0 before.
+  int32_t JobId() const { return FJobId; }
   // The PDF file of the next job; empty: "<Title>.pdf" (the title made a
   // plain file name) in the user's private folder "qx-print-<uid>" of the
   // temporary folder.
@@ -62,7 +67,7 @@ public:
   void SetOutputFileName(const Rtl::String& v) { FOutputFileName = v; }
   // The PDF file that the current or last job writes to.
   Rtl::String PdfFileName() const;
-  // Dots per inch of PDF output (default 600); ignored by real printers.
+  // Dots per inch of the device pixels (default 600).
   int32_t Resolution() const { return FResolution; }
   void SetResolution(int32_t dpi);
   TPrinterPaper Paper() const { return FPaper; }
@@ -100,10 +105,18 @@ private:
   void NewDevice();
   void ApplyDestination();
   void Finish();
+  // A job for a printer: its spool file, and handing it over.
+  bool ForPrinter() const { return !FPrinterName.empty(); }
+  void BeginPrinterJob();
+  void SendPrinterJob();
+  void DropPrinterJob() noexcept;
   Rtl::String FTitle;
   Rtl::String FPrinterName;
   Rtl::String FOutputFileName;
   Rtl::String FJobFile;
+  Rtl::String FSpoolFile;
+  Rtl::String FSpoolPrinter;
+  int32_t FJobId = 0;
   int32_t FResolution = 600;
   TPrinterPaper FPaper = ppA4;
   int32_t FPageNumber = 0;
@@ -113,6 +126,11 @@ private:
   std::unique_ptr<TPrinterCanvas> FCanvas;
   std::unique_ptr<TPdfJobFile> FPdfFile;
 };
+
+// The print queues of the system, by name, as the print system lists them
+// (none when it cannot be reached), and its default one (empty: none).
+std::vector<Rtl::String> InstalledPrinters();
+Rtl::String DefaultPrinterName();
 
 // The application's printer, created on first use.
 TPrinter* Printer();
