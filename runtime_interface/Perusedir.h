@@ -104,6 +104,8 @@ struct TZipProblem {
   String Reason;
 };
 
+struct TArchiveFinds;  // the walker's own, while it reads an archive
+
 // What one walk may extract from zip archives unless told otherwise.
 constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
 
@@ -174,8 +176,12 @@ public:
   // Extracts the accepted entries of an archive and adds them to list.
   void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
   void ReportZipProblem(const String& zipFile, const String& entry, const String& reason);
-  // Extracts one entry within the limits above; false (reported) when refused.
-  bool ExtractToCache(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest, const String& zipFullName);
+  // Extracts one entry within the limits above into a part file beside dest
+  // and returns its name; "" (reported) when refused.
+  String ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest, const String& zipFullName);
+  // Flushes the new copies of an archive and renames them into place, then
+  // adds what is in place to list.
+  void PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds, std::vector<TMySearchRec>& list);
   // Where FillList gathers a folder's files; reused from folder to folder.
   std::vector<TMySearchRec> ListingBuffer;
 

@@ -16,7 +16,6 @@
 #include "rtl/Paths.h"
 #include "rtl/PrivateTemp.h"
 #include "rtl/ResourceStrings.h"
-#include "rtl/SafeFile.h"
 #include "rtl/SiblingFile.h"
 #include "zip/ZipArchiver.h"
 
@@ -114,22 +113,22 @@ void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, co
   if (OnZipProblem) OnZipProblem(this);
 }
 
-bool TPeruseDir::ExtractToCache(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest,
-                                const String& zipFullName) {
+String TPeruseDir::ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest,
+                                 const String& zipFullName) {
   const int64_t budgetLeft = std::max<int64_t>(0, ZipExtractionBudget - ZipExtractedBytes);
   if (entry.Size > budgetLeft) {
     ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipOverBudget) + ByteCount(ZipExtractionBudget));
-    return false;
+    return String();
   }
   const String folder = Rtl::ExtractFilePath(dest);
   if (!Rtl::ForceDirectories(folder)) {
     ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipCacheNotMade) + folder);
-    return false;
+    return String();
   }
   const int64_t roomLeft = RoomLeft(folder, ZipFreeSpaceReserve);
   if (entry.Size > roomLeft) {
     ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipNoRoom) + folder);
-    return false;
+    return String();
   }
   String part;
   Zip::TZipArchiver::TExtractControl control;
@@ -140,24 +139,47 @@ bool TPeruseDir::ExtractToCache(Zip::TZipArchiver& archive, const Zip::TZipEntry
   int fd = -1;
   try {
     // A name of this process's own, so that walks running side by side never
-    // write into each other's copy; the rename makes the copy appear whole.
+    // write into each other's copy.
     fd = Rtl::CreateSiblingFile(dest, part);
     archive.ExtractEntryTo(entry.Index, fd, dest, std::min({MaxZipEntrySize, budgetLeft, roomLeft}), control);
-    if (int err = Rtl::SyncFile(fd)) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write", dest, err));
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write", dest, errno));
-    if (!Rtl::RenameFile(part, dest)) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot rename", part, errno));
   } catch (const Rtl::Exception& e) {
     if (fd >= 0) ::close(fd);
     if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
     ZipExtractedBytes += control.written;
     if (!dynamic_cast<const Zip::EZipStopped*>(&e)) ReportZipProblem(zipFullName, entry.Name, e.Message());
-    return false;
+    return String();
   }
   ZipExtractedBytes += control.written;
-  return true;
+  return part;
 }
+
+// Entries of one archive on their way to the listing; those just extracted
+// wait under their part names, removed unless they are put in place.
+struct TArchiveFinds {
+  std::vector<TMySearchRec> Records;
+  std::vector<String> Parts;  // per record; empty when the copy was in place already
+  ~TArchiveFinds() {
+    for (const String& part : Parts)
+      if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
+  }
+};
+
+namespace {
+
+// Flushes the cache's volume once for all the copies of an archive: one
+// flush per copy would cost a journal commit each.
+int FlushVolumeOf(const String& folder) {
+  int fd = ::open(Rtl::ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
 
 void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list) {
   ++ZipsExamined;
@@ -184,6 +206,7 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     return;
   }
   if (OnZipStartReading) OnZipStartReading(zipFullName, static_cast<int32_t>(entries.size()));
+  TArchiveFinds finds;
   for (const Zip::TZipEntryInfo& entry : entries) {
     if (!Processing) break;
     if (entry.IsDirectory && !entry.IsSymlink) continue;
@@ -205,7 +228,8 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
       continue;
     }
     String dest = folder + entry.Name;
-    if (!IsRegularOfSize(dest, entry.Size) && !ExtractToCache(archive, entry, dest, zipFullName)) continue;
+    String part;
+    if (!IsRegularOfSize(dest, entry.Size) && (part = ExtractToPart(archive, entry, dest, zipFullName)).empty()) continue;
     TMySearchRec r;
     r.Name = shortName;
     r.Size = entry.Size;
@@ -214,9 +238,34 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     r.ZipFile = zipFullName;
     r.ZipEntryName = entry.Name;
     r.ExtractedName = dest;
+    finds.Records.push_back(std::move(r));
+    finds.Parts.push_back(std::move(part));
+  }
+  PutInPlace(zipFullName, folder, finds, list);
+}
+
+// The new copies appear under their names only once they are on disk, so a
+// crash never leaves a cut-short copy that a later walk would take as whole.
+void TPeruseDir::PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds, std::vector<TMySearchRec>& list) {
+  int flushError = 0;
+  if (std::any_of(finds.Parts.begin(), finds.Parts.end(), [](const String& p) { return !p.empty(); })) flushError = FlushVolumeOf(folder);
+  for (size_t i = 0; i < finds.Records.size(); ++i) {
+    TMySearchRec& r = finds.Records[i];
+    String& part = finds.Parts[i];
+    if (!part.empty()) {
+      if (flushError != 0) {
+        ReportZipProblem(zipFullName, r.ZipEntryName, Rtl::FileErrorText(u"Cannot write", r.ExtractedName, flushError));
+        continue;
+      }
+      if (!Rtl::RenameFile(part, r.ExtractedName)) {
+        ReportZipProblem(zipFullName, r.ZipEntryName, Rtl::FileErrorText(u"Cannot rename", part, errno));
+        continue;
+      }
+      part.clear();
+    }
     if (OnCheckFileAcceptable) {
       bool acceptable = true;
-      OnCheckFileAcceptable(dest, r, acceptable);
+      OnCheckFileAcceptable(r.ExtractedName, r, acceptable);
       if (!acceptable) continue;
     }
     list.push_back(std::move(r));
