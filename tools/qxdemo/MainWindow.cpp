@@ -28,7 +28,8 @@ namespace {
 // The language of a text from the folder it lies in; 0 is Western European.
 uint32_t LanguageOf(const Rtl::String& fileName) {
   const std::pair<const char16_t*, uint32_t> folders[] = {
-      {u"/portugues/", 0x0816}, {u"/francais/", 0x040C}, {u"/russkij/", 0x0419}, {u"/nihongo/", 0x0411}};
+      {u"/portugues/", 0x0816}, {u"/francais/", 0x040C}, {u"/russkij/", 0x0419}, {u"/nihongo/", 0x0411},
+      {u"/zhongwen/", 0x0804}, {u"/hangugeo/", 0x0412}, {u"/phasathai/", 0x041E}};
   for (const auto& [folder, lcid] : folders)
     if (fileName.find(folder) != Rtl::String::npos) return lcid;
   return 0;
