@@ -1,12 +1,23 @@
 #pragma once
 // String conversions of the shared runtime.
 #include <cstdint>
+#include <vector>
+
 #include "rtl/String.h"
 
 namespace My_string_functions {
 
 // The bytes converted to UTF-16 with the code page (0: Windows-1252).
+// Control bytes (0x00-0x1F, 0x7F) stand for themselves, undefined sequences
+// become U+FFFD. Bytes that start with the UTF-8 signature are UTF-8: the
+// signature gives its three bytes as three units (U+00EF U+00BB U+00BF).
 Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count);
+// The same, with the number of bytes each unit of the result ends: a
+// character's byte count on its first unit, 0 on a second (surrogate) unit.
+Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count,
+                                  std::vector<uint8_t>& unitBytes);
+// True when the bytes start with the UTF-8 signature EF BB BF.
+bool IsUTF8Signature(const uint8_t* bytes, int64_t count);
 
 // The text with every CR LF pair turned into a single LF, so that an index
 // into it is a character position of a rich edit showing the text.
