@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <type_traits>
 
@@ -214,6 +215,7 @@ void TQXSourceTextFileStringList::LoadFromFile(const Rtl::String& FileName) {
 void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
   TUpdateBracket bracket(*this);
   source_text_para_starts.clear();
+  fUnitOffsets.Clear();
   const int64_t start = Stream.Position();
   const int64_t size = std::max<int64_t>(0, Stream.Size() - start);
   if (size > std::numeric_limits<int32_t>::max())
@@ -271,9 +273,13 @@ void TQXSourceTextFileStringList::LoadEnciphered(Rtl::TStream& Stream, int64_t s
 }
 
 void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
+  uint8_t opening[3] = {};
+  const int64_t got = Stream.Read(opening, sizeof opening);
+  Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
+  const bool utf8 = My_string_functions::IsUTF8Signature(opening, got);
   // A single-byte page maps byte for byte, so the bytes are split as they
   // are read, through the page's table.
-  if (const char16_t* table = Wingenok::SingleByteCodePageTable(static_cast<uint32_t>(fCodepage))) {
+  if (const char16_t* table = Wingenok::SingleByteCodePageTable(static_cast<uint32_t>(fCodepage)); table && !utf8) {
     TStreamBlocks<uint8_t> blocks(Stream, Size_in_Bytes, false);
     SplitText<uint8_t>(blocks, MakeByteTable(table), Size_in_Bytes);
     return;
@@ -281,10 +287,41 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   const auto count = static_cast<size_t>(Size_in_Bytes);
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[count]);
   Stream.ReadBuffer(bytes.get(), static_cast<int64_t>(count));
-  const Rtl::String text =
-      My_string_functions::ConvertedToWideString(static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes);
+  std::vector<uint8_t> unitBytes;
+  const Rtl::String text = My_string_functions::ConvertedToWideString(static_cast<uint32_t>(fCodepage), bytes.get(),
+                                                                      Size_in_Bytes, unitBytes);
   bytes.reset();
+  fUnitOffsets.Assign(std::move(unitBytes));
   SetTextP(text.c_str());
+}
+
+void TQXSourceTextFileStringList::TUnitOffsets::Assign(std::vector<uint8_t>&& unitBytes) {
+  fUnitBytes = std::move(unitBytes);
+  fCheckpoints.assign(1, 0);
+  fCheckpoints.reserve(fUnitBytes.size() / Step + 1);
+  int64_t bytes = 0;
+  for (size_t i = 0; i + Step < fUnitBytes.size(); i += Step) {
+    bytes += std::accumulate(fUnitBytes.begin() + static_cast<std::ptrdiff_t>(i),
+                             fUnitBytes.begin() + static_cast<std::ptrdiff_t>(i + Step), int64_t{0});
+    fCheckpoints.push_back(bytes);
+  }
+}
+
+void TQXSourceTextFileStringList::TUnitOffsets::Clear() {
+  fUnitBytes.clear();
+  fCheckpoints.clear();
+}
+
+int64_t TQXSourceTextFileStringList::TUnitOffsets::UnitsBefore(int64_t byte) const {
+  if (fUnitBytes.empty()) return byte;
+  // The last checkpoint at or before the byte, then unit by unit.
+  const auto after = std::upper_bound(fCheckpoints.begin(), fCheckpoints.end(), byte);
+  const auto k = static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fCheckpoints.begin() - 1));
+  size_t units = k * Step;
+  int64_t bytes = fCheckpoints[k];
+  while (units < fUnitBytes.size() && bytes + fUnitBytes[units] <= byte) bytes += fUnitBytes[units++];
+  if (units == fUnitBytes.size()) return static_cast<int64_t>(units) + std::max<int64_t>(0, byte - bytes);
+  return static_cast<int64_t>(units);
 }
 
 void TQXSourceTextFileStringList::SetTextP(const char16_t* P) {
@@ -346,10 +383,14 @@ void TQXSourceTextFileStringList::SplitText(Source& source, ToUnit toUnit, int64
       AppendBulk(std::move(line));
   };
 
+  fSkippedSignature = 0;
   if (!nextBlock()) return;
   char16_t opening[4] = {};  // the first three units, NUL-terminated
   for (int i = 0; i < 3 && cur + i != end; ++i) opening[i] = toUnit(cur[i]);
-  if (Utf8_unit::IsUTF8SignatureW(opening)) cur += 3;
+  if (Utf8_unit::IsUTF8SignatureW(opening)) {
+    cur += 3;
+    fSkippedSignature = 3;
+  }
 
   int32_t n = 0;
   Rtl::String carried;  // the start of a line that runs on into the next block
@@ -397,14 +438,20 @@ void TQXSourceTextFileStringList::SplitText(Source& source, ToUnit toUnit, int64
 }
 
 int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) const {
-  int32_t c = SaveUnicode ? FileByte / 2 - 1 : FileByte;
+  // The table counts bytes for UTF-16 and units for 8-bit text.
+  const int64_t units = SaveUnicode ? FileByte : fUnitOffsets.UnitsBefore(FileByte);
+  const auto key = static_cast<int32_t>(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
+                                                            std::numeric_limits<int32_t>::max()));
+  int32_t c = SaveUnicode ? FileByte / 2 - 1 : key;
   if (windows_format) {
     const auto& table = source_text_para_starts;
-    const int32_t linesBefore = bare_assemb2::ScanForIntBigger(FileByte, table, static_cast<int32_t>(table.size()));
-    const bool noneGreater = table.empty() || static_cast<uint32_t>(table[0]) <= static_cast<uint32_t>(FileByte);
+    const int32_t linesBefore = bare_assemb2::ScanForIntBigger(key, table, static_cast<int32_t>(table.size()));
+    const bool noneGreater = table.empty() || static_cast<uint32_t>(table[0]) <= static_cast<uint32_t>(key);
     // At or past the end every line's break lies before the offset.
     c -= (linesBefore == 0 && noneGreater) ? fLinesEndingInBreak : linesBefore;
   }
+  // The skipped signature is not shown; an offset inside it is the text's start.
+  if (fSkippedSignature > 0) c = std::max(0, c - fSkippedSignature);
   if (encrypted) c = std::max(0, c - (SaveUnicode ? HeaderUnits : HeaderBytes));
   return c;
 }

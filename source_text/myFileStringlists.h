@@ -31,9 +31,10 @@ public:
   void LoadFromStream(Rtl::TStream& Stream) override;
 
   // The character position, in a rich edit showing this text (one
-  // character per line break, no byte-order mark), of a byte offset of the
-  // file. An offset at or past the text's end gives the end of the shown
-  // text (or as far past it).
+  // character per line break, no byte-order mark or UTF-8 signature), of a
+  // byte offset of the file, also where characters take several bytes. An
+  // offset at or past the text's end gives the end of the shown text (or as
+  // far past it).
   int32_t RichedCharacterPosition(int32_t FileByte) const;
 
   uint32_t Language() const { return fLCID; }
@@ -47,7 +48,8 @@ public:
 
   // What the last load found.
   // Per line the offset where the next line starts (bytes of the file for
-  // UTF-16, units of the converted text for 8-bit); 300 entries at least,
+  // UTF-16, units of the converted text for 8-bit, a UTF-8 signature
+  // counted as three); 300 entries at least,
   // growing by 100, spare entries 0.
   const Basic_types::TArray_of_integer& ParaStarts() const { return source_text_para_starts; }
   int32_t SizeInBytes() const { return Size_in_Bytes; }
@@ -63,6 +65,23 @@ protected:
   void SetTextP(const char16_t* P);
 
 private:
+  // Where the units of a text that is not one unit per byte (a multi-byte
+  // page, UTF-8) end in the file, so that a byte offset finds its unit.
+  class TUnitOffsets {
+  public:
+    void Assign(std::vector<uint8_t>&& unitBytes);
+    void Clear();
+    bool Empty() const { return fUnitBytes.empty(); }
+    // The units whose characters end at or before the byte (a byte inside a
+    // character is that character's place); past the end, one per byte.
+    int64_t UnitsBefore(int64_t byte) const;
+  private:
+    static constexpr size_t Step = 256;
+    std::vector<uint8_t> fUnitBytes;
+    // Bytes of the first k * Step units.
+    std::vector<int64_t> fCheckpoints;
+  };
+
   // Splits the units that the source hands out block by block; totalUnits
   // (when known) sizes the list after the first block.
   template <typename Unit, typename ToUnit, typename Source>
@@ -81,6 +100,10 @@ private:
   bool windows_format = false;
   // Lines of the last split that end with a line break.
   int32_t fLinesEndingInBreak = 0;
+  // Units of a UTF-8 signature the last split skipped (counted by the table,
+  // not shown).
+  int32_t fSkippedSignature = 0;
+  TUnitOffsets fUnitOffsets;
   int32_t fCipherArgument = Wingenok::StagedIsItStandardArgument;
 };
 

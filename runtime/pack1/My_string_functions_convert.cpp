@@ -108,53 +108,78 @@ private:
   std::vector<uint8_t>* unitBytes_;
 };
 
-// One run of bytes without control bytes through ICU; the converter is
-// flushed at the run's end, so a lead byte without its trail gives U+FFFD.
-void DecodeRun(UConverter* c, const char* src, const char* srcEnd, TUnitSink& sink, std::vector<int32_t>& offsets) {
+// Bytes below 0x40 are neither lead nor trail bytes in any multi-byte page
+// here, so a text can be cut after one without splitting a character.
+constexpr uint8_t FirstTrailByte = 0x40;
+// Bytes decoded per converter call: the offsets of one call stay small.
+constexpr int64_t WindowBytes = int64_t{1} << 16;
+
+// Bytes that stand for themselves in every page but that the converter
+// decodes otherwise.
+std::array<bool, 256> MisdecodedControls(UConverter* c) {
+  std::array<bool, 256> misdecoded{};
+  for (int b = 0; b < 256; ++b) {
+    if (!IsControlByte(static_cast<uint8_t>(b))) continue;
+    const char byte = static_cast<char>(b);
+    UChar out[4];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(c);
+    const int32_t n = ucnv_toUChars(c, out, 4, &byte, 1, &err);
+    misdecoded[static_cast<size_t>(b)] = U_FAILURE(err) || n != 1 || out[0] != b;
+  }
+  ucnv_reset(c);
+  return misdecoded;
+}
+
+// Whole characters through ICU, flushed at the end, so a lead byte without
+// its trail gives U+FFFD.
+void DecodeWindow(UConverter* c, const char* src, const char* srcEnd, TUnitSink& sink, std::vector<int32_t>& offsets) {
   Rtl::String& out = sink.Out();
   const size_t used = out.size();
-  // No byte gives more than one unit, so one call decodes the whole run.
+  // No byte gives more than one unit.
   const auto room = static_cast<size_t>(srcEnd - src) + 16;
   out.resize(used + room);
-  if (sink.UnitBytes() && offsets.size() < room) offsets.resize(room);
+  std::vector<uint8_t>* const widths = sink.UnitBytes();
+  if (widths && offsets.size() < room) offsets.resize(room);
   UChar* const base = reinterpret_cast<UChar*>(out.data()) + used;
   UChar* dst = base;
-  const char* const runStart = src;
+  const auto windowBytes = static_cast<int32_t>(srcEnd - src);
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_toUnicode(c, &dst, base + room, &src, srcEnd, sink.UnitBytes() ? offsets.data() : nullptr, true, &err);
+  ucnv_toUnicode(c, &dst, base + room, &src, srcEnd, widths ? offsets.data() : nullptr, true, &err);
   if (U_FAILURE(err)) throw Rtl::Exception(u"Code page conversion failed: " + Rtl::FromUtf8(u_errorName(err)));
   const auto units = static_cast<size_t>(dst - base);
   out.resize(used + units);
-  if (std::vector<uint8_t>* widths = sink.UnitBytes()) {
-    // Each unit's character ends where the next character starts.
-    const auto runBytes = static_cast<int32_t>(srcEnd - runStart);
-    int32_t end = 0;
-    for (size_t k = 0; k < units; ++k) {
-      int32_t next = runBytes;
-      for (size_t j = k + 1; j < units; ++j)
-        if (offsets[j] > offsets[k]) {
-          next = offsets[j];
-          break;
-        }
-      const bool sameCharacter = k > 0 && offsets[k] == offsets[k - 1];
-      widths->push_back(sameCharacter ? 0 : static_cast<uint8_t>(std::clamp(next - end, 0, 255)));
-      if (!sameCharacter) end = next;
-    }
+  if (!widths) return;
+  // A character runs from its offset to the next character's; a second
+  // unit of the same character has the same offset and counts no bytes.
+  const size_t first = widths->size();
+  widths->resize(first + units);
+  int32_t nextStart = windowBytes;
+  for (size_t k = units; k-- > 0;) {
+    const bool sameCharacter = k > 0 && offsets[k - 1] == offsets[k];
+    (*widths)[first + k] = sameCharacter ? 0 : static_cast<uint8_t>(std::clamp(nextStart - offsets[k], 0, 255));
+    nextStart = offsets[k];
   }
 }
 
 void DecodeMultiByte(uint32_t codePage, const uint8_t* bytes, int64_t count, TUnitSink& sink) {
   ConverterPtr c = OpenCodePage(codePage);
+  const std::array<bool, 256> misdecoded = MisdecodedControls(c.get());
   sink.Out().reserve(static_cast<size_t>(count));
   std::vector<int32_t> offsets;
   const char* const src = reinterpret_cast<const char*>(bytes);
-  int64_t runStart = 0;
-  for (int64_t i = 0; i <= count; ++i) {
-    if (i < count && !IsControlByte(bytes[i])) continue;
-    // No page uses a control byte inside a character, so runs end there.
-    if (i > runStart) DecodeRun(c.get(), src + runStart, src + i, sink, offsets);
-    if (i < count) sink.Add(static_cast<char16_t>(bytes[i]), 1);
-    runStart = i + 1;
+  for (int64_t from = 0; from < count;) {
+    // Up to the next misdecoded control byte, or past the window's size to
+    // just after a byte that ends no character.
+    int64_t to = from;
+    const int64_t limit = from + WindowBytes;
+    while (to < count && !misdecoded[bytes[to]]) {
+      ++to;
+      if (to >= limit && bytes[to - 1] < FirstTrailByte) break;
+    }
+    if (to > from) DecodeWindow(c.get(), src + from, src + to, sink, offsets);
+    if (to < count && misdecoded[bytes[to]]) sink.Add(static_cast<char16_t>(bytes[to++]), 1);
+    from = to;
   }
 }
 

@@ -55,6 +55,12 @@ TEST(CodePages, EightBitTextsDecodeInTheLanguagesPage) {
       {"HebrewUndefined", 0x040D, "\xD9\xFB", u"\uFFFD\uFFFD"},
       {"JapaneseTruncatedLead", 0x0411, "a\x93", u"a\uFFFD"},
       {"KoreanInvalidPair", 0x0412, "\xC7\x20x", u"\uFFFD x"},
+      // The UTF-8 signature makes the text UTF-8 whatever the page; without
+      // it the page holds.
+      {"Utf8WithSignature", 0x0409, "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+      {"Utf8WithSignatureInAMultiBytePage", 0x0411, "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
+      {"Utf8IllFormedAndBeyondTheBmp", 0, "\xEF\xBB\xBF" "a\xC3(\xF0\x9F\x98\x80\xED\xA0\x80", u"a\uFFFD(\U0001F600\uFFFD\uFFFD\uFFFD"},
+      {"Utf8WithoutSignatureIsThePage", 0x0409, "caf\xC3\xA9", u"caf\u00C3\u00A9"},
   };
   for (const Case& c : cases) {
     TQXSourceTextFileStringList list(c.lcid);

@@ -45,6 +45,37 @@ TEST(RichedCharacterPosition, EightBitTexts) {
   ExpectPositions(list, {{0, 0}, {3, 3}, {7, 7}, {8, 8}, {100, 100}});
 }
 
+// Characters of several bytes are one position each; a byte inside one is
+// its place, and a UTF-8 signature is not shown.
+TEST(RichedCharacterPosition, CharactersOfSeveralBytes) {
+  struct Case {
+    const char* name;
+    uint32_t lcid;
+    std::string bytes;
+    std::initializer_list<PositionCase> positions;
+  };
+  // Shift-JIS: 日0 本1 \r2 語3 ' '4 a5, end 6.
+  const std::string shiftJis = "\x93\xFA\x96\x7B\r\n\x8C\xEA a";
+  // UTF-8: signature, e-acute0 \r1, U+1F600 2-3, x4, end 5.
+  const std::string utf8 = "\xEF\xBB\xBF\xC3\xA9\r\n\xF0\x9F\x98\x80x";
+  // 300 two-byte characters, a break, x: past the lookup's steps.
+  std::string longer;
+  for (int i = 0; i < 300; ++i) longer += "\x93\xFA";
+  longer += "\r\nx";
+  const Case cases[] = {
+      {"ShiftJis", 0x0411, shiftJis, {{0, 0}, {1, 0}, {2, 1}, {4, 2}, {6, 3}, {8, 4}, {9, 5}, {10, 6}, {12, 8}}},
+      {"Utf8", 0x0409, utf8, {{0, 0}, {2, 0}, {3, 0}, {5, 1}, {7, 2}, {9, 2}, {11, 4}, {12, 5}}},
+      {"Utf8InAMultiBytePage", 0x0804, utf8, {{3, 0}, {7, 2}, {11, 4}}},
+      {"ManyCharacters", 0x0411, longer, {{0, 0}, {510, 255}, {512, 256}, {600, 300}, {602, 301}, {603, 302}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQXSourceTextFileStringList list(c.lcid);
+    LoadBytes(list, c.bytes);
+    ExpectPositions(list, c.positions);
+  }
+}
+
 TEST(RichedCharacterPosition, EncipheredNeverBelowZero) {
   QxTest::TempDir dir;
   TQXSourceTextFileStringList list(0);
