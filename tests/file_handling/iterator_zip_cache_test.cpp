@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -17,6 +16,7 @@
 #include "TempDir.h"
 #include "iterator_test_util.h"
 #include "iterator_zip_bytes.h"
+#include "zip_test_temp.h"
 #include "rtl/Paths.h"
 
 using IteratorTest::U8;
@@ -211,24 +211,10 @@ TEST_F(ZipLimits, TheFirstArchiveOfAWalkPrunesTheCache) {
 // which this fixture points into the test's own folder.
 class IteratorZipCache : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    if (old) oldTmp = old;
-    hadTmp = old != nullptr;
-    fs::create_directories(Rtl::ToPath(tmp.File("tmp")));
-    ::setenv("TMPDIR", Rtl::ToUtf8(tmp.File("tmp")).c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadTmp)
-      ::setenv("TMPDIR", oldTmp.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   fs::path CacheRoot() const { return Rtl::ToPath(tmp.File("tmp/qx-zip-cache-" + std::to_string(::getuid()))); }
 
   QxTest::TempDir tmp;
-  std::string oldTmp;
-  bool hadTmp = false;
+  IteratorTest::TTempFolderRedirect redirect{Rtl::ToPath(tmp.File("tmp"))};
 };
 
 TEST_F(IteratorZipCache, TheBudgetIsTheIteratorsProperty) {

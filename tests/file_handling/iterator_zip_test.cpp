@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "iterator_test_util.h"
 #include "iterator_zip_bytes.h"
+#include "zip_test_temp.h"
 #include "rtl/Paths.h"
 
 using IteratorTest::TZipBytesEntry;
@@ -36,12 +37,6 @@ protected:
     };
     it.OnDoneFileIterating = [this](int32_t n) { zipsExamined = n; };
   }
-  void TearDown() override {
-    // The extraction folders of this test's archives.
-    for (const auto& r : records)
-      if (!r.ExtractedName.empty())
-        std::filesystem::remove_all(Rtl::ToPath(r.ExtractedName.substr(0, r.ExtractedName.size() - r.ZipEntryName.size())));
-  }
   // Short name -> record, in pass order.
   std::vector<std::string> Walk() {
     it.IterateFindingFiles();
@@ -55,6 +50,8 @@ protected:
     return names;
   }
   QxTest::TempDir tmp;
+  // The cache of extracted archives, in the test's own temporary folder.
+  IteratorTest::TTempFolderRedirect redirect{Rtl::ToPath(tmp.File(".tmp"))};
   TFileAndDirIterator it{nullptr};
   std::vector<Problem> problems;
   std::vector<std::string> problemZips;
