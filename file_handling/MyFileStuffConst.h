@@ -35,6 +35,24 @@ inline constexpr TResourceString _QXChunkFileOfSetExists{"_QXChunkFileOfSetExist
 inline constexpr TResourceString _QXChunkFilesOfSetExist{"_QXChunkFilesOfSetExist", u" chunk files of this set already exist in "};
 inline constexpr TResourceString _QXPressOKToReplaceThem{"_QXPressOKToReplaceThem", u"Press OK to replace them"};
 
+// ---- restorer: why a restore failed; each follows the file it names ----
+inline constexpr TResourceString _QXNotAChunkFile{"_QXNotAChunkFile", u": not a chunk file (no chunk set header)"};
+inline constexpr TResourceString _QXNotChunkOne{"_QXNotChunkOne", u": not chunk 1 of its set; restore from chunk 1"};
+inline constexpr TResourceString _QXHeaderCountDiffers{"_QXHeaderCountDiffers", u": header damaged: its chunk count differs from the file name's"};
+inline constexpr TResourceString _QXHeaderDamaged{"_QXHeaderDamaged", u": header damaged: it differs from the set's manifest"};
+inline constexpr TResourceString _QXManifestDamaged{"_QXManifestDamaged", u": manifest damaged or of an unknown version"};
+inline constexpr TResourceString _QXChunkSizeWrong{"_QXChunkSizeWrong", u": wrong size for its place in the set (cut short, or of another set)"};
+inline constexpr TResourceString _QXChunkChecksumWrong{"_QXChunkChecksumWrong", u": checksum does not match the data (damaged)"};
+inline constexpr TResourceString _QXChunkNumberWrong{"_QXChunkNumberWrong", u": holds another chunk number (misplaced or of another set)"};
+inline constexpr TResourceString _QXChunkNameWrong{"_QXChunkNameWrong", u": header names another file than the set's"};
+inline constexpr TResourceString _QXChunkNotOfSet{"_QXChunkNotOfSet", u": not a chunk of this set (differs from the set's manifest)"};
+inline constexpr TResourceString _QXDigestWrong{"_QXDigestWrong", u": the joined data differs from the set's digest; nothing replaced"};
+inline constexpr TResourceString _QXTargetIsAChunk{"_QXTargetIsAChunk", u": the restored file would replace a chunk of its own set"};
+inline constexpr TResourceString _QXReplaceCancelled{"_QXReplaceCancelled", u": kept; replacing it was cancelled"};
+inline constexpr TResourceString _QXRestoreStopped{"_QXRestoreStopped", u"stopped after chunk "};
+inline constexpr TResourceString _QXOutOf{"_QXOutOf", u" of "};
+inline constexpr TResourceString _QXUnzipFailed{"_QXUnzipFailed", u": the joined archive could not be unpacked; kept as "};
+
 // ---- comparer ----
 inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};
 inline constexpr TResourceString _QXMatches{"_QXMatches", u" matches "};

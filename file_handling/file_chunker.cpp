@@ -13,10 +13,12 @@
 #include "Mykpsmall.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
+#include "file_chunker_manifest.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
+#include "rtl/SafeFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace file_chunker {
@@ -40,6 +42,12 @@ TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), f
 }
 
 TFileChunker::~TFileChunker() { Destroying(); }
+
+bool TFileChunker::fFail(const String& problem) {
+  fRestoreProblem = problem;
+  processing = false;
+  return false;
+}
 
 void TFileChunker::Stop() {
   processing = false;
@@ -137,6 +145,16 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
     const int64_t before = fZipper->GetEntryCount();
     fZipper->FileMasks() = {fSourcename};
     fZipper->AddFiles(fPackLevel);
+    int32_t shown = -1;
+    fZipper->SetWriteCallbacks(
+        [&](double done) {
+          const auto percent = static_cast<int32_t>(done * 100);
+          if (OnZipProgress && percent != shown) OnZipProgress(shown = percent);
+        },
+        [&] {
+          Mykpsmall::MyYieldProcess();
+          return !processing;
+        });
     added = fZipper->GetEntryCount() - before;
     std::vector<uint8_t> bytes = fZipper->CloseArchive();
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
@@ -148,13 +166,26 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
 }
 
 void TFileChunker::fWriteHeader(Rtl::TStream& chunk) {
-  Myfilestreamu::WriteShortString(chunk, Rtl::ToUtf8(fSourcename));
-  layout::WriteLE<uint8_t>(chunk, fZiptoo ? 1 : 0);
-  layout::WriteLE<uint16_t>(chunk, fPackLevel);
-  layout::WriteLE<int32_t>(chunk, fChunksize);
-  layout::WriteLE<int32_t>(chunk, fAttributos);
-  layout::WriteDouble(chunk, fDataArquivo);
-  layout::WriteLE<int32_t>(chunk, fOut_of);
+  Rtl::TMemoryStream header;
+  Myfilestreamu::WriteShortString(header, Rtl::ToUtf8(fSourcename));
+  layout::WriteLE<uint8_t>(header, fZiptoo ? 1 : 0);
+  layout::WriteLE<uint16_t>(header, fPackLevel);
+  layout::WriteLE<int32_t>(header, fChunksize);
+  layout::WriteLE<int32_t>(header, fAttributos);
+  layout::WriteDouble(header, fDataArquivo);
+  layout::WriteLE<int32_t>(header, fOut_of);
+  fHeaderCrc = Bare_assemb::My4Checksum(header.Memory(), header.Size());
+  chunk.WriteBuffer(header.Memory(), header.Size());
+}
+
+void TFileChunker::fWriteManifest() {
+  fManifest->HeaderCrc = fHeaderCrc;
+  fManifest->DataSha256 = fDigest->HexDigest();
+  for (const auto& [size, crc] : fChunkRecords) fManifest->ChunkFiles.push_back({size, crc});
+  const std::string text = manifest::Format(*fManifest);
+  Rtl::TSafeFile file(manifest::ManifestName(fDirCreating, fOut_of));
+  file.Write(text.data(), text.size());
+  file.Commit();
 }
 
 void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
@@ -171,9 +202,11 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   if (index == 0) fWriteHeader(out);
   fthis_filenum = index;
   layout::WriteLE<int32_t>(out, fthis_filenum);
-  const uint32_t checksum = files::CopyChecksummed(data, out, P, out.Handle());
+  const int64_t prefix = out.Position();
+  const uint32_t checksum = files::CopyChecksummed(data, out, P, out.Handle(), fDigest.get());
   layout::WriteLE<int32_t>(out, static_cast<int32_t>(checksum));
   chunk.MoveInto();
+  fChunkRecords.emplace_back(prefix + P + 4, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, index, checksum, P));
   struct stat st{};
   if (::stat(Rtl::ToUtf8(name).c_str(), &st) == 0) fWrittenChunks.emplace_back(st.st_dev, st.st_ino);
   left -= P;
@@ -220,8 +253,21 @@ int32_t TFileChunker::MakeChunkFiles() {
       int64_t need = fChunksize;
       const String measured = FolderOrRoot(fDirCreating);
       fWrittenChunks.clear();
-      files::RemoveLeftovers(measured, files::IsChunkFileName);
+      fChunkRecords.clear();
+      fManifest = std::make_unique<manifest::TManifest>();
+      fManifest->SetId = manifest::NewSetId();
+      fManifest->Chunks = fOut_of;
+      fManifest->ChunkSize = fChunksize;
+      fManifest->DataSize = left;
+      fDigest = std::make_unique<manifest::TSha256>();
+      const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
+      files::RemoveLeftovers(measured, [&](const String& base) {
+        return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
+      });
       processing = fConfirmReplacingSet();
+      // A manifest left from an earlier set of these names describes chunks
+      // that are about to change.
+      if (processing) ::unlink(Rtl::ToUtf8(manifestName).c_str());
       for (int32_t k = 0; processing;) {
         if (OnNewDiskNeeded && fWaitForNewDisk)
           OnNewDiskNeeded(k + 1);
@@ -235,6 +281,7 @@ int32_t TFileChunker::MakeChunkFiles() {
         Mykpsmall::MyYieldProcess();
         if (k == fOut_of || !processing) break;
       }
+      if (result == fOut_of) fWriteManifest();
     }
   } catch (...) {
     fChunks->Clear();

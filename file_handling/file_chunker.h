@@ -18,12 +18,19 @@
 
 namespace file_chunker {
 
+namespace manifest {
+struct TManifest;
+class TSha256;
+}  // namespace manifest
+
 using Rtl::String;
 
 using TOnChunkFileMadeEvent = std::function<void(const String& filename, int32_t number, int32_t out_of)>;
 using TOnRestoreFileEvent = std::function<void(const String& filename, int32_t number, int32_t out_of)>;
 // num_done: the 1-based number of the chunk about to be written or read.
 using TOnNewDiskNeededEvent = std::function<void(int32_t num_done)>;
+// percent: how much of the zip step is done, 0 to 100.
+using TOnZipProgressEvent = std::function<void(int32_t percent)>;
 
 // A file stream that checksums what it copies.
 class TMyFileStream : public Rtl::TFileStream {
@@ -61,6 +68,14 @@ public:
   // Ends the running operation after the chunk in hand.
   void Stop();
 
+  // Why the last RestoreAllChunks returned false, naming the file and the
+  // reason; empty after a restore that succeeded.
+  const String& RestoreProblem() const { return fRestoreProblem; }
+  // True when the last restore checked the chunks and the joined data
+  // against the set's manifest; a set written without one restores
+  // unchecked.
+  bool SetMembershipChecked() const { return fMembershipChecked; }
+
   bool ZipToo() const { return fZiptoo; }
   void SetZipToo(bool v) { fZiptoo = v; }
   bool WaitForNewDisk() const { return fWaitForNewDisk; }
@@ -87,6 +102,9 @@ public:
   TOnChunkFileMadeEvent OnChunkMade;
   TOnRestoreFileEvent OnRestoreOne;
   TOnNewDiskNeededEvent OnNewDiskNeeded;
+  // Fires as the zip step compresses the source; the step also yields, so
+  // that Stop ends it.
+  TOnZipProgressEvent OnZipProgress;
 
   // The keep-going flag of the running operation.
   bool processing = false;
@@ -118,7 +136,17 @@ private:
   void fCheckLimits(int64_t dataSize) const;
   int32_t fCountChunks(int64_t dataSize) const;
   void fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need);
+  // Writes chunk 1's header and notes its CRC-32 for the manifest.
   void fWriteHeader(Rtl::TStream& chunk);
+  // The manifest of the set just written, beside its chunks.
+  void fWriteManifest();
+  // Reads the manifest beside chunk 1, if there is one; false (with the
+  // problem set) when it is damaged or does not fit chunk 1's header.
+  bool fLoadManifest(const String& folder, const String& chunkOne);
+  // Checks what the restore saw against the manifest; false with the
+  // problem set when anything differs.
+  bool fCheckAgainstManifest(int32_t index);
+  bool fFail(const String& problem);
   // Asks before chunk files of the set to be written are replaced; false
   // when the user keeps them.
   bool fConfirmReplacingSet();
@@ -137,6 +165,14 @@ private:
   void fApplySourceAttributes(const String& fileName);
 
   std::unique_ptr<Rtl::TStringList> fChunks;
+  // The set's manifest: built while writing, read when restoring.
+  std::unique_ptr<manifest::TManifest> fManifest;
+  std::unique_ptr<manifest::TSha256> fDigest;
+  // Size and CRC-32 of each whole chunk file written or read.
+  std::vector<std::pair<int64_t, uint32_t>> fChunkRecords;
+  uint32_t fHeaderCrc = 0;
+  String fRestoreProblem;
+  bool fMembershipChecked = false;
   // Device and inode of every chunk the running MakeChunkFiles wrote.
   std::vector<std::pair<uint64_t, uint64_t>> fWrittenChunks;
   String fFirstFileInSet;

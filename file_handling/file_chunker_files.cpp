@@ -14,6 +14,7 @@
 
 #include "Bare_assemb.h"
 #include "file_chunker_layout.h"
+#include "file_chunker_manifest.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFile.h"
@@ -73,7 +74,7 @@ void TPendingFile::MoveInto(const String& newName) {
     throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", newName, error));
 }
 
-uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd) {
+uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd, manifest::TSha256* digest) {
   if (count < 0) throw Rtl::EReadError(u"Negative copy count");
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
   uint32_t crc = 0;
@@ -83,6 +84,7 @@ uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t cou
     const int32_t m = std::min(remaining, layout::CopyBlockSize);
     source.ReadBuffer(buffer.data(), m);
     crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
+    if (digest) digest->Update(buffer.data(), static_cast<size_t>(m));
     target.WriteBuffer(buffer.data(), m);
     if (writeBackFd >= 0) StartWriteBack(writeBackFd, written, m);
     written += m;
@@ -112,14 +114,24 @@ bool ProcessIsGone(int64_t pid) { return pid > 0 && pid <= INT32_MAX && ::kill(s
 
 }  // namespace
 
-bool IsChunkFileName(const String& fileName) {
+bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count) {
   std::u16string_view name(fileName);
   constexpr std::u16string_view head = u"chunk ", middle = u" of ", tail = u".tmp";
-  if (!name.starts_with(head) || !name.ends_with(tail)) return false;
+  if (!name.starts_with(head) || !name.ends_with(tail) || name.size() < head.size() + tail.size()) return false;
   name = name.substr(head.size(), name.size() - head.size() - tail.size());
   const size_t of = name.find(middle);
   int64_t k = 0, n = 0;
-  return of != std::u16string_view::npos && ParseCount(name.substr(0, of), k) && ParseCount(name.substr(of + middle.size()), n) && k <= n;
+  if (of == std::u16string_view::npos || !ParseCount(name.substr(0, of), k) || !ParseCount(name.substr(of + middle.size()), n) || k > n ||
+      n > INT32_MAX)
+    return false;
+  number = static_cast<int32_t>(k);
+  count = static_cast<int32_t>(n);
+  return true;
+}
+
+bool IsChunkFileName(const String& fileName) {
+  int32_t number = 0, count = 0;
+  return ParseChunkName(fileName, number, count);
 }
 
 void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours) {

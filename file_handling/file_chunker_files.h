@@ -9,6 +9,10 @@
 #include "rtl/Streams.h"
 #include "rtl/String.h"
 
+namespace file_chunker::manifest {
+class TSha256;
+}
+
 namespace file_chunker::files {
 
 using Rtl::String;
@@ -62,15 +66,19 @@ private:
 
 // Copies exactly count bytes from source to target and returns their
 // CRC-32; a short read raises EReadError. With writeBackFd >= 0 (target's
-// descriptor) each block is handed to the disk as soon as it is written.
-uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd);
+// descriptor) each block is handed to the disk as soon as it is written;
+// with a digest, every block is also fed to it.
+uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd,
+                         manifest::TSha256* digest = nullptr);
 
 // Asks the kernel to start writing [offset, offset + count) of fd to disk now,
 // so that a later flush has little left to wait for.
 void StartWriteBack(int fd, int64_t offset, int64_t count);
 
-// True for "chunk <k> of <n>.tmp" with 1 <= k <= n and no leading zeros.
+// True for "chunk <k> of <n>.tmp" with 1 <= k <= n and no leading zeros;
+// ParseChunkName also gives k and n.
 bool IsChunkFileName(const String& fileName);
+bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count);
 
 // Removes the files "<base>.~<pid>-<n>" in folder that a run killed before it
 // could move them into place left behind: only regular files, only those

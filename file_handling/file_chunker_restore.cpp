@@ -1,5 +1,6 @@
 // The restoring half of TFileChunker: reads chunk 1's header, then joins and
 // checks every chunk of the set.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Bare_assemb.h"
 #include "MyFileStuffConst.h"
 #include "My_string_functions.h"
 #include "Myfilestreamu.h"
@@ -17,6 +19,7 @@
 #include "file_chunker.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
+#include "file_chunker_manifest.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
@@ -112,28 +115,78 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
 bool TFileChunker::fFindHeaderInfo() {
   fChunks->Clear();
   fCheckSlashes();
+  fRestoreProblem.clear();
+  fManifest.reset();
+  fMembershipChecked = false;
   if (!Rtl::FileExists(fSourcename)) return false;
   const String chunkName = fSourcename;
   bool valid = false;
-  {
+  try {
     auto stream = files::OpenRegularForReading(chunkName);
     Rtl::TStream& chunk = *stream;
     valid = fReadHeader(chunk);
     // Chunk 1 of a set of several is exactly ChunkSize bytes, of a set of one
     // at most that.
+    const int64_t headerSize = chunk.Position();
     const int64_t size = chunk.Size();
-    if (size < chunk.Position() + layout::ChunkOverhead) throw Rtl::EReadError(LoadResString(_QXChunkTooShort) + chunkName);
+    if (size < headerSize + layout::ChunkOverhead) valid = false;
     if (valid) valid = fOut_of == 1 ? size <= fChunksize : size == fChunksize;
+    if (valid) {
+      std::vector<uint8_t> header(static_cast<size_t>(headerSize));
+      chunk.SetPosition(0);
+      chunk.ReadBuffer(header.data(), headerSize);
+      fHeaderCrc = Bare_assemb::My4Checksum(header.data(), headerSize);
+    }
+  } catch (const Rtl::EReadError&) {
+    valid = false;  // too short for a header
   }
   const String part = Rtl::ExtractFileNameAnyDelimiter(fSourcename);
-  if (!valid || !IsPlainFileName(part)) return false;
+  if (!valid || !IsPlainFileName(part)) return fFail(chunkName + LoadResString(_QXNotAChunkFile));
+  // A chunk named as one of its set says which it is.
+  int32_t nameNumber = 0, nameCount = 0;
+  if (files::ParseChunkName(Rtl::ExtractFileName(chunkName), nameNumber, nameCount)) {
+    if (nameNumber != 1) return fFail(chunkName + LoadResString(_QXNotChunkOne));
+    if (nameCount != fOut_of) return fFail(chunkName + LoadResString(_QXHeaderCountDiffers));
+  }
   fRestoredName = fDirRestoring + u"/" + part;
   const String folder = ChunkFolderOf(chunkName);
+  if (!fLoadManifest(folder, chunkName)) return false;
   fChunks->Reserve(static_cast<size_t>(fOut_of));
   for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
   // Chunk 1 is the file named, whatever its name.
   fChunks->Put(0, chunkName);
   fFirstFileInSet = chunkName;
+  return true;
+}
+
+bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
+  const String name = manifest::ManifestName(folder, fOut_of);
+  struct stat st{};
+  if (::stat(Rtl::ToUtf8(name).c_str(), &st) != 0) return true;  // a set without one
+  // A manifest lists at most MaxChunkCount chunks in lines of about 40 bytes.
+  constexpr int64_t kLargest = int64_t{MaxChunkCount} * 64 + 4096;
+  std::optional<manifest::TManifest> m;
+  try {
+    auto stream = files::OpenRegularForReading(name);
+    const int64_t size = stream->Size();
+    if (size <= kLargest) {
+      std::string text(static_cast<size_t>(size), '\0');
+      stream->ReadBuffer(text.data(), size);
+      m = manifest::Parse(text);
+    }
+  } catch (const Rtl::EStreamError&) {
+  }
+  if (!m) return fFail(name + LoadResString(_QXManifestDamaged));
+  if (m->Chunks != fOut_of || m->ChunkSize != fChunksize || m->HeaderCrc != fHeaderCrc)
+    return fFail(chunkOne + LoadResString(_QXHeaderDamaged));
+  fManifest = std::make_unique<manifest::TManifest>(std::move(*m));
+  return true;
+}
+
+bool TFileChunker::fCheckAgainstManifest(int32_t index) {
+  const auto& expected = fManifest->ChunkFiles[static_cast<size_t>(index)];
+  const auto& [size, crc] = fChunkRecords[static_cast<size_t>(index)];
+  if (expected.Size != size || expected.Crc != crc) return fFail(fChunks->Get(index) + LoadResString(_QXChunkNotOfSet));
   return true;
 }
 
@@ -149,9 +202,11 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t re
       const int32_t names = fChunks->Count();
       passed = fReadHeader(chunk) && fOut_of == names;
       overhead = chunk.Position() - start + layout::ChunkOverhead;
+      if (!passed) return fFail(name + LoadResString(_QXNotAChunkFile));
     }
     fthis_filenum = layout::ReadLE<int32_t>(chunk);
-    const int64_t dataSize = chunk.Size() - overhead;
+    const int64_t size = chunk.Size();
+    const int64_t dataSize = size - overhead;
     if (dataSize < 0) throw Rtl::EReadError(LoadResString(_QXChunkTooShort) + name);
     // Every chunk but the last fills its room and the last holds at least one
     // byte (none only in a set of one): a chunk of another size cannot belong
@@ -159,14 +214,17 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t re
     const int64_t room = int64_t{fChunksize} - overhead;
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
-    if (!sizeFits || !passed) return false;
-    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), -1);
+    if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
+    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
+    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), -1, fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    passed = ftest_CheckSum == static_cast<int32_t>(copied);
+    fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
+    if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
   }
-  if (fthis_filenum != restored) passed = false;
-  if (index == 0 && Rtl::ExtractFileNameAnyDelimiter(fSourcename) != Rtl::ExtractFileName(fRestoredName)) passed = false;
-  return passed;
+  if (fthis_filenum != restored) return fFail(name + LoadResString(_QXChunkNumberWrong));
+  if (index == 0 && Rtl::ExtractFileNameAnyDelimiter(fSourcename) != Rtl::ExtractFileName(fRestoredName))
+    return fFail(name + LoadResString(_QXChunkNameWrong));
+  return !fManifest || fCheckAgainstManifest(index);
 }
 
 bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) {
@@ -201,13 +259,15 @@ bool TFileChunker::fTargetIsInTheSet() const {
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
-  if (!processing) return false;
+  if (!processing) {
+    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(_QXNotAChunkFile);
+    return false;
+  }
   // Restoring over a chunk of the set would destroy it, and deleting the
   // chunks afterwards the restored file.
-  if (fTargetIsInTheSet()) return processing = false;
+  if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
   const bool replacing = Rtl::FileExists(fRestoredName);
-  if (replacing) processing = Wingenok::AskOKToOverwriteWithBackup(fRestoredName);
-  if (!processing) return false;
+  if (replacing && !Wingenok::AskOKToOverwriteWithBackup(fRestoredName)) return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
   // Renaming over the target would get past a target that may not be
   // written; it is refused as writing into it would be.
   if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
@@ -219,6 +279,8 @@ bool TFileChunker::RestoreAllChunks() {
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);
   const int32_t names = fChunks->Count();
+  fChunkRecords.clear();
+  fDigest = std::make_unique<manifest::TSha256>();
   for (int32_t j = 0; j < names; ++j) {
     if (!processing) continue;
     const String name = fChunks->Get(j);
@@ -233,7 +295,23 @@ bool TFileChunker::RestoreAllChunks() {
       processing = false;
     if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
   }
-  if (restored != names) return false;
+  if (restored != names) {
+    if (fRestoreProblem.empty())
+      fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+    return false;
+  }
+  // With the set on several disks the manifest is on the last one, beside
+  // its chunk; the chunks are checked against it now.
+  if (!fManifest) {
+    if (!fLoadManifest(ChunkFolderOf(fChunks->Get(names - 1)), fChunks->Get(0))) return false;
+    for (int32_t j = 0; fManifest && j < names; ++j)
+      if (!fCheckAgainstManifest(j)) return false;
+  }
+  if (fManifest) {
+    if (joined.Stream().Size() != fManifest->DataSize || fDigest->HexDigest() != fManifest->DataSha256)
+      return fFail(fRestoredName + LoadResString(_QXDigestWrong));
+    fMembershipChecked = true;
+  }
 
   std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
@@ -243,7 +321,7 @@ bool TFileChunker::RestoreAllChunks() {
       // Keep the joined archive, never over a file already there.
       const String kept = fRestoredName + u".zip";
       if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveInto(kept);
-      return false;
+      return fFail(fRestoredName + LoadResString(_QXUnzipFailed) + kept);
     }
   }
   files::TPendingFile& finished = unpacked ? *unpacked : joined;

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the restorer as chunk 1 of a set: the header is
 // read, the set's names are built and the restore runs as far as it can.
+// The same bytes are read as a set's manifest: whatever reads as one writes
+// back byte for byte.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "file_chunker.h"
+#include "file_chunker_manifest.h"
 #include "rtl/Exception.h"
 
 namespace {
@@ -37,6 +40,8 @@ const std::filesystem::path& WorkFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (const auto manifest = file_chunker::manifest::Parse(text); manifest && file_chunker::manifest::Format(*manifest) != text) std::abort();
   const std::filesystem::path chunk1 = WorkFolder() / "chunk 1 of 1.tmp";
   const std::filesystem::path out = WorkFolder() / "out";
   {

@@ -330,7 +330,7 @@ TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
   EXPECT_FALSE(c.RestoreAllChunks());
   EXPECT_TRUE(boxes.requests.empty());
   for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(setDir_)), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(c.RestoreProblem(), Rtl::FromUtf8(Chunk(2)) + u": the restored file would replace a chunk of its own set");
 }
 
 TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -385,8 +385,10 @@ TEST_F(ChunkerRestore, ZippedSetIsUnpackedAfterJoining) {
 }
 
 TEST_F(ChunkerRestore, JoinedDataThatIsNoArchiveIsKeptBesideAsZip) {
+  // Without a manifest the flipped flag goes unnoticed until the unpacking.
   const std::string data = PatternBytes(50000);
   MakeSet(data, 20000, 3);
+  std::filesystem::remove(Rtl::ToPath(setDir_ + u"manifest of 3 chunks.qxset"));
   PatchByte(Chunk(1), static_cast<int64_t>(Rtl::ToUtf8(source_).size()) + 1);  // the zipped flag
   TProbeChunker c;
   Prepare(c);
@@ -394,6 +396,7 @@ TEST_F(ChunkerRestore, JoinedDataThatIsNoArchiveIsKeptBesideAsZip) {
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
   EXPECT_EQ(ReadAll(Restored() + u".zip"), data);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(c.RestoreProblem(), Restored() + u": the joined archive could not be unpacked; kept as " + Restored() + u".zip");
 }
 
 TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "file_chunker.h"
+#include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
 
@@ -33,17 +34,26 @@ CommandAction SetupChunk(CLI::App& app) {
     chunker.SetDirWorking(*out);
     chunker.SetWaitForNewDisk(true);
     SetStopAction([&chunker] { chunker.Stop(); });
+    int32_t made = 0;
     Progress progress("chunking");
-    chunker.OnChunkMade = [&](const Rtl::String& name, int32_t number, int32_t outOf) {
+    chunker.OnZipProgress = [&](int32_t percent) { progress.Text("zipping " + std::to_string(percent) + "%"); };
+    chunker.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t outOf) {
+      made = number;
       progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
-      (void)name;
     };
-    int32_t made = chunker.MakeChunkFiles();
-    progress.Done();
-    if (Interrupted()) {
-      ReportError("stopped after " + std::to_string(made) + " chunks");
-      return 130;
+    try {
+      chunker.MakeChunkFiles();
+    } catch (const Rtl::Exception& e) {
+      progress.Done();
+      // A Ctrl-C ends the set after the chunk in hand, or the zip step.
+      if (Interrupted()) {
+        ReportError("stopped after " + std::to_string(made) + " chunks");
+        return 130;
+      }
+      ReportError(Utf8(e.Message()) + " (" + std::to_string(made) + " chunks written)");
+      return 2;
     }
+    progress.Done();
     if (made == 0) {
       ReportError("no chunk was written");
       return 2;
@@ -78,12 +88,28 @@ CommandAction SetupRestore(CLI::App& app) {
     chunker.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t outOf) {
       progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
     };
-    bool ok = chunker.RestoreAllChunks();
+    bool ok = false;
+    try {
+      ok = chunker.RestoreAllChunks();
+    } catch (const Rtl::Exception&) {
+      progress.Done();
+      if (Interrupted()) {
+        ReportError("stopped");
+        return 130;
+      }
+      throw;
+    }
     progress.Done();
     if (!ok) {
-      ReportError(Interrupted() ? "stopped" : "the chunk set could not be restored: " + Utf8(*first));
-      return Interrupted() ? 130 : 2;
+      if (Interrupted()) {
+        ReportError("stopped: " + Utf8(chunker.RestoreProblem()));
+        return 130;
+      }
+      ReportError(Utf8(chunker.RestoreProblem()));
+      return 2;
     }
+    if (!chunker.SetMembershipChecked())
+      ReportError("warning: the set has no manifest; whether every chunk belongs to it could not be checked");
     std::printf("%s\n", Utf8(chunker.RestoredName()).c_str());
     return 0;
   };

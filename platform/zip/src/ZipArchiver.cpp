@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 
 #include "rtl/Files.h"
@@ -118,7 +119,39 @@ std::vector<uint8_t> TZipArchiver::CloseArchive() {
     Close();
     return bytes;
   }
+  // The callbacks run inside libzip: an exception stops the write and is
+  // raised again once zip_close has returned.
+  FWriteError = nullptr;
+  if (FWriteProgress)
+    zip_register_progress_callback_with_state(
+        FImpl->Archive, 0.01,
+        [](zip_t*, double done, void* state) {
+          auto* self = static_cast<TZipArchiver*>(state);
+          try {
+            if (!self->FWriteError) self->FWriteProgress(done);
+          } catch (...) {
+            self->FWriteError = std::current_exception();
+          }
+        },
+        nullptr, this);
+  if (FWriteCancel || FWriteProgress)
+    zip_register_cancel_callback_with_state(
+        FImpl->Archive,
+        [](zip_t*, void* state) {
+          auto* self = static_cast<TZipArchiver*>(state);
+          try {
+            if (!self->FWriteError && self->FWriteCancel && self->FWriteCancel()) return 1;
+          } catch (...) {
+            self->FWriteError = std::current_exception();
+          }
+          return self->FWriteError ? 1 : 0;
+        },
+        nullptr, this);
   if (zip_close(FImpl->Archive) != 0) {
+    if (FWriteError) {
+      FImpl->Reset();
+      std::rethrow_exception(FWriteError);
+    }
     String msg = ArchiveError(FImpl->Archive);
     FImpl->Reset();
     Fail(u"Cannot finish archive: " + msg);
@@ -134,6 +167,11 @@ std::vector<uint8_t> TZipArchiver::CloseArchive() {
   }
   FImpl->Reset();
   return bytes;
+}
+
+void TZipArchiver::SetWriteCallbacks(std::function<void(double done)> progress, std::function<bool()> cancel) {
+  FWriteProgress = std::move(progress);
+  FWriteCancel = std::move(cancel);
 }
 
 void TZipArchiver::OpenArchiveFile(const String& fileName) {

@@ -2,6 +2,7 @@
 // The archiver: builds a zip archive in memory from files, and lists and
 // safely extracts the entries of an archive on disk.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,10 @@ public:
   int64_t GetEntryCount() const;
   // Finishes the in-memory archive and returns its bytes.
   std::vector<uint8_t> CloseArchive();
+  // While CloseArchive compresses and writes: progress gets the share done
+  // (0 to 1) as it grows; when cancel returns true the write stops and
+  // CloseArchive raises EZipError. Either may be empty.
+  void SetWriteCallbacks(std::function<void(double done)> progress, std::function<bool()> cancel);
 
   // ---- reading ----
   // Opens an archive file for listing and extraction; raises EZipError for a
@@ -79,6 +84,9 @@ private:
   struct Impl;
   std::unique_ptr<Impl> FImpl;
   std::vector<Rtl::String> FFileMasks;
+  std::function<void(double)> FWriteProgress;
+  std::function<bool()> FWriteCancel;
+  std::exception_ptr FWriteError;
 };
 
 }  // namespace Zip
