@@ -20,4 +20,21 @@ TEST(UrlDetectionRegression, ALongRunOfClosingBracketsAfterAUrl) {
   EXPECT_EQ(edit.GetTextRange(r.cpMin, r.cpMax), u"http://a");
 }
 
+// Starts that turn out not to be links (no address after "mailto:", no
+// host after "http://") must not each rescan the rest of the text.
+TEST(UrlDetectionRegression, ManyStartsThatAreNoLinks) {
+  for (const std::u16string& start : {std::u16string(u"mailto:"), std::u16string(u"http://.")}) {
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i) text += start;
+    text += u" www.example.org";
+    Controls::TRichEdit edit(nullptr);
+    edit.AutoUrlDetect(true);
+    edit.SetText(text);
+    Controls::CHARRANGE r;
+    EXPECT_FALSE(edit.LinkAt(3, r));
+    ASSERT_TRUE(edit.LinkAt(static_cast<int32_t>(text.size()) - 3, r));
+    EXPECT_EQ(edit.GetTextRange(r.cpMin, r.cpMax), u"www.example.org");
+  }
+}
+
 }  // namespace
