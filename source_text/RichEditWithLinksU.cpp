@@ -33,6 +33,11 @@ private:
 
 bool InAddress(char16_t c, char16_t stop) { return c > u' ' && c != stop; }
 
+// Punctuation around an address belongs to the sentence: "(a@b.org)," links
+// a@b.org. Letters, digits and the rest stay with the address.
+bool OpensAroundAddress(char16_t c) { return Rtl::StringView(u"([{'\"").find(c) != Rtl::StringView::npos; }
+bool ClosesAroundAddress(char16_t c) { return Rtl::StringView(u".,;:!?)]}'\"").find(c) != Rtl::StringView::npos; }
+
 }  // namespace
 
 TRichEditWithLinks::TRichEditWithLinks(Rtl::TComponent* AOwner) : TRichEdit(AOwner) {
@@ -151,10 +156,13 @@ void TRichEditWithLinks::FindAndSelectMailtos() {
       // The character before the at sign always belongs to the address.
       int32_t first = std::max(0, at - 1);
       while (first > 0 && InAddress(text[static_cast<size_t>(first - 1)], u'<')) --first;
+      while (first < at - 1 && OpensAroundAddress(text[static_cast<size_t>(first)])) ++first;
       SetSelStart(first);
       int32_t end = at + 1;
       while (end < length && InAddress(text[static_cast<size_t>(end)], u'>')) ++end;
-      SetSelLength(end - SelStart());
+      int32_t last = end;
+      while (last > at + 1 && ClosesAroundAddress(text[static_cast<size_t>(last - 1)])) --last;
+      SetSelLength(last - SelStart());
       SetItHyperlink(true, SCF_SELECTION);
       start = end + 1;
     }

@@ -147,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                                u"line one\r\nline two\r\nmail: me@here.org\r\n\r\nand you@there.org",
                                {u"me@here.org", u"you@there.org"}},
                     MailtoCase{"AddressEndsAParagraph", u"to x@y.z\r\nnext line", {u"x@y.z"}},
-                    MailtoCase{"NoAtSign", u"nothing to link\r\nhere", {}}),
+                    MailtoCase{"NoAtSign", u"nothing to link\r\nhere", {}},
+                    MailtoCase{"CommaAfterAddress", u"jean-luc.martin@example.fr, corpus-list@lists.example.net.",
+                               {u"jean-luc.martin@example.fr", u"corpus-list@lists.example.net"}},
+                    MailtoCase{"FullStopEndsTheText", u"Write to a.petrova@example.com.", {u"a.petrova@example.com"}},
+                    MailtoCase{"BracketsAndQuotesAround", u"(see x@y.org) or \"q@r.net\"; [s@t.com]!...",
+                               {u"x@y.org", u"q@r.net", u"s@t.com"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichEditWithLinksLines, AddAndSetHyperlinkAppendsTheTextAndAnEmptyLine) {
