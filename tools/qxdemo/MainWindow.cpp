@@ -5,6 +5,7 @@
 
 #include "HostControls.h"
 #include "MainFormText.h"
+#include "PrintChoice.h"
 #include "SnapHandling.h"
 #include "ColourListBox.h"
 #include "MyElMemo.h"
@@ -87,9 +88,13 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
     FNotesLabel->SetCaption(u"Link: " + text);
   };
-  Find<THostButton>(u"PrintButton").OnClick = Guarded([this] {
+  auto printToPdf = [this] {
     Rtl::String pdf = PrintNotes();
     Rtl::MessageBox(u"The notes were printed to " + pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
+  };
+  Find<THostButton>(u"PrintButton").OnClick = Guarded([this, printToPdf] {
+    ChoosePrintTarget(Find<THostButton>(u"PrintButton"), printToPdf,
+                      [this](const Rtl::String& queue) { PrintNotesOnQueue(*FNotes, u"Notes of " + FFolderEdit->Text(), queue); });
   });
 
   Controls::TNotifyEvent open = Guarded([this] { OpenFolder(FFolderEdit->Text()); });
@@ -131,6 +136,7 @@ void TMainWindow::ReportState() {
            utf8(FViewer->SelText());
   });
   FState.Add("notes.label", [this, utf8] { return utf8(FNotesLabel->Caption()); });
+  FState.Add("print.button_rect", [this] { return ScreenRect(Find<THostButton>(u"PrintButton")); });
 }
 
 TMainWindow::~TMainWindow() = default;
