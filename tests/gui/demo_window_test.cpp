@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "DemoSession.h"
@@ -62,6 +63,31 @@ TEST(DemoWindow, ShowsAtTheTopLeftAndAClickedRowBecomesTheShownFile) {
   // left the row selected before.
   EXPECT_TRUE(WaitFor([&] { return Capture(row.X, targetY, row.Width, row.Height).ShareNear(highlight, 8) > 0.6; }));
   EXPECT_LT(Capture(row.X, row.Y, row.Width, row.Height).ShareNear(highlight, 8), 0.05);
+}
+
+// The window shows whatever the folder holds: no notes, no texts at all.
+TEST(DemoWindow, ShowsForFoldersWithoutNotes) {
+  QxTest::TempDir dirs;
+  namespace fs = std::filesystem;
+  fs::path copy = fs::path(Rtl::ToUtf8(dirs.Path())) / "corpus";
+  fs::copy(SampleCorpus(), copy, fs::copy_options::recursive);
+  fs::remove(copy / "notes.txt");
+  fs::create_directory(fs::path(Rtl::ToUtf8(dirs.Path())) / "empty");
+  const struct {
+    std::string folder;
+    bool hasTexts;
+  } cases[] = {{copy.string(), true},
+               {SampleCorpus() + "/francais", true},
+               {Rtl::ToUtf8(dirs.Path()) + "empty", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    TDemoSession demo(c.folder);
+    ASSERT_NE(demo.Window(), 0u) << "no main window";
+    EXPECT_TRUE(demo.WaitForState("window", "0 0 1100 700"));
+    EXPECT_TRUE(demo.WaitForState("files.count", [&](const std::string& v) { return (v != "0") == c.hasTexts; }));
+    // Drawn, not an empty frame: the top bar holds its controls.
+    EXPECT_TRUE(WaitFor([] { return Capture(0, 0, 800, 36).ShareDrawn() > 0.05; }));
+  }
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
       std::printf("%s\n", shot.c_str());
       return 0;
     }
+    // The form is visible from the start, so Show alone makes no window when
+    // nothing has needed one yet (a folder without notes): make it first.
+    window.Form().HandleNeeded();
     window.Form().Show();
     std::unique_ptr<QxDemo::TStateFile> state;
     if (!stateFile.empty()) {
