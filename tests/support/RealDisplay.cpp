@@ -329,20 +329,35 @@ std::optional<TGeometry> WindowGeometry(unsigned long window) {
 
 bool FocusWindow(unsigned long window) { return XdotoolOk({"windowfocus", "--sync", std::to_string(window)}); }
 
-bool MoveTo(int x, int y) { return XdotoolOk({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
-
-bool Click(int x, int y, int button) {
-  return XdotoolOk({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+namespace {
+std::optional<std::pair<int, int>> PointerAt() {
+  bool ok = false;
+  std::string out = Xdotool({"getmouselocation", "--shell"}, &ok);
+  auto field = [&](const char* label) -> std::optional<int> {
+    auto at = out.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(out.c_str() + at + std::strlen(label));
+  };
+  auto x = field("X="), y = field("Y=");
+  if (!ok || !x || !y) return std::nullopt;
+  return std::make_pair(*x, *y);
 }
+}  // namespace
+
+// xdotool's own --sync waits many seconds when the pointer is already there,
+// so the move is followed by asking where the pointer is.
+bool MoveTo(int x, int y) {
+  if (!XdotoolOk({"mousemove", std::to_string(x), std::to_string(y)})) return false;
+  return WaitFor([&] { return PointerAt() == std::make_pair(x, y); });
+}
+
+bool Click(int x, int y, int button) { return MoveTo(x, y) && XdotoolOk({"click", std::to_string(button)}); }
 
 bool DoubleClick(int x, int y) {
-  return XdotoolOk({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
-                    "80", "1"});
+  return MoveTo(x, y) && XdotoolOk({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
-bool Press(int x, int y, int button) {
-  return XdotoolOk({"mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", std::to_string(button)});
-}
+bool Press(int x, int y, int button) { return MoveTo(x, y) && XdotoolOk({"mousedown", std::to_string(button)}); }
 
 bool Release(int button) { return XdotoolOk({"mouseup", std::to_string(button)}); }
 
