@@ -62,6 +62,23 @@ std::string TDemoSession::State(const std::string& key) const {
   return ::testing::AssertionFailure() << key << " is \"" << State(key) << "\"";
 }
 
+RealDisplay::TGeometry TDemoSession::Rect(const std::string& control) {
+  WaitForState("rect." + control, [](const std::string& v) { return ParseRect(v).Width > 0; });
+  return ParseRect(State("rect." + control));
+}
+
+bool TDemoSession::ClickOn(const std::string& control) {
+  RealDisplay::TGeometry g = Rect(control);
+  return g.Width > 0 && RealDisplay::Click(g.X + g.Width / 2, g.Y + g.Height / 2);
+}
+
+RealDisplay::TGeometry ParseRect(const std::string& text) {
+  RealDisplay::TGeometry g;
+  std::istringstream in(text);
+  in >> g.X >> g.Y >> g.Width >> g.Height;
+  return g;
+}
+
 std::vector<std::string> Rows(const std::string& value) {
   std::vector<std::string> rows;
   std::istringstream in(value);

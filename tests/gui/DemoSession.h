@@ -39,6 +39,12 @@ public:
   ::testing::AssertionResult WaitForState(const std::string& key, const std::function<bool(const std::string&)>& test,
                                           RealDisplay::Millis bound = RealDisplay::kPatience);
 
+  // Where a control of the main form is on the screen (its "rect." state);
+  // waits until it shows. Width 0 when it does not.
+  RealDisplay::TGeometry Rect(const std::string& control);
+  // A real click in the middle of the control.
+  bool ClickOn(const std::string& control);
+
   // A folder of the test's own, removed afterwards.
   const TempDir& Scratch() const { return FScratch; }
 
@@ -48,6 +54,8 @@ private:
   std::unique_ptr<RealDisplay::TProgram> FProgram;
   unsigned long FWindow = 0;
 };
+
+RealDisplay::TGeometry ParseRect(const std::string& text);
 
 // Splits "a\nb\n" as the demo writes lists (escaped line breaks) into rows.
 std::vector<std::string> Rows(const std::string& value);

@@ -11,16 +11,10 @@
 namespace {
 
 using namespace RealDisplay;
+using QxTest::ParseRect;
 using QxTest::Rows;
 using QxTest::SampleCorpus;
 using QxTest::TDemoSession;
-
-TGeometry ParseRect(const std::string& text) {
-  TGeometry g;
-  std::istringstream in(text);
-  in >> g.X >> g.Y >> g.Width >> g.Height;
-  return g;
-}
 
 TRgb MostCommon(const TRegion& r) {
   // The highlight fills most of a selected row; its text is thin.

@@ -14,7 +14,12 @@ namespace {
 QString Q(const Rtl::String& s) { return QString::fromStdU16String(s); }
 }  // namespace
 
-THostButton::THostButton(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+// The button's own clicked signal reports mouse and keyboard clicks alike;
+// the control's click on release would report each mouse click twice.
+THostButton::THostButton(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 75, 25);
+  SetControlStyle(ControlStyle() & ~Controls::csClickEvents);
+}
 
 QWidget* THostButton::CreateWindowHandle(QWidget* ParentWidget) {
   auto* b = new QPushButton(Q(Caption()), ParentWidget);
@@ -36,7 +41,10 @@ void THostLabel::CaptionChanged() {
   if (HandleAllocated()) static_cast<QLabel*>(Handle())->setText(Q(Caption()));
 }
 
-THostCheckBox::THostCheckBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 120, 21); }
+THostCheckBox::THostCheckBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 120, 21);
+  SetControlStyle(ControlStyle() & ~Controls::csClickEvents);  // as for the button
+}
 
 QWidget* THostCheckBox::CreateWindowHandle(QWidget* ParentWidget) {
   auto* c = new QCheckBox(Q(Caption()), ParentWidget);

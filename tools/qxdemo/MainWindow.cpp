@@ -201,14 +201,20 @@ void TMainWindow::Rehighlight() {
   FViewer->HighlightKWs(words, nullptr);
   if (FGrey->Checked() && !FWithoutMarkup->Checked()) FViewer->ColourMarkupGrey(nullptr);
   FViewer->SelectedHighlight = -1;
-  if (FViewer->HighlightsFoundCount() > 0) FViewer->GotoNextKW(false);
+  if (FViewer->HighlightsFoundCount() > 0) SelectHit(FViewer->GotoNextKW(false));
+  else FViewer->SetSelLength(0);  // the last hit of the old keywords is gone
   ShowCounter();
 }
 
 void TMainWindow::Step(bool previous) {
   if (FViewer->HighlightsFoundCount() == 0) return;
-  FViewer->GotoNextKW(previous);
+  SelectHit(FViewer->GotoNextKW(previous));
   ShowCounter();
+}
+
+void TMainWindow::SelectHit(const Useful_classes::double_longint_rec& hit) {
+  // The viewer marks a hit by its first character; a person looks for the word.
+  if (hit.first >= 0 && hit.second > 1) FViewer->SetSelLength(hit.second);
 }
 
 Rtl::String TMainWindow::PrintNotes() {

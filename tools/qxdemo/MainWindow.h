@@ -14,6 +14,7 @@ namespace RichEditWithLinksU { class TRichEditWithLinks; }
 namespace myELFilterComboBoxU { class TmyELFilterCombo; }
 namespace MyElMemo { class TMyElMemo; }
 namespace ColourListBox { class TColourListBox; }
+namespace Useful_classes { struct double_longint_rec; }
 
 namespace QxDemo {
 
@@ -42,6 +43,7 @@ private:
   void ShowCounter();
   void Rehighlight();
   void ReportState();
+  void SelectHit(const Useful_classes::double_longint_rec& hit);
 
   TStateReport FState;
   std::unique_ptr<Controls::TForm> FForm;

@@ -45,6 +45,18 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
            std::to_string(g.height());
   });
   report.Add("focus", [&form] { return FocusedComponentName(form); });
+  // Where each control is on the screen, so that a test can point at it.
+  for (int32_t i = 0; i < form.ComponentCount(); ++i) {
+    auto* control = dynamic_cast<Controls::TWinControl*>(form.Components(i));
+    if (!control || control->Name().empty()) continue;
+    report.Add("rect." + Rtl::ToUtf8(control->Name()), [control] {
+      if (!control->HandleAllocated() || !control->Handle()->isVisible()) return std::string();
+      QWidget* w = control->Handle();
+      QPoint p = w->mapToGlobal(QPoint(0, 0));
+      return std::to_string(p.x()) + " " + std::to_string(p.y()) + " " + std::to_string(w->width()) + " " +
+             std::to_string(w->height());
+    });
+  }
 }
 
 std::string FocusedComponentName(const Rtl::TComponent& owner) {

@@ -30,8 +30,9 @@ private:
   std::unique_ptr<QTimer> FTimer;
 };
 
-// Adds what the window system knows of the form: its geometry on the screen
-// and the component that has the keyboard focus.
+// Adds what the window system knows of the form: its geometry on the screen,
+// the component that has the keyboard focus, and where each named control
+// is on the screen ("rect.<name>", empty while it is hidden).
 void AddWindowState(TStateReport& report, Controls::TForm& form);
 
 // The name of the component of owner whose window holds the keyboard focus;
