@@ -13,8 +13,8 @@ uint32_t LCIDToCodePage(uint32_t lcid);
 void StrSwapByteOrder(char16_t* text);
 
 // The 256 UTF-16 units that the bytes of a single-byte code page (0:
-// Windows-1252) stand for, undecodable bytes as U+FFFD; nullptr for a
-// multi-byte code page. Raises Rtl::Exception for an unknown code page.
+// Windows-1252) stand for, control bytes as themselves, undecodable bytes
+// as U+FFFD; nullptr for a multi-byte code page. Raises Rtl::Exception for an unknown code page.
 const char16_t* SingleByteCodePageTable(uint32_t codePage);
 
 // The text cipher of enciphered source texts. This is an obfuscation format

@@ -155,36 +155,33 @@ class CodeSpace : public testing::TestWithParam<uint32_t> {};
 // ours gives U+FFFD or what the tables above list.
 TEST_P(CodeSpace, EverySequenceDecodesAsIconvDecodesIt) {
   const uint32_t cp = GetParam();
-  std::vector<std::string> singles;
-  for (int b = 0; b < 256; ++b) singles.push_back(std::string(1, static_cast<char>(b)));
-  const auto single = IconvRecords(cp, singles);
-  ASSERT_EQ(single.size(), 256u);
-  for (int b = 0; b < 256; ++b) {
-    const auto& theirs = single[static_cast<size_t>(b)];
-    ASSERT_TRUE(theirs) << "cp" << cp << " byte " << Hex(singles[static_cast<size_t>(b)]);
+  // Every byte, then every pair with a lead byte from 0x80; one iconv run.
+  std::vector<std::string> sequences;
+  for (int b = 0; b < 256; ++b) sequences.push_back(std::string(1, static_cast<char>(b)));
+  for (int lead = 0x80; lead < 256; ++lead)
+    for (int trail = 0; trail < 256; ++trail) sequences.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+  const auto decoded = IconvRecords(cp, sequences);
+  ASSERT_EQ(decoded.size(), sequences.size());
+
+  for (size_t b = 0; b < 256; ++b) {
+    const auto& theirs = decoded[b];
+    ASSERT_TRUE(theirs) << "cp" << cp << " byte " << Hex(sequences[b]);
     const std::u16string expected = theirs->empty() ? WindowsSingle(cp, static_cast<uint8_t>(b)) : *theirs;
-    EXPECT_EQ(Hex(Ours(cp, singles[static_cast<size_t>(b)])), Hex(expected))
-        << "cp" << cp << " byte " << Hex(singles[static_cast<size_t>(b)]);
+    EXPECT_EQ(Hex(Ours(cp, sequences[b])), Hex(expected)) << "cp" << cp << " byte " << Hex(sequences[b]);
   }
 
-  // Pairs after every byte that iconv does not decode alone.
-  std::vector<std::string> pairs;
-  for (int lead = 0x80; lead < 256; ++lead) {
-    if (!single[static_cast<size_t>(lead)]->empty()) continue;
-    for (int trail = 0; trail < 256; ++trail) pairs.push_back({static_cast<char>(lead), static_cast<char>(trail)});
-  }
-  const auto paired = IconvRecords(cp, pairs);
-  ASSERT_EQ(paired.size(), pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const auto lead = static_cast<uint8_t>(pairs[i][0]);
-    const auto trail = static_cast<uint8_t>(pairs[i][1]);
-    const auto& theirs = paired[i];
-    const std::u16string ours = Ours(cp, pairs[i]);
-    const std::string where = "cp" + std::to_string(cp) + " pair " + Hex(pairs[i]);
-    EXPECT_EQ(!theirs, IconvUnreadable(cp, pairs[i])) << where;
+  // Pairs count where iconv does not decode the lead byte alone.
+  for (size_t i = 256; i < sequences.size(); ++i) {
+    const auto lead = static_cast<uint8_t>(sequences[i][0]);
+    const auto trail = static_cast<uint8_t>(sequences[i][1]);
+    if (!decoded[lead]->empty()) continue;
+    const auto& theirs = decoded[i];
+    const std::string where = "cp" + std::to_string(cp) + " pair " + Hex(sequences[i]);
+    EXPECT_EQ(!theirs, IconvUnreadable(cp, sequences[i])) << where;
     if (!theirs) continue;
+    const std::u16string ours = Ours(cp, sequences[i]);
     // iconv -c drops an undefined lead byte and decodes the trail alone.
-    const bool defined = !theirs->empty() && *theirs != *single[trail];
+    const bool defined = !theirs->empty() && *theirs != *decoded[trail];
     if (defined) {
       EXPECT_EQ(Hex(ours), Hex(*theirs)) << where;
     } else if (ours.size() == 1 && ours[0] != u'\uFFFD') {
