@@ -216,7 +216,10 @@ public:
   // Returns the previous mask.
   uint32_t SetEventMask(uint32_t mask);
   // EM_AUTOURLDETECT: URLs (http, https, ftp, file, mailto and "www." names)
-  // become links as they are typed or set.
+  // become links as they are typed or set. A link needs a host (a mail link
+  // an address with a domain); it ends at a space, at ideographic or
+  // fullwidth punctuation or at an unmatched closing bracket, and leaves
+  // trailing punctuation and an unpaired closing quote to the sentence.
   void AutoUrlDetect(bool on);
   bool AutoUrlDetecting() const { return FAutoUrl; }
   // The link that covers a position (manual or detected); false when none.
