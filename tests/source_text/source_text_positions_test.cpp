@@ -67,6 +67,9 @@ TEST(RichedCharacterPosition, CharactersOfSeveralBytes) {
       {"Utf8", 0x0409, utf8, {{0, 0}, {2, 0}, {3, 0}, {5, 1}, {7, 2}, {9, 2}, {11, 4}, {12, 5}}},
       {"Utf8InAMultiBytePage", 0x0804, utf8, {{3, 0}, {7, 2}, {11, 4}}},
       {"ManyCharacters", 0x0411, longer, {{0, 0}, {510, 255}, {512, 256}, {600, 300}, {602, 301}, {603, 302}}},
+      // UTF-16 whose first units are the signature's: a0 b1 \r2 c3.
+      {"Utf16SignatureUnits", 0, Utf16(u"\u00EF\u00BB\u00BFab\r\nc", false),
+       {{2, 0}, {8, 0}, {10, 1}, {12, 2}, {16, 3}, {18, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
