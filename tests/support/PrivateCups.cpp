@@ -145,7 +145,8 @@ std::unique_ptr<TPrivateCups> TPrivateCups::Start(std::string& whyNot) {
             "ServerRoot " + etc + "\nRequestRoot " + root + "/spool\nTempDir " + root + "/spool/tmp\n"
             "CacheDir " + root + "/cache\nStateDir " + root + "/state\n"
             "AccessLog " + root + "/log/access_log\nErrorLog " + root + "/log/error_log\n"
-            "PageLog " + root + "/log/page_log\nSystemGroup root\n");
+            "PageLog " + root + "/log/page_log\nPrintcap " + root + "/printcap\n"
+            "ServerKeychain " + etc + "/ssl\nSystemGroup root\n");
   WriteFile(etc + "/cups-pdf.conf",
             "Out " + cups->fOutput + "\nAnonDirName " + cups->fOutput + "\nSpool " + root + "/pdf-spool\n"
             "Log " + root + "/log\nUserUMask 0022\n");

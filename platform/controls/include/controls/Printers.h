@@ -79,7 +79,8 @@ public:
   void BeginDoc();
   void NewPage();
   // Raises EPrinter with the reason when the document could not be written
-  // completely; the file being written is then removed.
+  // completely, or when the printer is gone or refuses the job; the file
+  // being written is then removed and nothing is printed.
   void EndDoc();
   // Ends the job without printing it: a PDF file being written is removed.
   void Abort();
