@@ -46,19 +46,18 @@ std::vector<std::string> SpoolFiles() {
   return found;
 }
 
+// Each test has a print server of its own, so that queues, jobs and output
+// start empty.
 class RealPrinter : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    cups = QxTest::TPrivateCups::Start(whyNot).release();
-    if (cups) cups->AddPdfQueue(kQueue);
-    else std::fprintf(stderr, "RealPrinter: no private print server: %s\n", whyNot.c_str());
-  }
-  static void TearDownTestSuite() {
-    delete cups;
-    cups = nullptr;
-  }
   void SetUp() override {
-    if (!cups) GTEST_SKIP() << "no private print server: " << whyNot;
+    std::string whyNot;
+    cups = QxTest::TPrivateCups::Start(whyNot);
+    if (!cups) {
+      std::fprintf(stderr, "RealPrinter: no private print server: %s\n", whyNot.c_str());
+      GTEST_SKIP() << "no private print server: " << whyNot;
+    }
+    cups->AddPdfQueue(kQueue);
     printer = SetPrinter(std::make_unique<TPrinter>());
     printer->SetPrinterName(Rtl::FromUtf8(kQueue));
   }
@@ -72,13 +71,9 @@ protected:
     return files.empty() ? std::string() : files.front();
   }
 
-  static QxTest::TPrivateCups* cups;
-  static std::string whyNot;
+  std::unique_ptr<QxTest::TPrivateCups> cups;
   TPrinter* printer = nullptr;
 };
-
-QxTest::TPrivateCups* RealPrinter::cups = nullptr;
-std::string RealPrinter::whyNot;
 
 }  // namespace
 

@@ -172,7 +172,10 @@ std::unique_ptr<TPrivateCups> TPrivateCups::Start(std::string& whyNot) {
     }
     std::this_thread::sleep_for(kPoll);
   }
+  // For programs started from here, and for this thread's client, which
+  // keeps the server it first used.
   ::setenv("CUPS_SERVER", socketPath.c_str(), 1);
+  cupsSetServer(socketPath.c_str());
   return cups;
 }
 

@@ -2,8 +2,8 @@
 // A print server of the test's own: cupsd with a private configuration,
 // spool, logs and socket (no network port), so it never meets a system print
 // server; PDF queues on it write their output into a private folder. The
-// process's print clients (libcups, and Qt through it) are pointed at the
-// server with CUPS_SERVER, which must happen before they are first used.
+// process's print clients (libcups on the starting thread, and Qt through
+// it) and the programs it starts are pointed at the server.
 // The server is stopped with this object, and also when the test process
 // dies.
 #include <sys/types.h>
