@@ -60,6 +60,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
   fPeruseDir->OnZipProblem = OnZipProblem;
   fPeruseDir->OnCheckFileAcceptable = OnCheckFileAcceptable;
   fPeruseDir->ZipExtractionBudget = fZipExtractionBudget;
+  fPeruseDir->OnFolderProblem = OnFolderProblem;
   Clear();
   fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
   fHeadDirFiles = 0;
@@ -88,7 +89,11 @@ void TFileAndDirIterator::IterateFindingFiles() {
     for (int32_t i = 0; i < fDircount; ++i) {
       if (!fprocessing_files) continue;
       Mykpsmall::MyYieldProcess();
-      if (!File_utils::DriveAndFolderExist(fDirs->Get(i))) continue;
+      if (const int error = File_utils::FolderAccessError(fDirs->Get(i))) {
+        // A folder that has vanished is skipped silently; one that cannot be read is reported.
+        fPeruseDir->ReportFolderProblem(fDirs->Get(i), error);
+        continue;
+      }
       try {
         VisitFolder(i);
       } catch (const std::exception&) {

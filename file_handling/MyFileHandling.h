@@ -20,6 +20,7 @@ using Rtl::String;
 using Perusedir::TAllFilesProgressEvent;
 using Perusedir::TCheckFileAcceptableEvent;
 using Perusedir::TFolderful;
+using Perusedir::TFolderProblemEvent;
 using Perusedir::TFoundDirEvent;
 using Perusedir::TMyDirProgressEvent;
 using Perusedir::TMySearchRec;
@@ -134,6 +135,10 @@ public:
   TOnDoneSubFoldersEvent OnDoneSubFolders;
   TOnDoneFileIteratingEvent OnDoneFileIterating;
   TProcessingAFolderEvent OnDirExamining;
+  // A folder that could not be read, searched or listed; fired once per
+  // folder and walk, and the walk goes on without it. Folders that vanish
+  // during the walk are not reported.
+  TFolderProblemEvent OnFolderProblem;
 
   // Owned; filled by BuildDetailedList.
   std::unique_ptr<Rtl::TStringList> DetailedListOfAllFiles;

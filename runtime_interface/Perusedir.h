@@ -12,6 +12,13 @@
 //   replaced by a symbolic link, or by another folder, since it was found is
 //   not entered (EnterFolder and FillList raise Rtl::EOSError). The head
 //   folder may itself be a link; it is taken as given.
+// - The walk never changes the process's current folder: every folder is
+//   opened by name (a relative name starts at the caller's current folder)
+//   and read through its descriptor, at any depth, also where its full name is longer than PATH_MAX.
+// - A folder that cannot be opened, read or searched (permissions, a failing
+//   disk) is reported once through OnFolderProblem and left out with what is
+//   below it; the walk goes on. A folder that has vanished or been replaced
+//   since it was found is no problem: it is left out without a word.
 // - Only regular files are listed: fifos, sockets and devices never are (a
 //   host opening a fifo would hang). Linux has no system attribute, so
 //   AcceptSystemFiles only matters for attribute bits carried from elsewhere.
@@ -38,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rtl/Masks.h"
@@ -97,6 +105,8 @@ using TZipReadingEvent = std::function<void(const String& ZipName, const String&
 using TCheckFileAcceptableEvent = std::function<void(const String& FullName, const TMySearchRec& sr, bool& Acceptable)>;
 // Sender is the walker; its LastZipProblem says what went wrong.
 using TNotifyEvent = std::function<void(TPeruseDir* Sender)>;
+// A folder could not be read; Reason is the system's ("Permission denied").
+using TFolderProblemEvent = std::function<void(const String& DirName, const String& Reason)>;
 
 struct TZipProblem {
   String ZipFile;
@@ -125,9 +135,9 @@ public:
   // searched and stops early once Processing is false.
   void ProcessAllSubDirectories(const String& head);
 
-  // Makes folder the process's current directory and keeps it open for the
-  // FillList of its listing that follows. Raises Rtl::EOSError when it cannot
-  // be entered or is no longer the folder the search found.
+  // Opens folder and keeps it open for the FillList of its listing that
+  // follows; the current folder stays as it is. Raises Rtl::EOSError when it
+  // cannot be entered or is no longer the folder the search found.
   void EnterFolder(const String& folder);
   // A descriptor of folder for listing, owned by the caller: the one that
   // EnterFolder opened, or a fresh one opened with the same checks.
@@ -185,12 +195,21 @@ public:
   // Where FillList gathers a folder's files; reused from folder to folder.
   std::vector<TMySearchRec> ListingBuffer;
 
+  // ---- folders that cannot be read ----
+  TFolderProblemEvent OnFolderProblem;
+  // Folders reported through OnFolderProblem.
+  int32_t FolderProblems = 0;
+  // Reports folder once, unless error says it is simply not there (any more).
+  void ReportFolderProblem(const String& folder, int error);
+
 private:
   bool AcceptsFolderName(const String& name) const;
   bool IsExcludedFolder(const String& name) const;
   bool HasExcludedExtension(const String& name) const;
   bool AcceptsZipEntryName(const String& name) const;
-  int OpenFolder(const String& folder) const;
+  int OpenFolder(const String& folder);
+  // OpenFolder without raising: -1 and error set.
+  int TryOpenFolder(const String& folder, int& error) const;
   void CloseEnteredFolder();
 
   // What the search saw of each folder it found, by full name.
@@ -199,6 +218,7 @@ private:
     bool IsHead = false;  // named by the caller, so a link there is followed
   };
   std::unordered_map<String, TSeenFolder> FSeenFolders;
+  std::unordered_set<String> FReportedFolders;
   int FEnteredFd = -1;
   String FEnteredName;
 

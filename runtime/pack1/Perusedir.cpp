@@ -7,9 +7,11 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 #include <utility>
 
+#include "File_utils.h"
 #include "Mykpsmall.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
@@ -65,6 +67,18 @@ private:
   uint64_t FDev = 0;
 };
 
+// The head is taken as named, a link included.
+bool StatHead(TPeruseDir& walker, const String& top, struct stat& st) {
+  const int fd = File_utils::OpenAnyLength(Rtl::ToUtf8(top), O_PATH | O_DIRECTORY);
+  if (fd < 0) {
+    walker.ReportFolderProblem(top, errno);
+    return false;
+  }
+  const bool known = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  return known;
+}
+
 }  // namespace
 
 TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask, const String& ExcludedFoldersMask,
@@ -119,7 +133,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   FSeenFolders.clear();
   struct stat st{};
   String top = Rtl::IncludeTrailingPathDelimiter(head);
-  if (::stat(Rtl::ToUtf8(top).c_str(), &st) != 0) return;
+  if (!StatHead(*this, top, st)) return;
   visited.insert({st.st_dev, st.st_ino});
   FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
   TLeafFolderTest leafTest;
@@ -136,22 +150,36 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
     Mykpsmall::MyYieldProcess();
     if (!Processing || next.Leaf) continue;
     const String& folder = next.Folder;
-    DIR* dir = nullptr;
-    try {
-      int fd = OpenFolder(folder);
-      dir = ::fdopendir(fd);
-      if (!dir) ::close(fd);
-    } catch (const Rtl::EOSError&) {
+    int error = 0;
+    int fd = TryOpenFolder(folder, error);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+      if (fd >= 0) {
+        error = errno;
+        ::close(fd);
+      }
+      ReportFolderProblem(folder, error);  // not when it has vanished or been replaced
+      continue;
     }
-    if (!dir) continue;  // vanished, replaced or not readable: its visit will say so
     const uint64_t folderDev = FSeenFolders[folder].Dev;
     std::vector<TPending> below;
-    while (struct dirent* e = ::readdir(dir)) {
+    for (;;) {
+      errno = 0;
+      struct dirent* e = ::readdir(dir);
+      if (!e) {
+        if (errno != 0) ReportFolderProblem(folder, errno);
+        break;
+      }
       std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;
       if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
       struct stat sub{};
-      if (::fstatat(::dirfd(dir), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(sub.st_mode)) continue;
+      if (::fstatat(::dirfd(dir), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
+        // A folder that can be read but not searched shows here.
+        if (errno != ENOENT) ReportFolderProblem(folder, errno);
+        continue;
+      }
+      if (!S_ISDIR(sub.st_mode)) continue;
       String name = Rtl::FromUtf8(raw);
       if (IsExcludedFolder(name)) continue;
       if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;

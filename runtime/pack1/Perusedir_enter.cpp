@@ -1,11 +1,13 @@
-// Entering and opening the folders the search found, without following a
-// link that has taken a folder's place since.
+// Opening the folders the search found, without following a link that has
+// taken a folder's place since, and without changing the current folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "File_utils.h"
 #include "Perusedir.h"
 #include "rtl/Exception.h"
 
@@ -17,25 +19,47 @@ namespace {
   throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot enter the folder", folder, err));
 }
 
+// Errors that mean the folder is no longer (or never was) the folder found:
+// vanished, replaced by a file or by a link.
+bool IsGone(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
 }  // namespace
 
-int TPeruseDir::OpenFolder(const String& folder) const {
+int TPeruseDir::TryOpenFolder(const String& folder, int& error) const {
   std::string path = Rtl::ToUtf8(folder);
   // O_NOFOLLOW looks at the last component only when the name does not end in '/'.
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   auto seen = FSeenFolders.find(folder);
-  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int flags = O_RDONLY | O_DIRECTORY;
   if (seen != FSeenFolders.end() && !seen->second.IsHead) flags |= O_NOFOLLOW;
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0) RaiseCannotEnter(folder, errno);
+  int fd = File_utils::OpenAnyLength(path, flags);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   if (seen == FSeenFolders.end()) return fd;
   // A link higher up, or another folder moved into its place, shows here.
   struct stat st{};
   if (::fstat(fd, &st) != 0 || st.st_dev != seen->second.Dev || st.st_ino != seen->second.Ino) {
     ::close(fd);
-    RaiseCannotEnter(folder, ENOENT);
+    error = ENOENT;
+    return -1;
   }
   return fd;
+}
+
+int TPeruseDir::OpenFolder(const String& folder) {
+  int error = 0;
+  int fd = TryOpenFolder(folder, error);
+  if (fd >= 0) return fd;
+  ReportFolderProblem(folder, error);
+  RaiseCannotEnter(folder, error);
+}
+
+void TPeruseDir::ReportFolderProblem(const String& folder, int error) {
+  if (IsGone(error) || !FReportedFolders.insert(folder).second) return;
+  ++FolderProblems;
+  if (OnFolderProblem) OnFolderProblem(folder, Rtl::FromUtf8(std::strerror(error)));
 }
 
 void TPeruseDir::CloseEnteredFolder() {
@@ -46,13 +70,7 @@ void TPeruseDir::CloseEnteredFolder() {
 
 void TPeruseDir::EnterFolder(const String& folder) {
   CloseEnteredFolder();
-  int fd = OpenFolder(folder);
-  if (::fchdir(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    RaiseCannotEnter(folder, err);
-  }
-  FEnteredFd = fd;
+  FEnteredFd = OpenFolder(folder);
   FEnteredName = folder;
 }
 

@@ -71,7 +71,14 @@ void TFolderful::FillList(TPeruseDir* walker) {
   try {
     int fd = ::dirfd(dir.get());
     std::vector<String> zips;
-    while (struct dirent* e = ::readdir(dir.get())) {
+    for (;;) {
+      errno = 0;
+      struct dirent* e = ::readdir(dir.get());
+      if (!e) {
+        // What was read before a failing disk gave up is kept.
+        if (errno != 0) walker->ReportFolderProblem(FDirName, errno);
+        break;
+      }
       if (e->d_type == DT_DIR) continue;
       std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;

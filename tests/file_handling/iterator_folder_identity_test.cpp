@@ -1,9 +1,12 @@
 // Which folders a walk enters: the folders its search found, as they were
 // found, and a head folder as the caller named it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -114,6 +117,31 @@ TEST(DriveAndFolderExist, IsTrueOnlyForAFolderThatCanBeListed) {
       {dir.Path() + u"sub/f.txt", false}, {dir.Path() + u"missing/", false}, {String(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(File_utils::DriveAndFolderExist(c.name), c.exists) << Rtl::ToUtf8(c.name);
+}
+
+// Names longer than PATH_MAX are opened a piece at a time; the two chains put
+// a separator on either side of each cut.
+TEST(DriveAndFolderExist, SeesFoldersWhoseNamesAreLongerThanPathMax) {
+  QxTest::TempDir dir;
+  for (const std::string start : {"a", "ab"}) {
+    std::string name = Rtl::ToUtf8(dir.Path()) + start;
+    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+    int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int k = 0; k < 2100 && fd >= 0; ++k) {
+      ::mkdirat(fd, "d", 0755);
+      const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+      name += "/d";
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_GT(name.size(), size_t{PATH_MAX});
+    EXPECT_TRUE(File_utils::DriveAndFolderExist(Rtl::FromUtf8(name + "/"))) << "below " << start;
+    EXPECT_FALSE(File_utils::DriveAndFolderExist(Rtl::FromUtf8(name + "/missing/"))) << "below " << start;
+    // std::filesystem cannot remove what it cannot name.
+    EXPECT_EQ(std::system(("rm -rf '" + Rtl::ToUtf8(dir.Path()) + start + "'").c_str()), 0);
+  }
 }
 
 TEST(DriveAndFolderExist, IsFalseForAFolderThatCannotBeRead) {

@@ -1,10 +1,13 @@
 // The iterator's walk, its numbering, events and stops, and the passes over
 // its result.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "MyFileHandling.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "iterator_test_util.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
@@ -79,8 +83,6 @@ TEST_F(IteratorWalk, NumbersFilesAcrossFoldersAndReportsEveryStep) {
   EXPECT_EQ(it.fGetOneFolderful(1)->FolderIndex, 1);
   EXPECT_EQ(it.fGetOneFolderful(2), nullptr);
   EXPECT_TRUE(it.ProcessingFiles());
-  // The walk leaves the process in the last folder it entered.
-  EXPECT_EQ(U8(Rtl::IncludeTrailingPathDelimiter(Rtl::GetCurrentDir())), s);
 
   std::vector<int32_t> progress;
   std::vector<std::string> folders;
@@ -151,10 +153,13 @@ TEST_F(IteratorWalk, FolderThatVanishesBeforeItsVisitIsSkippedQuietly) {
   };
   std::vector<std::string> examined;
   it.OnDirExamining = [&](const String& d, int32_t, int32_t, int32_t) { examined.push_back(U8(d)); };
+  int problems = 0;
+  it.OnFolderProblem = [&](const String&, const String&) { ++problems; };
   Walk(true);
   EXPECT_EQ(Names(it.Dirs()), (std::vector<std::string>{U8(head), U8(head) + "gone/", U8(head) + "kept/"}));
   EXPECT_EQ(examined, (std::vector<std::string>{U8(head), U8(head) + "kept/"}));
   EXPECT_EQ(it.TotalFiles(), 2);
+  EXPECT_EQ(problems, 0);
 }
 
 TEST_F(IteratorWalk, HandlerErrorsInsideAFolderVisitAreDropped) {
@@ -194,6 +199,83 @@ TEST_F(IteratorWalk, NamesThatAreNotUtf8CanBeOpenedAgain) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], raw);
   EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(names[0])), 3);
+}
+
+// A chain of depth folders named name below root, made through descriptors
+// because its full names outgrow PATH_MAX, with a file "f<k>.txt" at each
+// depth k of filesAt; returns the files' names below root.
+std::vector<std::string> MakeDeepChain(const std::string& root, const std::string& name, int depth, const std::vector<int>& filesAt) {
+  std::vector<std::string> files;
+  std::string below;
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int k = 0; k <= depth && fd >= 0; ++k) {
+    if (std::find(filesAt.begin(), filesAt.end(), k) != filesAt.end()) {
+      const std::string file = "f" + std::to_string(k) + ".txt";
+      ::close(::openat(fd, file.c_str(), O_CREAT | O_WRONLY, 0644));
+      files.push_back(below + file);
+    }
+    if (k == depth) break;
+    ::mkdirat(fd, name.c_str(), 0755);
+    int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    below += name + "/";
+  }
+  if (fd >= 0) ::close(fd);
+  return files;
+}
+
+TEST_F(IteratorWalk, FoldersDeeperThanPathMaxAreWalkedAndListed) {
+  const std::string name = "a folder name of thirty chars";
+  const std::vector<std::string> files = MakeDeepChain(U8(head), name, 300, {0, 100, 200, 300});
+  ASSERT_EQ(files.size(), 4u);
+  ASSERT_GT(files.back().size(), 2u * PATH_MAX);
+  Walk(true);
+  EXPECT_EQ(it.DirCount(), 301);
+  // Each name handed out, as "depth/file" when it is the one expected there.
+  std::vector<std::string> seen;
+  const std::vector<std::string> names = PassNames();
+  for (const auto& n : names) {
+    const size_t slash = n.rfind('/');
+    const std::string file = n.substr(slash + 1);
+    const size_t depth = (slash + 1 - U8(head).size()) / (name.size() + 1);
+    const bool expected = std::find(files.begin(), files.end(), n.substr(U8(head).size())) != files.end();
+    seen.push_back(std::to_string(depth) + "/" + file + (expected ? "" : " (wrong folder)"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0/f0.txt", "100/f100.txt", "200/f200.txt", "300/f300.txt"}));
+  // std::filesystem cannot remove what it cannot name.
+  EXPECT_EQ(std::system(("rm -rf '" + U8(head) + name + "'").c_str()), 0);
+}
+
+// Permission cases run as an unprivileged user, also when the suite runs as
+// root, whom permissions do not bind.
+TEST_F(IteratorWalk, FoldersThatCannotBeReadAreReportedOnceAndTheRestIsListed) {
+  Files({"a.txt", "noread/b.txt", "nosearch/c.txt", "ok/d.txt", "ok/noread2/e.txt"});
+  QxTest::GiveToUnprivileged(U8(head));
+  for (const char* locked : {"noread", "ok/noread2"}) ASSERT_EQ(::chmod((U8(head) + locked).c_str(), 0300), 0);
+  ASSERT_EQ(::chmod((U8(head) + "nosearch").c_str(), 0600), 0);
+
+  const int status = QxTest::RunUnprivileged([&] {
+    std::vector<std::string> reported;
+    it.OnFolderProblem = [&](const String& d, const String& reason) { reported.push_back(U8(d).substr(U8(head).size()) + ": " + U8(reason)); };
+    Walk(true);
+    std::vector<std::string> listed;
+    for (const auto& n : PassNames()) listed.push_back(n.substr(U8(head).size()));
+    std::sort(reported.begin(), reported.end());
+    const std::vector<std::string> wantReported{"noread/: Permission denied", "nosearch/: Permission denied",
+                                                "ok/noread2/: Permission denied"};
+    const std::vector<std::string> wantListed{"a.txt", "ok/d.txt"};
+    int failed = 0;
+    if (reported != wantReported) failed |= 1;
+    if (listed != wantListed) failed |= 2;
+    // Without sub-folders, an unreadable head is the one folder reported.
+    reported.clear();
+    head += u"noread/";
+    Walk(false);
+    if (reported != std::vector<std::string>{": Permission denied"}) failed |= 4;
+    return failed;
+  });
+  EXPECT_EQ(status, 0) << "1: wrong folders reported, 2: wrong files listed, 4: unreadable head not reported once";
 }
 
 struct FilterCase {
