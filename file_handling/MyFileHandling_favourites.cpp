@@ -16,7 +16,7 @@
 #include "Useful_classes.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
-#include "rtl/SiblingFile.h"
+#include "rtl/SafeFile.h"
 #include "rtl/Streams.h"
 
 namespace MyFileHandling {
@@ -36,19 +36,6 @@ int32_t RunningToolSignature() {
   if (index >= My_types::CurrentSignatureCount)
     throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXNoSuchTool) + Rtl::IntToStr(index));
   return My_types::CurrentSignature[index];
-}
-
-// A new file beside the target, created exclusively and never through a
-// link, so that nobody else's file can be written in its place.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -93,20 +80,15 @@ bool TFileAndDirIterator::SaveFavourites() {
   Rtl::TMemoryStream content;
   WriteFavouritesTo(content, result);
 
-  String sibling;
-  int fd = Rtl::CreateSiblingFile(target, sibling);
-  bool written = WriteAll(fd, content.Memory(), content.Data().size()) && ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
-  if (!written || !result) {
-    Rtl::DeleteFile(sibling);
-    if (!written) throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXCannotWriteTo) + target);
-    return result;
+  // Beside the target, exclusively and never through a link; flushed before
+  // it replaces the target, and the folder flushed after.
+  Rtl::TSafeFile file(target);
+  try {
+    file.Write(content.Memory(), content.Data().size());
+  } catch (const Rtl::EWriteError&) {
+    throw Rtl::Exception(Rtl::LoadResString(MyFileStuffConst::_QXCannotWriteTo) + target);
   }
-  if (!Rtl::RenameFile(sibling, target)) {
-    int e = errno;
-    Rtl::DeleteFile(sibling);
-    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", target, e));
-  }
+  if (result) file.Commit();
   return result;
 }
 

@@ -245,6 +245,33 @@ TEST_F(Favourites, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(other.TotalFiles(), 40);
 }
 
+// Relative names, as a command line gives them: the head folder and the
+// favourites file are both the caller's, and stay so through a walk.
+TEST_F(Favourites, RelativeNamesMeanTheCallersCurrentFolder) {
+  tmp.Write("c/a.txt", "1");
+  tmp.Write("c/zz/notes.txt", "the user's own notes");
+  const String before = Rtl::GetCurrentDir();
+  ASSERT_TRUE(Rtl::SetCurrentDir(tmp.Path()));
+  it.SetHeadDir(u"c");
+  it.SetIncludeSubFolders(true);
+  it.SetFavourites(u"notes.txt");
+  it.IterateFindingFiles();
+  const String during = Rtl::GetCurrentDir();
+  const bool saved = it.SaveFavourites();
+  TFileAndDirIterator other(nullptr);
+  other.SetFavourites(u"notes.txt");
+  const bool read = other.ReadFavourites();
+  Rtl::SetCurrentDir(before);
+
+  EXPECT_EQ(U8(Rtl::IncludeTrailingPathDelimiter(during)), U8(tmp.Path()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(QxTest::ReadAll(tmp.File("c/zz/notes.txt")), "the user's own notes");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(other.TotalFiles(), 2);
+  other.BuildDetailedList();
+  EXPECT_EQ(Names(*other.DetailedListOfAllFiles), (std::vector<std::string>{"c/a.txt", "c/zz/notes.txt"}));
+}
+
 TEST_F(Favourites, MissingFilesRaiseThePlatformsFileErrors) {
   it.SetFavourites(tmp.File("no such folder/fav.bin"));
   EXPECT_THROW(it.SaveFavourites(), Rtl::EFCreateError);
