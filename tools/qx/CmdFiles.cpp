@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "MyFileHandling.h"
+#include "PrintableName.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
 
@@ -24,7 +25,7 @@ const std::map<std::string, Perusedir::TMySearchRecSort> kSortOrders = {
 
 struct FilesOptions {
   std::string dir, mask = "*.*", dirMask = "*.*", excludeFolders, excludeExt, sort = "name", save, load;
-  bool subfolders = false, zips = false, hidden = false;
+  bool subfolders = false, zips = false, hidden = false, null = false;
   // Zip archives: the entries' mask when it differs from --mask, the
   // extraction budget.
   std::optional<std::string> zipMask;
@@ -75,6 +76,27 @@ void AddZipOptions(CLI::App* sub, FilesOptions& o) {
       ->transform(CLI::AsSizeValue(false));
 }
 
+// One record: "number TAB name TAB size" and a line break, the name escaped
+// so that it stays on its line; with --null ended by NUL, the name as it is
+// (number and size never hold a tab, so the name is what lies between).
+void AppendRecord(std::string& out, int32_t number, const std::string& name, int64_t size, bool null) {
+  out += std::to_string(number);
+  out += '\t';
+  out += null ? name : PrintableName(name);
+  out += '\t';
+  out += std::to_string(size);
+  out += null ? '\0' : '\n';
+}
+
+// As find does: "qx: 'folder': reason" on stderr; the walk goes on.
+void ReportFolderProblems(MyFileHandling::TFileAndDirIterator& it, int32_t& problems) {
+  it.OnFolderProblem = [&problems](const Rtl::String& dir, const Rtl::String& reason) {
+    ++problems;
+    const Rtl::String shown = dir.size() > 1 ? Rtl::ExcludeTrailingPathDelimiter(dir) : dir;
+    ReportError("'" + PrintableName(Utf8(shown)) + "': " + Utf8(reason));
+  };
+}
+
 int RunFiles(const FilesOptions& o) {
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetFileMask(Rtl::FromUtf8(o.mask));
@@ -87,6 +109,8 @@ int RunFiles(const FilesOptions& o) {
   it.SetAcceptHiddenFiles(o.hidden);
   it.SetSortOrder(kSortOrders.at(o.sort));
   SetStopAction([&it] { it.Stop(); });
+  int32_t folderProblems = 0;
+  ReportFolderProblems(it, folderProblems);
 
   if (!o.load.empty()) {
     it.SetFavourites(Rtl::FromUtf8(o.load));
@@ -103,7 +127,7 @@ int RunFiles(const FilesOptions& o) {
     if (!head) return 2;
     it.SetHeadDir(*head);
     Progress progress("walking");
-    it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(Utf8(dir)); };
+    it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(PrintableName(Utf8(dir))); };
     it.IterateFindingFiles();
   }
 
@@ -114,14 +138,8 @@ int RunFiles(const FilesOptions& o) {
   Progress progress("listing");
   it.OnFilesProgress = [&](int32_t p) { progress.Percent(p); };
   it.OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
-    char head[32];
-    std::snprintf(head, sizeof head, "%d\t", ++number);
-    out += head;
     // A zip entry under its archive; the extracted copy is an internal detail.
-    out += Utf8(Perusedir::ShownName(fullName, sr));
-    out += '\t';
-    out += std::to_string(sr.Size);
-    out += '\n';
+    AppendRecord(out, ++number, Utf8(Perusedir::ShownName(fullName, sr)), sr.Size, o.null);
     if (out.size() > (1 << 16)) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
@@ -152,8 +170,8 @@ int RunFiles(const FilesOptions& o) {
       return 2;
     }
   }
-  // Like find: what could not be listed makes the status 1.
-  return zipProblems > 0 ? 1 : 0;
+  // Like find: what could not be listed or read makes the status 1.
+  return zipProblems + folderProblems > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -172,6 +190,11 @@ CommandAction SetupFiles(CLI::App& app) {
   sub->add_option("--sort", o->sort, "Order within a folder")->check(CLI::IsMember({"none", "name", "name-desc", "ext", "size", "date"}));
   sub->add_option("--save", o->save, "Write the result to this favourites file");
   sub->add_option("--load", o->load, "Read the result from this favourites file instead of walking");
+  sub->add_flag("-0,--null", o->null,
+                "End each record with NUL instead of a line break and write names as they are (as find -print0). "
+                "Without it, names are escaped whether or not the output is a terminal: control characters as "
+                "\\n, \\t, ... or \\ooo, bytes that are not UTF-8 as \\ooo, a backslash as \\\\");
+  sub->footer("Folders that cannot be read are reported on stderr and the rest is listed; the exit status is then 1.");
   return [o] { return RunFiles(*o); };
 }
 
