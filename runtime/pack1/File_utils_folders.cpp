@@ -44,12 +44,19 @@ int OpenAnyLength(const std::string& path, int flags) {
   }
 }
 
-// One open and an access check: cheap enough to ask before every folder's visit.
+// A stat and an access check: cheap enough to ask before every folder's visit.
+// Listing needs both permissions: reading the entries and looking them up.
 int FolderAccessError(const Rtl::String& folder) {
   if (folder.empty()) return ENOENT;
-  const int fd = OpenAnyLength(Rtl::ToUtf8(folder), O_PATH | O_DIRECTORY);
+  const std::string path = Rtl::ToUtf8(folder);
+  if (path.size() < PATH_MAX) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  }
+  const int fd = OpenAnyLength(path, O_PATH | O_DIRECTORY);
   if (fd < 0) return errno;
-  // Listing needs both: reading the entries and looking them up.
   const int error = ::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
   ::close(fd);
   return error;

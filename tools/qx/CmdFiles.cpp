@@ -1,5 +1,6 @@
 // qx files DIR ...: the iterator's numbered listing, and favourites files.
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -80,11 +81,13 @@ void AddZipOptions(CLI::App* sub, FilesOptions& o) {
 // so that it stays on its line; with --null ended by NUL, the name as it is
 // (number and size never hold a tab, so the name is what lies between).
 void AppendRecord(std::string& out, int32_t number, const std::string& name, int64_t size, bool null) {
-  out += std::to_string(number);
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   out += '\t';
-  out += null ? name : PrintableName(name);
+  if (null) out += name;
+  else AppendPrintableName(out, name);
   out += '\t';
-  out += std::to_string(size);
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, size).ptr);
   out += null ? '\0' : '\n';
 }
 

@@ -31,26 +31,29 @@ void AppendOctal(std::string& out, uint8_t byte) {
 
 }  // namespace
 
-std::string PrintableName(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void AppendPrintableName(std::string& out, std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    const auto byte = static_cast<uint8_t>(s[i]);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out += s[i++];
-      continue;
+    // Runs of plain ASCII, the common case, are copied whole.
+    size_t plain = i;
+    while (plain < s.size()) {
+      const auto byte = static_cast<uint8_t>(s[plain]);
+      if (byte < 0x20 || byte >= 0x7F || byte == '\\') break;
+      ++plain;
     }
+    out.append(s.data() + i, plain - i);
+    i = plain;
+    if (i == s.size()) break;
+    const auto byte = static_cast<uint8_t>(s[i]);
     if (byte >= 0x80) {
       const size_t n = SequenceLength(s, i);
       // U+0080 to U+009F are C1 controls (0x9B starts a terminal command).
       const bool c1 = n == 2 && byte == 0xC2 && static_cast<uint8_t>(s[i + 1]) < 0xA0;
       if (n > 0 && !c1) {
-        out.append(s.substr(i, n));
-        i += n;
+        out.append(s.data() + i, n);
       } else {
         for (size_t k = 0; k < (n > 0 ? n : 1); ++k) AppendOctal(out, static_cast<uint8_t>(s[i + k]));
-        i += n > 0 ? n : 1;
       }
+      i += n > 0 ? n : 1;
       continue;
     }
     switch (byte) {
@@ -66,6 +69,12 @@ std::string PrintableName(std::string_view s) {
     }
     ++i;
   }
+}
+
+std::string PrintableName(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  AppendPrintableName(out, s);
   return out;
 }
 

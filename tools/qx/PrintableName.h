@@ -11,5 +11,7 @@ namespace Qx {
 // byte), bytes that are not UTF-8 (\ooo), and the backslash itself (\\), so
 // that every name can be read back exactly.
 std::string PrintableName(std::string_view utf8);
+// The same, appended to out: a listing's names go through here one by one.
+void AppendPrintableName(std::string& out, std::string_view utf8);
 
 }  // namespace Qx
