@@ -156,7 +156,7 @@ private:
   // Reads the header fields into the component; false when they cannot be real.
   bool fReadHeader(Rtl::TStream& chunk);
   // Restores one chunk into the joined file; true when it passed its checks.
-  bool fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t restored);
+  bool fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored);
   // True when RestoredName is one of the set's chunk files.
   bool fTargetIsInTheSet() const;
   // Unpacks the single entry of the joined archive into unpacked; false when
@@ -171,6 +171,7 @@ private:
   // Size and CRC-32 of each whole chunk file written or read.
   std::vector<std::pair<int64_t, uint32_t>> fChunkRecords;
   uint32_t fHeaderCrc = 0;
+  String fManifestName;
   String fRestoreProblem;
   bool fMembershipChecked = false;
   // Device and inode of every chunk the running MakeChunkFiles wrote.

@@ -180,6 +180,7 @@ bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
   if (m->Chunks != fOut_of || m->ChunkSize != fChunksize || m->HeaderCrc != fHeaderCrc)
     return fFail(chunkOne + LoadResString(_QXHeaderDamaged));
   fManifest = std::make_unique<manifest::TManifest>(std::move(*m));
+  fManifestName = name;
   return true;
 }
 
@@ -190,7 +191,7 @@ bool TFileChunker::fCheckAgainstManifest(int32_t index) {
   return true;
 }
 
-bool TFileChunker::fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t restored) {
+bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored) {
   const String name = fChunks->Get(index);
   bool passed = true;
   {
@@ -216,7 +217,7 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::TStream& joined, int32_t re
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
     if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), -1, fDigest.get());
+    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
     fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
     if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
@@ -333,9 +334,12 @@ bool TFileChunker::RestoreAllChunks() {
   if (replacing) TPendingBackup(fRestoredName).Commit();
   finished.MoveInto();
   // Chunks go only once the file they make up is in place.
-  if (fDeleteChunksAfterwards)
+  if (fDeleteChunksAfterwards) {
     for (int32_t j = 0; j < names; ++j)
       if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
+    // The manifest goes with the set it describes.
+    if (fManifest) Rtl::DeleteFile(fManifestName);
+  }
   return true;
 }
 

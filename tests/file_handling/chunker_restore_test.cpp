@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Unprivileged.h"
 #include "chunker_test_support.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
@@ -310,6 +311,29 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
   EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
   EXPECT_EQ(ReadAll(victim), "victim");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
+}
+
+// As a user who may not write the target: the restore is refused and leaves
+// no backup and nothing half-joined behind.
+TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
+  MakeSet(PatternBytes(250000), 100000, 3);
+  dir_.Write("restored/big.txt", "precious");
+  std::filesystem::permissions(Rtl::ToPath(Restored()), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir_.Path()));
+  const int outcome = QxTest::RunUnprivileged([&] {
+    TBoxRecorder boxes({TModalResult::mrOk});
+    TProbeChunker c;
+    Prepare(c);
+    try {
+      c.RestoreAllChunks();
+      return 1;  // no error
+    } catch (const Rtl::EFCreateError&) {
+    }
+    if (ReadAll(Restored()) != "precious") return 2;
+    if (std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()) != 1) return 3;
+    return 0;
+  });
+  EXPECT_EQ(outcome, 0) << "1: no error, 2: target changed, 3: files left beside it";
 }
 
 TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
