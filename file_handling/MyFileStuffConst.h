@@ -34,6 +34,8 @@ inline constexpr TResourceString _QXReplaceChunkSet{"_QXReplaceChunkSet", u"Repl
 inline constexpr TResourceString _QXChunkFileOfSetExists{"_QXChunkFileOfSetExists", u" chunk file of this set already exists in "};
 inline constexpr TResourceString _QXChunkFilesOfSetExist{"_QXChunkFilesOfSetExist", u" chunk files of this set already exist in "};
 inline constexpr TResourceString _QXPressOKToReplaceThem{"_QXPressOKToReplaceThem", u"Press OK to replace them"};
+inline constexpr TResourceString _QXSetKept{"_QXSetKept", u": the chunk files already there were kept; nothing written"};
+inline constexpr TResourceString _QXNoRoomFor{"_QXNoRoomFor", u": no room was made for chunk "};
 
 // ---- restorer: why a restore failed; each follows the file it names ----
 inline constexpr TResourceString _QXNotAChunkFile{"_QXNotAChunkFile", u": not a chunk file (no chunk set header)"};

@@ -264,7 +264,9 @@ int32_t TFileChunker::MakeChunkFiles() {
       files::RemoveLeftovers(measured, [&](const String& base) {
         return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
       });
+      fWriteProblem.clear();
       processing = fConfirmReplacingSet();
+      if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
       // A manifest left from an earlier set of these names describes chunks
       // that are about to change.
       if (processing) ::unlink(Rtl::ToUtf8(manifestName).c_str());
@@ -273,6 +275,7 @@ int32_t TFileChunker::MakeChunkFiles() {
           OnNewDiskNeeded(k + 1);
         else if (Rtl::DiskFree(measured) < need)
           processing = fGetNewDisk(k + 1, need, fDirCreating, true);
+        if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
         fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
         if (!processing) break;
         fWriteChunk(k, *data, left, need);

@@ -68,6 +68,9 @@ public:
   // Ends the running operation after the chunk in hand.
   void Stop();
 
+  // Why the last MakeChunkFiles raised "Copy failure" when the user ended
+  // it (kept an existing set, or gave up at "No room"); empty otherwise.
+  const String& WriteProblem() const { return fWriteProblem; }
   // Why the last RestoreAllChunks returned false, naming the file and the
   // reason; empty after a restore that succeeded.
   const String& RestoreProblem() const { return fRestoreProblem; }
@@ -173,6 +176,7 @@ private:
   uint32_t fHeaderCrc = 0;
   String fManifestName;
   String fRestoreProblem;
+  String fWriteProblem;
   bool fMembershipChecked = false;
   // Device and inode of every chunk the running MakeChunkFiles wrote.
   std::vector<std::pair<uint64_t, uint64_t>> fWrittenChunks;

@@ -218,6 +218,7 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
     EXPECT_EQ(boxes.requests[0].Text, u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
     EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "kept");
     EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+    EXPECT_EQ(chunker_.WriteProblem(), out_ + u": the chunk files already there were kept; nothing written");
   }
   ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);

@@ -50,7 +50,8 @@ CommandAction SetupChunk(CLI::App& app) {
         ReportError("stopped after " + std::to_string(made) + " chunks");
         return 130;
       }
-      ReportError(Utf8(e.Message()) + " (" + std::to_string(made) + " chunks written)");
+      const std::string why = chunker.WriteProblem().empty() ? "" : ": " + Utf8(chunker.WriteProblem());
+      ReportError(Utf8(e.Message()) + why + " (" + std::to_string(made) + " chunks written)");
       return 2;
     }
     progress.Done();
