@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -65,6 +66,10 @@ public:
 private:
   bool FKnown = false, FCounts = false;
   uint64_t FDev = 0;
+};
+
+struct TDirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
 };
 
 // The head is taken as named, a link included.
@@ -152,7 +157,8 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
     const String& folder = next.Folder;
     int error = 0;
     int fd = TryOpenFolder(folder, error);
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    // Closed also when a handler's error leaves the search.
+    std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
     if (!dir) {
       if (fd >= 0) {
         error = errno;
@@ -165,7 +171,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
     std::vector<TPending> below;
     for (;;) {
       errno = 0;
-      struct dirent* e = ::readdir(dir);
+      struct dirent* e = ::readdir(dir.get());
       if (!e) {
         if (errno != 0) ReportFolderProblem(folder, errno);
         break;
@@ -174,7 +180,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       if (raw == "." || raw == "..") continue;
       if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
       struct stat sub{};
-      if (::fstatat(::dirfd(dir), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (::fstatat(::dirfd(dir.get()), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
         // A folder that can be read but not searched shows here.
         if (errno != ENOENT) ReportFolderProblem(folder, errno);
         continue;
@@ -190,9 +196,9 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
         if (DirFoundProc) DirFoundProc(full);
         if (!Processing) break;
       }
-      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir), folderDev, sub)});
+      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir.get()), folderDev, sub)});
     }
-    ::closedir(dir);
+    dir.reset();
     // Reversed, so that the folders come off the stack in reading order.
     for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(std::move(*it));
   }
