@@ -201,6 +201,9 @@ public:
   int32_t FolderProblems = 0;
   // Reports folder once, unless error says it is simply not there (any more).
   void ReportFolderProblem(const String& folder, int error);
+  // Why folder cannot be listed: 0, or an errno value (File_utils::
+  // FolderAccessError), checked against what the search found.
+  int FolderAccessError(const String& folder);
 
 private:
   bool AcceptsFolderName(const String& name) const;
@@ -209,8 +212,12 @@ private:
   bool AcceptsZipEntryName(const String& name) const;
   int OpenFolder(const String& folder);
   // OpenFolder without raising: -1 and error set.
-  int TryOpenFolder(const String& folder, int& error) const;
+  int TryOpenFolder(const String& folder, int& error);
+  // Opens a name of PATH_MAX or more below the folder of such a name opened
+  // last, when it is that folder or one just below it.
+  int OpenLongName(const String& folder, const std::string& path, int flags) const;
   void CloseEnteredFolder();
+  void CloseAnchor();
 
   // What the search saw of each folder it found, by full name.
   struct TSeenFolder {
@@ -220,6 +227,10 @@ private:
   std::unordered_map<String, TSeenFolder> FSeenFolders;
   std::unordered_set<String> FReportedFolders;
   int FEnteredFd = -1;
+  // The folder with a name of PATH_MAX or more opened last, kept open so that
+  // a deep tree is not resolved from its head again for each folder.
+  int FAnchorFd = -1;
+  String FAnchorName;
   String FEnteredName;
 
   Rtl::TMaskList FFileMask, FDirMask, FZipMask, FExcludedFolders;

@@ -99,7 +99,10 @@ TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const Stri
       FAcceptSystemFiles(AcceptSystemFiles),
       FAcceptHiddenFiles(AcceptHiddenFiles) {}
 
-TPeruseDir::~TPeruseDir() { CloseEnteredFolder(); }
+TPeruseDir::~TPeruseDir() {
+  CloseEnteredFolder();
+  CloseAnchor();
+}
 
 bool TPeruseDir::AcceptsFolderName(const String& name) const { return FDirMask.Matches(name); }
 

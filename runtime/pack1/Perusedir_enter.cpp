@@ -1,6 +1,7 @@
 // Opening the folders the search found, without following a link that has
 // taken a folder's place since, and without changing the current folder.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "File_utils.h"
 #include "Perusedir.h"
 #include "rtl/Exception.h"
+#include "rtl/Paths.h"
 
 namespace Perusedir {
 
@@ -25,27 +27,56 @@ bool IsGone(int error) { return error == ENOENT || error == ENOTDIR || error == 
 
 }  // namespace
 
-int TPeruseDir::TryOpenFolder(const String& folder, int& error) const {
+int TPeruseDir::OpenLongName(const String& folder, const std::string& path, int flags) const {
+  if (FAnchorFd >= 0 && folder.compare(0, FAnchorName.size(), FAnchorName) == 0) {
+    String rest = folder.substr(FAnchorName.size());
+    while (!rest.empty() && rest.back() == u'/') rest.pop_back();
+    if (rest.empty()) return ::openat(FAnchorFd, ".", flags | O_CLOEXEC);
+    if (rest.find(u'/') == String::npos) return ::openat(FAnchorFd, Rtl::ToUtf8(rest).c_str(), flags | O_CLOEXEC);
+  }
+  return File_utils::OpenAnyLength(path, flags);
+}
+
+int TPeruseDir::TryOpenFolder(const String& folder, int& error) {
   std::string path = Rtl::ToUtf8(folder);
   // O_NOFOLLOW looks at the last component only when the name does not end in '/'.
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   auto seen = FSeenFolders.find(folder);
   int flags = O_RDONLY | O_DIRECTORY;
   if (seen != FSeenFolders.end() && !seen->second.IsHead) flags |= O_NOFOLLOW;
-  int fd = File_utils::OpenAnyLength(path, flags);
+  const bool longName = path.size() >= PATH_MAX;
+  int fd = longName ? OpenLongName(folder, path, flags) : File_utils::OpenAnyLength(path, flags);
   if (fd < 0) {
     error = errno;
     return -1;
   }
-  if (seen == FSeenFolders.end()) return fd;
   // A link higher up, or another folder moved into its place, shows here.
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || st.st_dev != seen->second.Dev || st.st_ino != seen->second.Ino) {
+  if (seen != FSeenFolders.end() &&
+      (::fstat(fd, &st) != 0 || st.st_dev != seen->second.Dev || st.st_ino != seen->second.Ino)) {
     ::close(fd);
     error = ENOENT;
     return -1;
   }
+  if (longName) {
+    // Only a folder that passed the checks above becomes the anchor.
+    const int anchor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (FAnchorFd >= 0) ::close(FAnchorFd);
+    FAnchorFd = anchor;
+    FAnchorName = anchor >= 0 ? Rtl::IncludeTrailingPathDelimiter(folder) : String();
+  }
   return fd;
+}
+
+int TPeruseDir::FolderAccessError(const String& folder) {
+  if (Rtl::ToUtf8(folder).size() < PATH_MAX) return File_utils::FolderAccessError(folder);
+  int error = 0;
+  const int fd = TryOpenFolder(folder, error);
+  if (fd < 0) return error;
+  // Listing needs both permissions: reading the entries and looking them up.
+  error = ::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 int TPeruseDir::OpenFolder(const String& folder) {
@@ -66,6 +97,12 @@ void TPeruseDir::CloseEnteredFolder() {
   if (FEnteredFd >= 0) ::close(FEnteredFd);
   FEnteredFd = -1;
   FEnteredName.clear();
+}
+
+void TPeruseDir::CloseAnchor() {
+  if (FAnchorFd >= 0) ::close(FAnchorFd);
+  FAnchorFd = -1;
+  FAnchorName.clear();
 }
 
 void TPeruseDir::EnterFolder(const String& folder) {
