@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Bare_assemb.h"
@@ -49,18 +50,26 @@ float SharePercent(int64_t part, int64_t of) {
   return static_cast<float>(static_cast<double>(scaled) / static_cast<double>(of));
 }
 
+using TKeepGoing = std::function<bool()>;
+
+struct TBlockOutcome {
+  float percent = 0.0f;
+  // No difference in the first M bytes.
+  bool prefixMatches = false;
+};
+
 // Compares the first M bytes block by block and stops at the first block
 // that differs; bytes from the first difference on count as not matching.
-float BlockComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2,
-                      const TOnCheckingFilechunkEvent& progress) {
+TBlockOutcome BlockComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2,
+                              const TOnCheckingFilechunkEvent& progress, const TKeepGoing& keepGoing) {
   const int64_t M = std::min(size1, size2);
-  if (M <= 0) return size1 == size2 ? 100.0f : 0.0f;
+  if (M <= 0) return {size1 == size2 ? 100.0f : 0.0f, true};
   std::vector<uint8_t> block1(static_cast<size_t>(std::min(size1, B)));
   std::vector<uint8_t> block2(static_cast<size_t>(std::min(size2, B)));
   int64_t matching = 0;
   int64_t differenceMark = 0;
   for (int64_t k = 0; k <= M / B && differenceMark == 0; ++k) {
-    Mykpsmall::MyYieldProcess();
+    if (!keepGoing()) return {};
     const int64_t n = std::min(B, M - k * B);
     if (n <= 0) continue;
     const int64_t got2 = ReadUpTo(file2, block2.data(), n);
@@ -74,17 +83,23 @@ float BlockComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int
   }
   const float t = SharePercent(M - matching, M);
   const float percent = 100.0f - t;
-  return matching < M ? BelowFullMatch(percent) : percent;
+  if (matching < M) return {BelowFullMatch(percent), false};
+  return {percent, true};
 }
 
-// Reads a file forwards from its start through a buffer of its own.
+bool IsLineBreakByte(uint8_t b) { return b == 0 || b == 10 || b == 13; }
+
+// Reads a file forwards from its start through a buffer of its own, yielding
+// once per buffer filled.
 class TForwardReader {
 public:
-  explicit TForwardReader(TFileStream& file) : file_(file), buffer_(1 << 20) {
-    file_.SetPosition(0);
+  TForwardReader(TFileStream& file, int64_t from, const TKeepGoing& keepGoing)
+      : file_(file), keepGoing_(keepGoing), buffer_(1 << 20), position_(from) {
+    file_.SetPosition(from);
     Fill();
   }
   bool AtEnd() const { return at_ == length_; }
+  bool Stopped() const { return stopped_; }
   uint8_t Current() const { return buffer_[static_cast<size_t>(at_)]; }
   int64_t Position() const { return position_; }
   void Advance() {
@@ -94,41 +109,76 @@ public:
   }
   // Moves over carriage returns, line feeds and zero bytes.
   void SkipLineBreaks() {
-    while (!AtEnd() && (Current() == 0 || Current() == 10 || Current() == 13)) Advance();
+    while (!AtEnd() && IsLineBreakByte(Current())) Advance();
   }
 
 private:
   void Fill() {
-    length_ = ReadUpTo(file_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
     at_ = 0;
+    length_ = 0;
+    if (stopped_ || !keepGoing_()) {
+      stopped_ = true;
+      return;
+    }
+    length_ = ReadUpTo(file_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
   }
   TFileStream& file_;
+  const TKeepGoing& keepGoing_;
   std::vector<uint8_t> buffer_;
   int64_t length_ = 0;
   int64_t at_ = 0;
   int64_t position_ = 0;
+  bool stopped_ = false;
+};
+
+struct TBlindOutcome {
+  float percent = 0.0f;
+  // No difference, and both files ended at the same place once line breaks
+  // were left out.
+  bool endedTogether = false;
 };
 
 // Compares the files with carriage returns, line feeds and zero bytes left
 // out. A difference is measured at its position in the smaller file (File2
 // when File1 is strictly larger, else File1), so that its share of M stays
 // below 100 whichever file holds more line breaks.
-float LineBreakBlindComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2) {
-  TForwardReader reader1(file1);
-  TForwardReader reader2(file2);
-  if (reader1.AtEnd() || reader2.AtEnd()) return reader1.AtEnd() && reader2.AtEnd() ? 100.0f : 0.0f;
+TBlindOutcome LineBreakBlindComparison(TFileStream& file1, TFileStream& file2, int64_t size1, int64_t size2,
+                                       const TKeepGoing& keepGoing) {
+  TForwardReader reader1(file1, 0, keepGoing);
+  TForwardReader reader2(file2, 0, keepGoing);
+  // Files that end together after skipping line breaks hold no difference.
+  const auto atTheEnd = [&]() -> TBlindOutcome {
+    reader1.SkipLineBreaks();
+    reader2.SkipLineBreaks();
+    if (reader1.Stopped() || reader2.Stopped()) return {};
+    return {100.0f, reader1.AtEnd() && reader2.AtEnd()};
+  };
+  if (reader1.AtEnd() || reader2.AtEnd()) {
+    const TBlindOutcome end = atTheEnd();
+    return end.endedTogether ? end : TBlindOutcome{};
+  }
   for (;;) {
     reader1.SkipLineBreaks();
     reader2.SkipLineBreaks();
-    if (!reader1.AtEnd() && !reader2.AtEnd() && reader1.Current() != reader2.Current()) {
+    if (reader1.Stopped() || reader2.Stopped()) return {};
+    // One file ended: no difference, whatever the other still holds.
+    if (reader1.AtEnd() || reader2.AtEnd()) return atTheEnd();
+    if (reader1.Current() != reader2.Current()) {
       const bool file2Smaller = size1 > size2;
       const int64_t M = std::max<int64_t>(std::min(size1, size2), 1);
-      return BelowFullMatch(SharePercent(file2Smaller ? reader2.Position() : reader1.Position(), M));
+      return {BelowFullMatch(SharePercent(file2Smaller ? reader2.Position() : reader1.Position(), M)), false};
     }
     reader1.Advance();
     reader2.Advance();
-    if (reader1.AtEnd() || reader2.AtEnd()) return 100.0f;
+    if (reader1.AtEnd() || reader2.AtEnd()) return atTheEnd();
   }
+}
+
+// Whether a file holds nothing but line breaks from `from` to its end.
+bool OnlyLineBreaksFrom(TFileStream& file, int64_t from, const TKeepGoing& keepGoing) {
+  TForwardReader reader(file, from, keepGoing);
+  reader.SkipLineBreaks();
+  return reader.AtEnd() && !reader.Stopped();
 }
 
 // The kernel reads ahead further for files read from start to end.
@@ -143,11 +193,15 @@ float TFileComparer::PercentMatching(bool ignore_CRLF) {
   fDates_match = false;
   fSizes_match = false;
   fContents_match = false;
+  fBoth_ended_together = false;
+  fstopped = false;
   if (!Rtl::FileExists(fFile1) || !Rtl::FileExists(fFile2)) return 0.0f;
 
   fAttribs_match = Rtl::FileGetAttr(fFile1) == Rtl::FileGetAttr(fFile2);
   fDates_match = Rtl::FileGetDateTime(fFile1) == Rtl::FileGetDateTime(fFile2);
 
+  fcomparing = true;
+  const TKeepGoing keepGoing = [this] { return KeepGoing(); };
   float result = 0.0f;
   {
     TFileStream file1(fFile1, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
@@ -158,15 +212,34 @@ float TFileComparer::PercentMatching(bool ignore_CRLF) {
     const int64_t size2 = file2.Size();
     fSizes_match = size1 == size2;
     CRLFs_were_ignored = false;
-    result = BlockComparison(file1, file2, size1, size2, OnCheckProgress);
-    if (result < 100.0f && ignore_CRLF) {
+    const TBlockOutcome blocks = BlockComparison(file1, file2, size1, size2, OnCheckProgress, keepGoing);
+    result = blocks.percent;
+    fBoth_ended_together = blocks.prefixMatches && fSizes_match;
+    if (result < 100.0f && ignore_CRLF && fcomparing) {
       CRLFs_were_ignored = true;
-      result = LineBreakBlindComparison(file1, file2, size1, size2);
+      const TBlindOutcome blind = LineBreakBlindComparison(file1, file2, size1, size2, keepGoing);
+      result = blind.percent;
+      fBoth_ended_together = blind.endedTogether;
+    } else if (blocks.prefixMatches && !fSizes_match && ignore_CRLF && fcomparing) {
+      // The longer file may go on with line breaks alone.
+      const int64_t M = std::min(size1, size2);
+      fBoth_ended_together = OnlyLineBreaksFrom(size1 > size2 ? file1 : file2, M, keepGoing);
     }
+  }
+  fstopped = !fcomparing;
+  fcomparing = false;
+  if (fstopped) {
+    fBoth_ended_together = false;
+    return 0.0f;
   }
   fContents_match = result >= 100.0f;
   if (!fsilent_comparison) ShowVerdict();
   return result;
+}
+
+bool TFileComparer::KeepGoing() {
+  Mykpsmall::MyYieldProcess();
+  return fcomparing;
 }
 
 void TFileComparer::ShowVerdict() const {

@@ -32,6 +32,16 @@ public:
   bool DatesMatch() const { return fDates_match; }
   bool SizesMatch() const { return fSizes_match; }
   bool ContentsMatch() const { return fContents_match; }
+  // True when the last comparison found the files equal to their ends: the
+  // same bytes, or, when line breaks were to be ignored, the same bytes once
+  // carriage returns, line feeds and zero bytes are left out. ContentsMatch
+  // also holds when one file merely begins with the other; this does not.
+  bool BothEndedTogether() const { return fBoth_ended_together; }
+  // Ends a comparison under way at its next yield; it then returns 0 with
+  // ContentsMatch False and shows no verdict.
+  void Stop() { fcomparing = false; }
+  // True when the last comparison was ended by Stop.
+  bool Stopped() const { return fstopped; }
   bool SilentComparison() const { return fsilent_comparison; }
   void SetSilentComparison(bool value) { fsilent_comparison = value; }
   const String& File1() const { return fFile1; }
@@ -49,10 +59,15 @@ private:
   bool fSizes_match = false;
   bool fContents_match = false;
   bool fsilent_comparison = false;
+  bool fBoth_ended_together = false;
+  bool fcomparing = false;
+  bool fstopped = false;
   String fFile1;
   String fFile2;
 
   void ShowVerdict() const;
+  // Yields once; False when Stop was called.
+  bool KeepGoing();
 };
 
 // Registers the class with its published properties and puts it on the

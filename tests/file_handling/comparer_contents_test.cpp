@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "file_comparer.h"
 #include "rtl/Application.h"
+#include "rtl/MessageBox.h"
 
 namespace {
 
@@ -227,14 +228,82 @@ TEST_F(ComparerContents, EmptyFiles) {
   const auto lineBreaks = dir.Write("lb", "\r\n");
   struct Case {
     Rtl::String file1, file2;
-    float expected;
-  } cases[] = {
-      {empty1, empty2, 100.0f}, {empty1, some, 0.0f}, {some, empty2, 0.0f}, {lineBreaks, empty1, 0.0f}};
+    float exact, blind;
+  } cases[] = {{empty1, empty2, 100.0f, 100.0f},
+               {empty1, some, 0.0f, 0.0f},
+               {some, empty2, 0.0f, 0.0f},
+               // Only line breaks against nothing: no difference once they are left out.
+               {lineBreaks, empty1, 0.0f, 100.0f}};
   for (const Case& c : cases)
     for (bool ignoreCRLF : {false, true}) {
-      EXPECT_EQ(Compare(c.file1, c.file2, ignoreCRLF), c.expected) << Rtl::ToUtf8(c.file1) << ignoreCRLF;
-      EXPECT_EQ(comparer.ContentsMatch(), c.expected == 100.0f);
+      const float expected = ignoreCRLF ? c.blind : c.exact;
+      EXPECT_EQ(Compare(c.file1, c.file2, ignoreCRLF), expected) << Rtl::ToUtf8(c.file1) << ignoreCRLF;
+      EXPECT_EQ(comparer.ContentsMatch(), expected == 100.0f);
     }
+}
+
+// ContentsMatch holds for a file that begins with the other (the share of
+// the smaller file); BothEndedTogether only for files equal to their ends.
+TEST_F(ComparerContents, BothEndedTogetherOnlyForFilesEqualToTheirEnds) {
+  const int64_t big = 3 * B + 11;
+  struct Case {
+    const char* what;
+    Rtl::String file1, file2;
+    bool exact, blind;  // BothEndedTogether without and with the second pass
+  } cases[] = {
+      {"same bytes", dir.Write("s1", "same\r\n"), dir.Write("s2", "same\r\n"), true, true},
+      {"CR LF against LF", dir.Write("c1", "a\r\nb\r\n"), dir.Write("c2", "a\nb\n"), false, true},
+      {"a final line break more", dir.Write("f1", "abc"), dir.Write("f2", "abc\n"), false, true},
+      {"line breaks against nothing", dir.Write("n1", "\r\n\r\n"), dir.Write("n2", ""), false, true},
+      {"a prefix", dir.Write("p1", "abc"), dir.Write("p2", "abcdef"), false, false},
+      {"a line break against a letter", dir.Write("l1", "abc\n"), dir.Write("l2", "abcX"), false, false},
+      {"line breaks against more text", dir.Write("m1", "hello world\n\n\n\n"),
+       dir.Write("m2", "hello world\nrm -rf /"), false, false},
+      {"last byte 00 against ff", SparseFile(dir, "z1", big), SparseFile(dir, "z2", big, {{big - 1, '\xff'}}), false,
+       false},
+  };
+  for (const Case& c : cases)
+    for (bool ignoreCRLF : {false, true}) {
+      for (const auto& [a, b] : {std::pair{c.file1, c.file2}, std::pair{c.file2, c.file1}}) {
+        const float result = Compare(a, b, ignoreCRLF);
+        const bool expected = ignoreCRLF ? c.blind : c.exact;
+        EXPECT_EQ(comparer.BothEndedTogether(), expected) << c.what << " ignoreCRLF " << ignoreCRLF;
+        if (expected) {
+          EXPECT_EQ(result, 100.0f) << c.what;
+          EXPECT_TRUE(comparer.ContentsMatch()) << c.what;
+        }
+      }
+    }
+}
+
+// Stop from the yield hook ends the comparison in either pass: 0, no match,
+// no verdict box.
+TEST_F(ComparerContents, StopFromTheYieldHookEndsEitherPass) {
+  const int64_t size = 10 * B;
+  const auto a = SparseFile(dir, "a", size, {{size - 1, 'x'}});
+  const auto b = SparseFile(dir, "b", size, {{size - 1, 'y'}});
+  comparer.SetSilentComparison(false);
+  int boxes = 0;
+  Rtl::TScopedMessageBoxHandler box([&](const Rtl::TMessageBoxRequest&) {
+    ++boxes;
+    return Rtl::TModalResult::mrOk;
+  });
+  // The block pass yields 11 times here; the second pass after that.
+  for (int stopAt : {2, 12}) {
+    int yields = 0;
+    ScopedYieldHook hook([&] {
+      if (++yields == stopAt) comparer.Stop();
+    });
+    EXPECT_EQ(Compare(a, b, true), 0.0f) << stopAt;
+    EXPECT_TRUE(comparer.Stopped());
+    EXPECT_FALSE(comparer.ContentsMatch());
+    EXPECT_FALSE(comparer.BothEndedTogether());
+    EXPECT_LE(yields, stopAt + 1);
+  }
+  EXPECT_EQ(boxes, 0);
+  Compare(a, b, true);
+  EXPECT_FALSE(comparer.Stopped());
+  EXPECT_EQ(boxes, 1);
 }
 
 // A file that shrinks between blocks: what it no longer holds does not match,
