@@ -15,12 +15,39 @@ namespace Rtl {
 
 // ---- TStream ----
 
+namespace {
+
+// "<what> "<file>": <reason>" for a file stream, "Stream <what>: <reason>"
+// for others. A short transfer without a system error is the data's end
+// (reading) or a stream that takes no more (writing).
+String TransferErrorText(const TStream& stream, StringView fileWhat, StringView streamWhat, int error,
+                         StringView withoutError) {
+  const auto* file = dynamic_cast<const TFileStream*>(&stream);
+  if (file && error != 0) return FileErrorText(fileWhat, file->FileName(), error);
+  const String reason = error != 0 ? FromUtf8(std::strerror(error)) : String(withoutError);
+  if (file) return String(fileWhat) + u" \"" + file->FileName() + u"\": " + reason;
+  return String(streamWhat) + u": " + reason;
+}
+
+}  // namespace
+
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count > 0 && Read(buffer, count) != count) throw EReadError(u"Stream read error");
+  if (count <= 0) return;
+  errno = 0;
+  const int64_t got = Read(buffer, count);
+  if (got == count) return;
+  const int error = errno;
+  throw EReadError(TransferErrorText(*this, u"Cannot read file", u"Stream read error", error, u"the data ends early"));
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {
-  if (count > 0 && Write(buffer, count) != count) throw EWriteError(u"Stream write error");
+  if (count <= 0) return;
+  errno = 0;
+  const int64_t put = Write(buffer, count);
+  if (put == count) return;
+  const int error = errno;
+  throw EWriteError(
+      TransferErrorText(*this, u"Cannot write file", u"Stream write error", error, u"the stream takes no more data"));
 }
 
 int64_t TStream::Size() {
