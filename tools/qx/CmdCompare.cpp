@@ -1,4 +1,5 @@
 // qx compare A B [--exact]: percentage of matching contents and the flags.
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -9,13 +10,35 @@
 
 namespace Qx {
 
+namespace {
+
+// Two decimals rounded down, and never "100.00" for files that differ: the
+// comparer gives 100 to a file that merely begins with the other.
+std::string PercentText(float percent, bool equal) {
+  double shown = std::floor(static_cast<double>(percent) * 100.0) / 100.0;
+  if (!equal && shown > 99.99) shown = 99.99;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", shown);
+  return text;
+}
+
+const char* ContentsText(const file_comparer::TFileComparer& cmp) {
+  if (cmp.BothEndedTogether()) return "match";
+  return cmp.ContentsMatch() ? "differ (one file goes on after the other ends)" : "differ";
+}
+
+}  // namespace
+
 CommandAction SetupCompare(CLI::App& app) {
   struct Options {
     std::string a, b;
     bool exact = false;
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand("compare", "Compare two files; exit 0 when the contents match, 1 when not, 2 on trouble");
+  CLI::App* sub = app.add_subcommand(
+      "compare",
+      "Compare two files; exit 0 when they hold the same bytes (by default also when they differ only in line "
+      "breaks: CR, LF and NUL bytes), 1 when not, 2 on trouble");
   sub->add_option("A", o->a, "First file")->required();
   sub->add_option("B", o->b, "Second file")->required();
   sub->add_flag("--exact", o->exact, "Byte for byte only: no second, line-break-blind pass");
@@ -26,15 +49,19 @@ CommandAction SetupCompare(CLI::App& app) {
     cmp.SetFile1(*a);
     cmp.SetFile2(*b);
     cmp.SetSilentComparison(true);
+    SetStopAction([&cmp] { cmp.Stop(); });
     Progress progress("comparing");
     cmp.OnCheckProgress = [&](int32_t p) { progress.Percent(p); };
-    float percent = cmp.PercentMatching(!o->exact);
+    const float percent = cmp.PercentMatching(!o->exact);
     progress.Done();
-    std::printf("%.2f%% matching\n", static_cast<double>(percent));
+    SetStopAction(nullptr);
+    if (cmp.Stopped()) return 130;
+    const bool equal = cmp.BothEndedTogether();
+    std::printf("%s matching\n", PercentText(percent, equal).c_str());
     std::printf("attributes %s, dates %s, sizes %s, contents %s%s\n", cmp.AttributesMatch() ? "match" : "differ",
-                cmp.DatesMatch() ? "match" : "differ", cmp.SizesMatch() ? "match" : "differ",
-                cmp.ContentsMatch() ? "match" : "differ", cmp.CRLFs_were_ignored ? " (line breaks ignored)" : "");
-    return cmp.ContentsMatch() ? 0 : 1;
+                cmp.DatesMatch() ? "match" : "differ", cmp.SizesMatch() ? "match" : "differ", ContentsText(cmp),
+                cmp.CRLFs_were_ignored || (equal && !cmp.SizesMatch()) ? " (line breaks ignored)" : "");
+    return equal ? 0 : 1;
   };
 }
 
