@@ -7,7 +7,7 @@
 #include "myFileStringlists.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
-#include "rtl/Streams.h"
+#include "rtl/SafeFile.h"
 
 namespace Qx {
 
@@ -25,7 +25,7 @@ CommandAction SetupEncipher(CLI::App& app) {
   sub->add_option("--header", o->header, "Header text that keys the cipher");
   return [o]() {
     std::optional<Rtl::String> in = ExistingFile(o->in);
-    if (!in) return 2;
+    if (!in || !KnownLanguage(o->language)) return 2;
     myFileStringlists::TQXSourceTextFileStringList text(o->language);
     text.LoadFromFile(*in);
     Rtl::String body = text.Text();
@@ -33,9 +33,12 @@ CommandAction SetupEncipher(CLI::App& app) {
     Rtl::String out = Rtl::FromUtf8(o->out);
     const Rtl::String ext = u".QXencrypted";
     if (out.size() < ext.size() || out.compare(out.size() - ext.size(), ext.size(), ext) != 0) out += ext;
+    if (!SoundOutput(Utf8(out), o->in)) return 2;
     std::vector<uint8_t> bytes = myFileStringlists::EncipheredSourceText(Rtl::FromUtf8(o->header), body, false);
-    Rtl::TFileStream f(out, Rtl::fmCreate);
-    f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    // The file appears whole or not at all, never written through a link.
+    Rtl::TSafeFile f(out);
+    f.Write(bytes.data(), bytes.size());
+    f.Commit();
     std::printf("%s\n", Utf8(out).c_str());
     return 0;
   };

@@ -1,6 +1,7 @@
 // qx show FILE ...: a source text through the real source-text rich edit,
 // offscreen, rendered to PNG (and printed to PDF with a header).
 #include <QApplication>
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,58 +21,102 @@ namespace Qx {
 namespace {
 
 struct ShowOptions {
-  std::string file, png, pdf, header;
+  std::string file, png, pdf, header, keywords;
   uint32_t language = 0;
   bool withoutMarkup = false, grey = false;
-  std::vector<std::string> keywords;
   int width = 900, height = 700;
 };
+
+// Qt's warnings are about conditions qx reports itself, in its own words.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) ReportError("Qt: " + message.toStdString());
+}
+
+// An output must not replace the text it is made from, nor the other output.
+bool OutputsAreSound(const ShowOptions& o) {
+  for (const std::string* out : {&o.png, &o.pdf}) {
+    if (out->empty()) continue;
+    if (SameFile(*out, o.file)) {
+      ReportError("the output " + *out + " is the input file " + o.file);
+      return false;
+    }
+  }
+  if (!o.png.empty() && !o.pdf.empty() && (o.png == o.pdf || SameFile(o.png, o.pdf))) {
+    ReportError("--png and --pdf name the same file: " + o.png);
+    return false;
+  }
+  return true;
+}
+
+Rtl::TStringList KeywordList(const std::string& commaSeparated) {
+  Rtl::TStringList words;
+  size_t from = 0;
+  while (from <= commaSeparated.size()) {
+    size_t to = commaSeparated.find(',', from);
+    if (to == std::string::npos) to = commaSeparated.size();
+    if (to > from) words.Add(Rtl::FromUtf8(commaSeparated.substr(from, to - from)));
+    from = to + 1;
+  }
+  return words;
+}
 
 int RunShow(const ShowOptions& o) {
   std::optional<Rtl::String> file = ExistingFile(o.file);
   if (!file) return 2;
+  if (!KnownLanguage(o.language)) return 2;
   if (o.png.empty() && o.pdf.empty()) {
     ReportError("give --png OUT or --pdf OUT");
     return 2;
   }
+  if (!OutputsAreSound(o)) return 2;
   // The controls render offscreen: no display is needed.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!std::getenv("XDG_RUNTIME_DIR"))
     if (auto dir = Rtl::PrivateTempDir(u"qx-runtime")) setenv("XDG_RUNTIME_DIR", Rtl::ToUtf8(*dir).c_str(), 1);
+  qInstallMessageHandler(QtMessages);
   static int argc = 1;
   static char name[] = "qx";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   Controls::InstallQtProcessMessages();
+  InstallInterruptHook();
 
   RicheditSourceTextU::TSourceTextRichEdit view(nullptr);
-  view.SetBounds(0, 0, o.width, o.height);
-  view.SetWithOrWithoutMarkup(o.withoutMarkup);
-  SetStopAction([&view] { view.Stop(); });
-  Progress progress("loading");
-  if (!view.LoadedASourceText(*file, o.language, [&](int32_t p) { progress.Percent(p); })) {
+  QImage image;
+  {
+    // Nothing is written until the outputs: Qt's layout of a long paragraph
+    // has no point to stop at, so Ctrl-C ends qx there at once.
+    const AbandonableWork untilTheOutputs;
+    view.SetBounds(0, 0, o.width, o.height);
+    view.SetWithOrWithoutMarkup(o.withoutMarkup);
+    SetStopAction([&view] { view.Stop(); });
+    Progress progress("loading");
+    if (!view.LoadedASourceText(*file, o.language, [&](int32_t p) { progress.Percent(p); })) {
+      progress.Done();
+      ReportError("cannot load the text of " + o.file);
+      return 2;
+    }
     progress.Done();
-    ReportError("cannot load the text of " + o.file);
-    return 2;
+    const Rtl::TStringList words = KeywordList(o.keywords);
+    if (words.Count() > 0) {
+      Progress hl("highlighting");
+      view.HighlightKWs(words, [&](int32_t p) { hl.Percent(p); });
+    }
+    if (o.grey && !o.withoutMarkup) view.ColourMarkupGrey(nullptr);
+    if (Interrupted()) return 130;
+    if (words.Count() > 0) std::fprintf(stderr, "%d keyword occurrences\n", view.HighlightsFoundCount());
+    if (!o.png.empty()) image = Controls::PaintControlToImage(view);
   }
-  progress.Done();
-  Rtl::TStringList words;
-  for (const std::string& w : o.keywords)
-    if (!w.empty()) words.Add(Rtl::FromUtf8(w));
-  if (words.Count() > 0) {
-    Progress hl("highlighting");
-    view.HighlightKWs(words, [&](int32_t p) { hl.Percent(p); });
-  }
-  if (o.grey && !o.withoutMarkup) view.ColourMarkupGrey(nullptr);
-  if (words.Count() > 0) std::fprintf(stderr, "%d keyword occurrences\n", view.HighlightsFoundCount());
   if (!o.png.empty()) {
-    Controls::SaveControlToPng(view, Rtl::FromUtf8(o.png));
+    Controls::SaveImageToPng(image, Rtl::FromUtf8(o.png));
     std::printf("%s\n", o.png.c_str());
   }
   if (!o.pdf.empty()) {
+    // The PDF is written beside its name until it is whole: that file goes too.
+    const AbandonableWork printing(SiblingNamesOf(o.pdf));
     PrintShownText(view, Rtl::FromUtf8(o.pdf), Rtl::FromUtf8(o.header.empty() ? o.file : o.header));
-    std::printf("%s\n", o.pdf.c_str());
   }
+  if (!o.pdf.empty()) std::printf("%s\n", o.pdf.c_str());
   return 0;
 }
 
@@ -84,7 +129,7 @@ CommandAction SetupShow(CLI::App& app) {
   sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese)");
   sub->add_flag("--without-markup", o->withoutMarkup, "Remove the markup");
   sub->add_flag("--grey", o->grey, "Grey the markup");
-  sub->add_option("--keywords", o->keywords, "Keywords to highlight, comma-separated")->delimiter(',');
+  sub->add_option("--keywords", o->keywords, "Keywords to highlight, comma-separated (one argument)");
   sub->add_option("--png", o->png, "Write the rendered control to this PNG file");
   sub->add_option("--pdf", o->pdf, "Print the text with a header to this PDF file");
   sub->add_option("--header", o->header, "Header of the printed first page (default: the file name)");
