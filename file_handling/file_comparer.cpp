@@ -107,9 +107,19 @@ public:
     ++position_;
     if (++at_ == length_) Fill();
   }
-  // Moves over carriage returns, line feeds and zero bytes.
+  // Moves over carriage returns, line feeds and zero bytes, a buffer at a
+  // time: long runs of zero bytes (sparse files) are common.
   void SkipLineBreaks() {
-    while (!AtEnd() && IsLineBreakByte(Current())) Advance();
+    while (!AtEnd()) {
+      const uint8_t* const from = buffer_.data() + at_;
+      const uint8_t* const end = buffer_.data() + length_;
+      const uint8_t* p = from;
+      while (p < end && IsLineBreakByte(*p)) ++p;
+      at_ += p - from;
+      position_ += p - from;
+      if (at_ < length_) return;
+      Fill();
+    }
   }
 
 private:
