@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "file_comparer.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -112,13 +113,22 @@ TEST_F(ComparerComponent, MissingFileOrFolderGivesZeroWithoutABox) {
   EXPECT_TRUE(shown.empty());
 }
 
+// Run as an unprivileged user, so that the permissions bind under root too.
 TEST_F(ComparerComponent, UnreadableFileRaisesThePlatformError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   const auto a = dir.Write("a.txt", "text");
   const auto b = dir.Write("b.txt", "text");
+  QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir.Path()));
   std::filesystem::permissions(Rtl::ToPath(b), std::filesystem::perms::none);
-  EXPECT_THROW(Compare(a, b), Rtl::EFOpenError);
-  EXPECT_TRUE(shown.empty());
+  const int outcome = QxTest::RunUnprivileged([&] {
+    try {
+      Compare(a, b);
+    } catch (const Rtl::EFOpenError& e) {
+      const bool named = Rtl::ToUtf8(e.Message()).find("b.txt") != std::string::npos;
+      return named && shown.empty() ? 0 : 1;
+    }
+    return 2;
+  });
+  EXPECT_EQ(outcome, 0) << "1: wrong message or a box shown, 2: no error";
 }
 
 TEST(ComparerRegistration, OnThePalettePageWithItsPublishedProperties) {
