@@ -55,7 +55,10 @@ CommandAction SetupCompare(CLI::App& app) {
     const float percent = cmp.PercentMatching(!o->exact);
     progress.Done();
     SetStopAction(nullptr);
-    if (cmp.Stopped()) return 130;
+    if (cmp.Stopped()) {
+      ReportError("stopped");
+      return 130;
+    }
     const bool equal = cmp.BothEndedTogether();
     std::printf("%s matching\n", PercentText(percent, equal).c_str());
     std::printf("attributes %s, dates %s, sizes %s, contents %s%s\n", cmp.AttributesMatch() ? "match" : "differ",

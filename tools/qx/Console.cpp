@@ -207,6 +207,8 @@ void InstallTerminalMessageBox() {
       std::fflush(out);
       char line[256];
       while (!Interrupted() && std::fgets(line, sizeof line, in)) {
+        // An answer from a file or pipe is not echoed: end the prompt's line.
+        if (!::isatty(::fileno(in))) std::fputc('\n', out);
         const Rtl::TModalResult answer = AnswerOf(req.Buttons, line);
         if (answer != Rtl::TModalResult::mrNone) {
           result = answer;
