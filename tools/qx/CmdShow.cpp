@@ -103,7 +103,10 @@ int RunShow(const ShowOptions& o) {
       view.HighlightKWs(words, [&](int32_t p) { hl.Percent(p); });
     }
     if (o.grey && !o.withoutMarkup) view.ColourMarkupGrey(nullptr);
-    if (Interrupted()) return 130;
+    if (Interrupted()) {
+      ReportError("stopped");
+      return 130;
+    }
     if (words.Count() > 0) std::fprintf(stderr, "%d keyword occurrences\n", view.HighlightsFoundCount());
     if (!o.png.empty()) image = Controls::PaintControlToImage(view);
   }
