@@ -1,0 +1,42 @@
+// qxcomponents.compare_files: how far two files match.
+#include <pybind11/pybind11.h>
+
+#include "Bindings.h"
+#include "PyStrings.h"
+#include "PyYield.h"
+#include "Mykpsmall.h"
+#include "file_comparer.h"
+
+namespace qxpy {
+
+void BindComparer(py::module_& m) {
+  // Kept for the life of the process: nothing may release it after the interpreter has gone.
+  static const py::handle result = py::module_::import("collections").attr("namedtuple")(
+      "Comparison", py::make_tuple("percent", "attributes", "dates", "sizes", "contents", "line_breaks_ignored")).release();
+  m.def(
+      "compare_files",
+      [](const py::object& file1, const py::object& file2, bool ignore_line_breaks, const py::object& on_progress) {
+        file_comparer::TFileComparer comparer(nullptr);
+        comparer.SetFile1(ToPathString(file1));
+        comparer.SetFile2(ToPathString(file2));
+        comparer.SetSilentComparison(true);
+        // Ctrl-C ends the comparison through the stop flag its loop watches.
+        TPythonRun run([] { Mykpsmall::panic_mode = true; });
+        if (!OptionalCallable(on_progress, "on_progress").is_none())
+          comparer.OnCheckProgress = [&run, on_progress](int32_t percent) { run.WithPython([&] { on_progress(percent); }); };
+        float percent = 0;
+        run.Run([&] { percent = comparer.PercentMatching(ignore_line_breaks); });
+        Mykpsmall::panic_mode = false;
+        return result(percent, comparer.AttributesMatch(), comparer.DatesMatch(), comparer.SizesMatch(),
+                      comparer.ContentsMatch(), comparer.CRLFs_were_ignored);
+      },
+      py::arg("file1"), py::arg("file2"), py::kw_only(), py::arg("ignore_line_breaks") = true,
+      py::arg("on_progress") = py::none(),
+      "Compares two files by attributes, last-write times, sizes and contents.\n\n"
+      "Returns Comparison(percent, attributes, dates, sizes, contents, line_breaks_ignored): percent is how much "
+      "of the contents match (a file that is a prefix of the other matches 100 %); with ignore_line_breaks, "
+      "files that differ are compared again skipping NUL, CR and LF.");
+  m.attr("Comparison") = result;
+}
+
+}  // namespace qxpy

@@ -1,0 +1,132 @@
+// qxcomponents.SourceText: a source text loaded in its encoding, with its
+// lines and paragraph starts.
+#include <pybind11/pybind11.h>
+
+#include <memory>
+
+#include "Bindings.h"
+#include "PyStrings.h"
+#include "PyYield.h"
+#include "Wingenok.h"
+#include "myFileStringlists.h"
+
+namespace qxpy {
+
+namespace {
+
+using myFileStringlists::TQXSourceTextFileStringList;
+
+// A language of each code page the loader knows, for callers that name the
+// code page instead of the language.
+struct TCodePageLanguage {
+  uint32_t codePage;
+  uint32_t language;
+};
+constexpr TCodePageLanguage kCodePageLanguages[] = {
+    {1252, 0x0409}, {1250, 0x0405}, {1251, 0x0419}, {1253, 0x0408}, {1254, 0x041F}, {1255, 0x040D}, {1256, 0x0401},
+    {1257, 0x0425}, {1258, 0x042A}, {874, 0x041E},  {932, 0x0411},  {936, 0x0804},  {949, 0x0412},  {950, 0x0404}};
+
+uint32_t LanguageOfCodePage(uint32_t codePage) {
+  for (const TCodePageLanguage& c : kCodePageLanguages)
+    if (c.codePage == codePage && Wingenok::LCIDToCodePage(c.language) == codePage) return c.language;
+  throw py::value_error("unknown code page " + std::to_string(codePage) +
+                        " (874, 932, 936, 949, 950 and 1250 to 1258 are known)");
+}
+
+class TPySourceText {
+public:
+  TPySourceText(uint32_t language, const py::object& codepage)
+      : fList(std::make_unique<TQXSourceTextFileStringList>(
+            codepage.is_none() ? language : LanguageOfCodePage(py::cast<uint32_t>(codepage)))) {}
+
+  TQXSourceTextFileStringList& List() { return *fList; }
+  py::object on_progress = py::none();
+
+  void Load(const py::object& path) {
+    const Rtl::String name = ToPathString(path);
+    TPythonRun run([] { Mykpsmall::panic_mode = true; });
+    OptionalCallable(on_progress, "on_progress");
+    if (!on_progress.is_none())
+      fList->SetProgressProc([&run, cb = on_progress](int32_t percent) { run.WithPython([&] { cb(percent); }); });
+    struct TUnhook {
+      TQXSourceTextFileStringList& list;
+      ~TUnhook() {
+        list.SetProgressProc(nullptr);
+        Mykpsmall::panic_mode = false;
+      }
+    } unhook{*fList};
+    run.Run([&] { fList->LoadFromFile(name); });
+  }
+
+  py::list Lines() const {
+    py::list lines;
+    for (int32_t i = 0; i < fList->Count(); ++i) lines.append(FromString(fList->Get(i)));
+    return lines;
+  }
+
+  py::list ParaStarts() const {
+    py::list starts;
+    const auto& table = fList->ParaStarts();
+    const size_t n = std::min(table.size(), static_cast<size_t>(std::max(0, fList->Count())));
+    for (size_t i = 0; i < n; ++i) starts.append(table[i]);
+    return starts;
+  }
+
+private:
+  std::unique_ptr<TQXSourceTextFileStringList> fList;
+};
+
+}  // namespace
+
+void BindSourceText(py::module_& m) {
+  py::class_<TPySourceText> c(m, "SourceText",
+                              "A source text: UTF-16 (either byte order), UTF-8 with its signature, 8-bit text in the "
+                              "code page of a language, or an enciphered text (a name ending in '.QXencrypted').");
+  c.def(py::init<uint32_t, const py::object&>(), py::arg("language") = 0, py::kw_only(), py::arg("codepage") = py::none(),
+        "language: a locale identifier (0x0409 English, 0x0411 Japanese, ...) choosing the code page of 8-bit "
+        "texts; or codepage: the code page itself.");
+  c.def("load", &TPySourceText::Load, py::arg("path"), "Loads the file, replacing the lines.");
+  c.def_readwrite("on_progress", &TPySourceText::on_progress, "callable(percent) while lines are split, or None");
+  c.def_property_readonly("lines", &TPySourceText::Lines, "The lines, without their line breaks.");
+  c.def_property_readonly("para_starts", &TPySourceText::ParaStarts,
+                          "Per line the offset where the next line starts: bytes of the file for UTF-16, units of "
+                          "the converted text otherwise.");
+  c.def(
+      "riched_position", [](TPySourceText& t, int32_t file_byte) { return t.List().RichedCharacterPosition(file_byte); },
+      py::arg("file_byte"),
+      "The character position, in a rich edit showing the text (one character per line break), of a byte offset "
+      "of the file.");
+  c.def_property_readonly("language", [](TPySourceText& t) { return t.List().Language(); });
+  c.def_property_readonly("codepage", [](TPySourceText& t) { return t.List().Codepage(); });
+  c.def_property_readonly("unicode", [](TPySourceText& t) { return t.List().SaveUnicode; },
+                          "True when the last text loaded was UTF-16.");
+  c.def_property_readonly("encrypted", [](TPySourceText& t) { return t.List().Encrypted(); });
+  c.def_property_readonly("size_in_bytes", [](TPySourceText& t) { return t.List().SizeInBytes(); });
+  c.def("__len__", [](TPySourceText& t) { return t.List().Count(); });
+  c.def("__getitem__", [](TPySourceText& t, int32_t i) {
+    const int32_t n = t.List().Count();
+    if (i < 0) i += n;
+    if (i < 0 || i >= n) throw py::index_error("line index out of range");
+    return FromString(t.List().Get(i));
+  });
+
+  m.def(
+      "load_source_text",
+      [](const py::object& path, uint32_t language, const py::object& codepage) {
+        auto t = std::make_unique<TPySourceText>(language, codepage);
+        t->Load(path);
+        return t;
+      },
+      py::arg("path"), py::arg("language") = 0, py::kw_only(), py::arg("codepage") = py::none(),
+      "Loads a source text: SourceText(language, codepage=...).load(path).");
+  m.def(
+      "enciphered_text",
+      [](const py::object& header, const py::object& text, bool big_endian) {
+        std::vector<uint8_t> bytes = myFileStringlists::EncipheredSourceText(ToString(header), ToString(text), big_endian);
+        return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      },
+      py::arg("header"), py::arg("text"), py::kw_only(), py::arg("big_endian") = false,
+      "The bytes of an enciphered source text (to be written to a file whose name ends in '.QXencrypted').");
+}
+
+}  // namespace qxpy
