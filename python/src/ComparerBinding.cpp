@@ -4,7 +4,6 @@
 #include "Bindings.h"
 #include "PyStrings.h"
 #include "PyYield.h"
-#include "Mykpsmall.h"
 #include "file_comparer.h"
 
 namespace qxpy {
@@ -12,7 +11,7 @@ namespace qxpy {
 void BindComparer(py::module_& m) {
   // Kept for the life of the process: nothing may release it after the interpreter has gone.
   static const py::handle result = py::module_::import("collections").attr("namedtuple")(
-      "Comparison", py::make_tuple("percent", "attributes", "dates", "sizes", "contents", "line_breaks_ignored")).release();
+      "Comparison", py::make_tuple("percent", "attributes", "dates", "sizes", "contents", "line_breaks_ignored", "identical")).release();
   m.def(
       "compare_files",
       [](const py::object& file1, const py::object& file2, bool ignore_line_breaks, const py::object& on_progress) {
@@ -20,22 +19,22 @@ void BindComparer(py::module_& m) {
         comparer.SetFile1(ToPathString(file1));
         comparer.SetFile2(ToPathString(file2));
         comparer.SetSilentComparison(true);
-        // Ctrl-C ends the comparison through the stop flag its loop watches.
-        TPythonRun run([] { Mykpsmall::panic_mode = true; });
+        TPythonRun run([&comparer] { comparer.Stop(); });
         if (!OptionalCallable(on_progress, "on_progress").is_none())
           comparer.OnCheckProgress = [&run, on_progress](int32_t percent) { run.WithPython([&] { on_progress(percent); }); };
         float percent = 0;
         run.Run([&] { percent = comparer.PercentMatching(ignore_line_breaks); });
-        Mykpsmall::panic_mode = false;
         return result(percent, comparer.AttributesMatch(), comparer.DatesMatch(), comparer.SizesMatch(),
-                      comparer.ContentsMatch(), comparer.CRLFs_were_ignored);
+                      comparer.ContentsMatch(), comparer.CRLFs_were_ignored,
+                      comparer.BothEndedTogether());
       },
       py::arg("file1"), py::arg("file2"), py::kw_only(), py::arg("ignore_line_breaks") = true,
       py::arg("on_progress") = py::none(),
       "Compares two files by attributes, last-write times, sizes and contents.\n\n"
-      "Returns Comparison(percent, attributes, dates, sizes, contents, line_breaks_ignored): percent is how much "
-      "of the contents match (a file that is a prefix of the other matches 100 %); with ignore_line_breaks, "
-      "files that differ are compared again skipping NUL, CR and LF.");
+      "Returns Comparison(percent, attributes, dates, sizes, contents, line_breaks_ignored, identical): percent "
+      "is how much of the contents match (a file that is a prefix of the other matches 100 %); with "
+      "ignore_line_breaks, files that differ are compared again skipping NUL, CR and LF; identical is True only "
+      "when the contents also end together (the same bytes, or the same once line breaks are skipped).");
   m.attr("Comparison") = result;
 }
 
