@@ -14,7 +14,8 @@
 //   folder may itself be a link; it is taken as given.
 // - The walk never changes the process's current folder: every folder is
 //   opened by name (a relative name starts at the caller's current folder)
-//   and read through its descriptor, at any depth, also where its full name is longer than PATH_MAX.
+//   and read through its descriptor, at any depth, also where its full name
+//   is longer than PATH_MAX.
 // - A folder that cannot be opened, read or searched (permissions, a failing
 //   disk) is reported once through OnFolderProblem and left out with what is
 //   below it; the walk goes on. A folder that has vanished or been replaced
