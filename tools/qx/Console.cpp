@@ -135,12 +135,15 @@ bool Interrupted() { return g_interrupted.load(); }
 
 AbandonableWork::AbandonableWork(const std::vector<std::string>& removeOnInterrupt) {
   g_abandonNames = removeOnInterrupt;
+  // The names are complete before the handler may read them.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   g_abandonable = 1;
   if (g_interrupted.load()) AbandonNow();
 }
 
 AbandonableWork::~AbandonableWork() {
   g_abandonable = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   g_abandonNames.clear();
 }
 
