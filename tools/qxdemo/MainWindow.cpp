@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HostControls.h"
+#include "KeyActions.h"
 #include "MainFormText.h"
 #include "PrintChoice.h"
 #include "SnapHandling.h"
@@ -34,6 +35,19 @@ uint32_t LanguageOf(const Rtl::String& fileName) {
   for (const auto& [folder, lcid] : folders)
     if (fileName.find(folder) != Rtl::String::npos) return lcid;
   return 0;
+}
+
+// A file's row in the list: its name below the head folder (a zip entry
+// under its archive), with control characters shown as their pictures so
+// that every file is one row.
+Rtl::String RowText(const Rtl::String& head, const Rtl::String& shownName) {
+  Rtl::String rel = shownName.compare(0, head.size(), head) == 0 ? shownName.substr(head.size()) : shownName;
+  if (!rel.empty() && rel[0] == u'/') rel.erase(0, 1);
+  for (char16_t& c : rel) {
+    if (c < 0x20) c = static_cast<char16_t>(0x2400 + c);
+    else if (c == 0x7F) c = u'\u2421';
+  }
+  return rel;
 }
 
 // A handler that reports a failure in a message box: an exception must not
@@ -81,9 +95,16 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
     UseHighlightColour(*FViewer, FColours->SelectedColour());
     Rehighlight();
   });
-  FFilter->OnChange = Guarded([this] {
+  // A mask counts once it is chosen from the list or entered; each key
+  // typed changes the text too, and listing the folder then would get in
+  // the way of typing.
+  auto relist = Guarded([this] {
     if (!FFolderEdit->Text().empty()) OpenFolder(FFolderEdit->Text());
   });
+  FFilter->OnChange = [this, relist](Rtl::TObject* sender) {
+    if (FFilter->ItemIndex() >= 0) relist(sender);
+  };
+  OnReturnKey(*FFilter, [relist] { relist(nullptr); });
   Find<THostButton>(u"ApplyButton").OnClick = Guarded([this] { Rehighlight(); });
   FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
     FNotesLabel->SetCaption(u"Link: " + text);
@@ -135,6 +156,9 @@ void TMainWindow::ReportState() {
     return std::to_string(FViewer->SelStart()) + " " + std::to_string(FViewer->SelLength()) + " " +
            utf8(FViewer->SelText());
   });
+  FState.Add("memo.selection", [this] {
+    return std::to_string(FKeywordMemo->SelStart()) + " " + std::to_string(FKeywordMemo->SelLength());
+  });
   FState.Add("notes.label", [this, utf8] { return utf8(FNotesLabel->Caption()); });
   FState.Add("print.button_rect", [this] { return ScreenRect(Find<THostButton>(u"PrintButton")); });
 }
@@ -149,19 +173,20 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
     return;
   }
   FIterator->SetHeadDir(head);
-  FIterator->SetFileMask(FFilter->Mask().empty() ? Rtl::String(u"*.*") : FFilter->Mask());
+  const Rtl::String mask = FFilter->Mask().empty() ? Rtl::String(u"*.*") : FFilter->Mask();
+  FIterator->SetFileMask(mask);
+  FIterator->SetZipMask(mask);
   FIterator->SetIncludeSubFolders(true);
   FIterator->SetReadZipfiles(true);
   FIterator->IterateFindingFiles();
   FFiles.clear();
-  FIterator->OnProcessingAFile = [this](const Rtl::String& fullName, Perusedir::TMySearchRec&) { FFiles.push_back(fullName); };
-  FIterator->ProcessAllFilesFound();
   std::vector<Rtl::String> shown;
-  for (const Rtl::String& f : FFiles) {
-    Rtl::String rel = f.compare(0, head.size(), head) == 0 ? f.substr(head.size()) : Rtl::ExtractFileName(f);
-    if (!rel.empty() && rel[0] == u'/') rel.erase(0, 1);
-    shown.push_back(rel);
-  }
+  FIterator->OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
+    FFiles.push_back(fullName);
+    shown.push_back(RowText(head, MyFileHandling::ShownName(fullName, sr)));
+  };
+  FIterator->ProcessAllFilesFound();
+  FIterator->OnProcessingAFile = nullptr;
   FFileList->SetItems(shown);
   // The folder's notes, with their links and e-mail addresses made live.
   Rtl::String notes = Rtl::IncludeTrailingPathDelimiter(head) + u"notes.txt";
@@ -169,7 +194,10 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
   if (Rtl::FileExists(notes)) {
     FNotes->Lines().LoadFromFile(notes);
     FNotes->FindAndSelectMailtos();
-    FNotes->ScrollToTop();
+    // To the top without taking the focus (ScrollToTop would take it from
+    // the control the user is working in).
+    FNotes->SetSelStart(0);
+    FNotes->ScrollCaret();
   }
   // The first text worth showing: one with markup when there is one.
   int32_t first = FFiles.empty() ? -1 : 0;

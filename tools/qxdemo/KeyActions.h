@@ -1,0 +1,21 @@
+#pragma once
+// Keys the demo answers beside what its controls do with them.
+#include <functional>
+
+namespace Controls {
+class TForm;
+class TWinControl;
+}  // namespace Controls
+
+namespace QxDemo {
+
+// Runs action after Return or Enter was pressed in the control (or in a
+// part of it, such as a combo box's edit field) and the control has handled
+// the key itself.
+void OnReturnKey(Controls::TWinControl& control, std::function<void()> action);
+
+// Ctrl+Q and Escape close the window. Escape first ends what it ends
+// anyway: an open drop-down list, a dialog, a drag that holds the mouse.
+void InstallWindowKeys(Controls::TForm& form);
+
+}  // namespace QxDemo
