@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "FocusLook.h"
 #include "HostControls.h"
 #include "KeyActions.h"
 #include "MainFormText.h"
@@ -123,11 +124,29 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFolderEdit->OnAccept = open;
   Controls::TNotifyEvent show = Guarded([this] { ShowFile(FFileList->ItemIndex()); });
   FFileList->OnSelect = show;
+  // Enter opens the current file for reading: shown, with the focus in it.
+  OnReturnKey(*FFileList, [open = Guarded([this] {
+                 ShowFile(FFileList->ItemIndex());
+                 FViewer->SetFocus();
+               })] { open(nullptr); });
   FGrey->OnClick = show;
   FWithoutMarkup->OnClick = show;
   Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
   Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
+  SetUpFocus();
   ReportState();
+}
+
+void TMainWindow::SetUpFocus() {
+  auto control = [this](const char16_t* name) { return &Find<Controls::TWinControl>(name); };
+  // Reading order: the top bar, the file list, then the viewer's column from
+  // top to bottom, then the side column.
+  SetTabOrder({control(u"FolderEdit"), control(u"FilterCombo"), control(u"OpenButton"), control(u"FileList"),
+               control(u"GreyCheck"), control(u"WithoutMarkupCheck"), control(u"PrevButton"),
+               control(u"NextButton"), control(u"Viewer"), control(u"PrintButton"), control(u"Notes"),
+               control(u"KeywordMemo"), control(u"ApplyButton"), control(u"ColourList")});
+  ShowFocusRings({control(u"FileList"), control(u"Viewer"), control(u"Notes"), control(u"KeywordMemo"),
+                  control(u"ColourList")});
 }
 
 void TMainWindow::ReportState() {

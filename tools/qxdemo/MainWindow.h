@@ -43,6 +43,7 @@ private:
   void ShowCounter();
   void Rehighlight();
   void ReportState();
+  void SetUpFocus();
   void SelectHit(const Useful_classes::double_longint_rec& hit);
 
   TStateReport FState;

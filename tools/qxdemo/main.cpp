@@ -13,6 +13,7 @@
 #include <string>
 
 #include "HostControls.h"
+#include "KeyActions.h"
 #include "StateFile.h"
 #include "MainWindow.h"
 #include "ColourListBox.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     // nothing has needed one yet (a folder without notes): make it first.
     window.Form().HandleNeeded();
     window.Form().Show();
+    QxDemo::InstallWindowKeys(window.Form());
     std::unique_ptr<QxDemo::TStateFile> state;
     if (!stateFile.empty()) {
       QxDemo::AddWindowState(window.State(), window.Form());

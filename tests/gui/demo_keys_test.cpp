@@ -1,0 +1,95 @@
+// Keys of the demo in a real display: the file list by arrows and Enter,
+// Tab through the controls in reading order, Escape and Ctrl+Q.
+#include <gtest/gtest.h>
+
+#include "DemoSession.h"
+
+namespace {
+
+using namespace RealDisplay;
+using QxTest::SampleCorpus;
+using QxTest::TDemoSession;
+
+TEST(DemoKeys, TheFileListFollowsTheArrowsAndEnterOpensTheFile) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("files.current", [](const std::string& v) { return !v.empty() && v != "-1"; }));
+  int current = std::stoi(demo.State("files.current"));
+  TGeometry row = QxTest::ParseRect(demo.State("files.current_rect"));
+  ASSERT_TRUE(Click(row.X + 20, row.Y + row.Height / 2));
+  ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+  std::string shown = demo.State("viewer.file");
+
+  ASSERT_TRUE(Key("Down"));
+  EXPECT_TRUE(demo.WaitForState("files.current", std::to_string(current + 1)));
+  EXPECT_TRUE(demo.WaitForState("viewer.file", [&](const std::string& v) { return !v.empty() && v != shown; }));
+  ASSERT_TRUE(Key("Up"));
+  EXPECT_TRUE(demo.WaitForState("files.current", std::to_string(current)));
+  EXPECT_TRUE(demo.WaitForState("viewer.file", shown));
+
+  ASSERT_TRUE(Key("Return"));
+  EXPECT_TRUE(demo.WaitForState("focus", "Viewer"));
+  EXPECT_EQ(demo.State("viewer.file"), shown);
+}
+
+TEST(DemoKeys, TabVisitsTheControlsInReadingOrder) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.ClickOn("FolderEdit"));
+  ASSERT_TRUE(demo.WaitForState("focus", "FolderEdit"));
+  const std::vector<std::string> order{"FilterCombo", "OpenButton", "FileList", "GreyCheck", "WithoutMarkupCheck",
+                                       "PrevButton", "NextButton", "Viewer", "PrintButton", "Notes",
+                                       "KeywordMemo", "ApplyButton", "ColourList", "FolderEdit"};
+  for (const std::string& next : order) {
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(demo.WaitForState("focus", next));
+  }
+  for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+    ASSERT_TRUE(Key("shift+Tab"));
+    ASSERT_TRUE(demo.WaitForState("focus", *it));
+  }
+}
+
+class DemoClosingKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoClosingKey, ClosesTheWindowAndEndsTheProgram) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.ClickOn("FileList"));
+  ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+  ASSERT_TRUE(Key(GetParam()));
+  EXPECT_EQ(demo.Program().WaitForExit(), 0);
+  EXPECT_TRUE(NoWindowWithin("^QX corpus browser$", 0, Millis(500)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Escape" : "CtrlQ"); });
+
+}  // namespace
+
+namespace {
+
+// The share of the control's top edge drawn in the highlight colour.
+double RingShare(TDemoSession& demo, const std::string& control) {
+  TGeometry g = demo.Rect(control);
+  return Capture(g.X + 4, g.Y, g.Width - 8, 2).ShareNear({48, 140, 198}, 16);
+}
+
+TEST(DemoFocus, TheFocusedListOrPaneShowsARing) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  const std::vector<std::string> controls{"FileList", "ColourList", "Notes", "Viewer", "KeywordMemo"};
+  std::string before;
+  for (const std::string& c : controls) {
+    SCOPED_TRACE(c);
+    ASSERT_TRUE(demo.ClickOn(c));
+    ASSERT_TRUE(demo.WaitForState("focus", c));
+    EXPECT_TRUE(WaitFor([&] { return RingShare(demo, c) > 0.7; })) << RingShare(demo, c);
+    if (!before.empty()) {
+      EXPECT_TRUE(WaitFor([&] { return RingShare(demo, before) < 0.2; })) << RingShare(demo, before);
+    }
+    before = c;
+  }
+}
+
+}  // namespace
