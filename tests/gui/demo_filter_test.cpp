@@ -52,7 +52,7 @@ TEST_F(DemoFilter, AnEntryOfTheListAppliesToZipEntriesToo) {
       << demo.State("files.rows");
   // The drop-down button, then the last entry ("Web files") by keys.
   ASSERT_TRUE(Click(combo.X + combo.Width - 8, combo.Y + combo.Height / 2));
-  ASSERT_TRUE(WaitForWindow(".*", 0, Millis(2000)) != 0);
+  ASSERT_TRUE(demo.WaitForState("popup", "open"));
   ASSERT_TRUE(Key("End Return"));
   EXPECT_TRUE(demo.WaitForState("filter.mask", "*.htm;*.html"));
   EXPECT_TRUE(demo.WaitForState("files.count", "0"));

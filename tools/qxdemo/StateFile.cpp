@@ -45,6 +45,12 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
            std::to_string(g.height());
   });
   report.Add("focus", [&form] { return FocusedComponentName(form); });
+  // A drop-down list or menu is open; a dialog is up (its title).
+  report.Add("popup", [] { return std::string(QApplication::activePopupWidget() ? "open" : ""); });
+  report.Add("dialog", [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal->windowTitle().toStdString() : std::string();
+  });
   // Where each control is on the screen, so that a test can point at it.
   for (int32_t i = 0; i < form.ComponentCount(); ++i) {
     auto* control = dynamic_cast<Controls::TWinControl*>(form.Components(i));
