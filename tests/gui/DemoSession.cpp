@@ -1,5 +1,6 @@
 #include "DemoSession.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +14,13 @@ TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::str
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   // The demo's message boxes and file dialogs are Qt's own, so that the
   // test can answer them with keys.
-  FProgram = std::make_unique<RealDisplay::TProgram>(argv, std::vector<std::string>{"QT_QPA_PLATFORM=xcb"});
+  std::vector<std::string> env{"QT_QPA_PLATFORM=xcb"};
+  // In a sanitizer build the desktop bus library's own allocations at exit
+  // are not the demo's leaks.
+  std::string suppressions = Rtl::ToUtf8(FScratch.Write("lsan.supp", "leak:libdbus-1.so\n"));
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  env.push_back("LSAN_OPTIONS=suppressions=" + suppressions + (lsan && *lsan ? std::string(":") + lsan : ""));
+  FProgram = std::make_unique<RealDisplay::TProgram>(argv, env);
   if (waitForWindow) WaitForWindow();
 }
 
