@@ -197,8 +197,10 @@ std::string TerminalText(const std::string& text) {
 
 void InstallTerminalMessageBox() {
   Rtl::SetMessageBoxHandler([](const Rtl::TMessageBoxRequest& req) {
-    std::FILE* in = std::fopen("/dev/tty", "r+");
-    std::FILE* out = in ? in : stderr;
+    // Separate streams: one stream may not read right after it wrote.
+    std::FILE* in = std::fopen("/dev/tty", "r");
+    std::FILE* tty = in ? std::fopen("/dev/tty", "w") : nullptr;
+    std::FILE* out = tty ? tty : stderr;
     if (!in) in = stdin;
     std::fprintf(out, "\n[%s]\n%s\n", TerminalText(Utf8(req.Caption)).c_str(), TerminalText(Utf8(req.Text)).c_str());
     Rtl::TModalResult result = Rtl::TModalResult::mrCancel;
@@ -222,6 +224,7 @@ void InstallTerminalMessageBox() {
       }
     }
     if (in != stdin) std::fclose(in);
+    if (tty) std::fclose(tty);
     return result;
   });
 }
