@@ -9,6 +9,9 @@
 #include <numeric>
 #include <string>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "My_string_functions.h"
 #include "Utf8_unit.h"
@@ -34,8 +37,11 @@ constexpr int32_t MarkBytes = 2;
 constexpr size_t InitialParaStarts = 300;
 constexpr size_t ParaStartsStep = 100;
 constexpr char16_t HeaderEnd = 0xFFFF;
-// Units read from a stream at a time: small enough to stay in the cache.
-constexpr int64_t BlockUnits = int64_t{1} << 18;
+// Bytes of an 8-bit text read from a stream at a time: small enough to stay
+// in the cache while they are widened.
+constexpr int64_t BlockBytes = int64_t{1} << 18;
+// Units of a text sampled to size the line tables before the split.
+constexpr size_t SampleUnits = size_t{1} << 20;
 
 // BeginUpdate/EndUpdate that closes also when an error leaves the scope.
 class TUpdateBracket {
@@ -48,142 +54,57 @@ private:
   Rtl::TStrings& list_;
 };
 
-struct TSameUnit {
-  char16_t operator()(char16_t u) const { return u; }
-};
-
-// The UTF-16 unit of each byte of a single-byte code page.
-struct TByteTable {
-  const char16_t* table;
-  // NUL, LF and CR are the bytes 0, 10 and 13 and no others, as in every
-  // ASCII-based page, so line ends can be found in the bytes themselves.
-  bool breaksAreAscii;
-  char16_t operator()(uint8_t b) const { return table[b]; }
-};
-
-TByteTable MakeByteTable(const char16_t* table) {
-  bool ascii = true;
-  for (int b = 0; b < 256; ++b) {
-    const bool isBreakByte = b == 0 || b == 10 || b == 13;
-    const char16_t u = table[b];
-    ascii = ascii && (isBreakByte ? u == b : (u != 0 && u != 10 && u != 13));
+// The first unit at or after p that ends a line (NUL, LF or CR), or end.
+const char16_t* FindLineEnd(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi16(10), cr = _mm_set1_epi16(13), nul = _mm_setzero_si128();
+  for (; end - p >= 8; p += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, nul));
+    if (const int bits = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(bits)) / 2;
   }
-  return {table, ascii};
-}
-
-// Line ends (NUL, LF, CR) are searched a word at a time: a lane of the word
-// equals c exactly when the lane of (word ^ c * ones) is zero.
-template <typename Lane>
-struct TWordScan {
-  static constexpr uint64_t ones = ~uint64_t{0} / static_cast<Lane>(~Lane{0});
-  static constexpr uint64_t highs = ones << (8 * sizeof(Lane) - 1);
-  static constexpr size_t lanes = sizeof(uint64_t) / sizeof(Lane);
-  static bool HasZeroLane(uint64_t w) { return ((w - ones) & ~w & highs) != 0; }
-  static bool HasLineEnd(const Lane* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return HasZeroLane(w) || HasZeroLane(w ^ (ones * 10)) || HasZeroLane(w ^ (ones * 13));
-  }
-};
-
-template <typename Lane>
-const Lane* FindLineEndInLanes(const Lane* p, const Lane* end) {
-  using Scan = TWordScan<Lane>;
-  while (static_cast<size_t>(end - p) >= Scan::lanes && !Scan::HasLineEnd(p)) p += Scan::lanes;
+#endif
   while (p != end && *p != 0 && *p != 10 && *p != 13) ++p;
   return p;
 }
 
-// The first unit at or after p that ends a line, or end.
-template <typename Unit, typename ToUnit>
-const Unit* FindLineEnd(const Unit* p, const Unit* end, ToUnit toUnit) {
-  if constexpr (std::is_same_v<ToUnit, TSameUnit>) {
-    return FindLineEndInLanes(p, end);
-  } else {
-    if constexpr (std::is_same_v<ToUnit, TByteTable>)
-      if (toUnit.breaksAreAscii) return FindLineEndInLanes(p, end);
-    for (char16_t u; p != end && (u = toUnit(*p)) != 0 && u != 10 && u != 13;) ++p;
-    return p;
+// Bytes to units through a single-byte page's table; runs of ASCII bytes,
+// which every such page maps to themselves, are widened 16 at a time.
+void Widen(const uint8_t* from, size_t n, char16_t* to, const char16_t* table, bool asciiIsAscii) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  if (asciiIsAscii) {
+    const __m128i zero = _mm_setzero_si128();
+    while (n - i >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      if (_mm_movemask_epi8(v) != 0) {
+        for (const size_t stop = i + 16; i < stop; ++i) to[i] = table[from[i]];
+        continue;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+      i += 16;
+    }
   }
+#else
+  (void)asciiIsAscii;
+#endif
+  for (; i < n; ++i) to[i] = table[from[i]];
 }
 
-// Walks units as the UTF-16 units they stand for, so that a line is built
-// in one pass.
-template <typename Unit, typename ToUnit>
-struct TUnitIterator {
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = char16_t;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char16_t*;
-  using reference = char16_t;
-  const Unit* at;
-  ToUnit toUnit;
-  char16_t operator*() const { return toUnit(*at); }
-  TUnitIterator& operator++() {
-    ++at;
-    return *this;
-  }
-  TUnitIterator operator++(int) {
-    TUnitIterator before = *this;
-    ++at;
-    return before;
-  }
-  difference_type operator-(const TUnitIterator& other) const { return at - other.at; }
-  bool operator==(const TUnitIterator& other) const { return at == other.at; }
-};
-
-template <typename Unit, typename ToUnit>
-Rtl::String Mapped(const Unit* from, const Unit* to, ToUnit toUnit) {
-  if constexpr (std::is_same_v<Unit, char16_t> && std::is_same_v<ToUnit, TSameUnit>)
-    return Rtl::String(from, to);
-  else
-    return Rtl::String(TUnitIterator<Unit, ToUnit>{from, toUnit}, TUnitIterator<Unit, ToUnit>{to, toUnit});
+bool MapsAsciiToItself(const char16_t* table) {
+  for (int b = 0; b < 0x80; ++b)
+    if (table[b] != b) return false;
+  return true;
 }
 
 char16_t Swapped(char16_t u) { return static_cast<char16_t>((u << 8) | (u >> 8)); }
 
-// A text already in memory, handed out as one block.
-template <typename Unit>
-class TWholeText {
-public:
-  TWholeText(const Unit* begin, const Unit* end) : begin_(begin), end_(end) {}
-  bool Next(const Unit*& begin, const Unit*& end) {
-    if (begin_ == end_) return false;
-    begin = begin_;
-    end = end_;
-    begin_ = end_;
-    return true;
-  }
-private:
-  const Unit* begin_;
-  const Unit* end_;
-};
+// A text of n units (one more for a closing NUL) that the list's lines can
+// share: not zeroed, as it is overwritten at once.
+std::shared_ptr<char16_t[]> NewText(size_t n) { return std::make_shared_for_overwrite<char16_t[]>(n + 1); }
 
-// A stream's units read block by block (swapping the bytes of big-endian
-// UTF-16), so that a large text is never held twice.
-template <typename Unit>
-class TStreamBlocks {
-public:
-  TStreamBlocks(Rtl::TStream& stream, int64_t units, bool swapBytes)
-      : stream_(stream), remaining_(units), swap_(swapBytes),
-        buffer_(new Unit[static_cast<size_t>(std::min(units, BlockUnits))]) {}
-  bool Next(const Unit*& begin, const Unit*& end) {
-    if (remaining_ <= 0) return false;
-    const int64_t n = std::min(remaining_, BlockUnits);
-    stream_.ReadBuffer(buffer_.get(), n * static_cast<int64_t>(sizeof(Unit)));
-    remaining_ -= n;
-    if constexpr (std::is_same_v<Unit, char16_t>)
-      if (swap_) std::transform(buffer_.get(), buffer_.get() + n, buffer_.get(), Swapped);
-    begin = buffer_.get();
-    end = begin + n;
-    return true;
-  }
-private:
-  Rtl::TStream& stream_;
-  int64_t remaining_;
-  bool swap_;
-  std::unique_ptr<Unit[]> buffer_;
-};
+std::shared_ptr<const char16_t> Shared(const std::shared_ptr<char16_t[]>& text) { return {text, text.get()}; }
 
 // The first 0xFFFF of the header, up to its NUL, ends its text.
 void CutHeaderAtEnd(char16_t* header) {
@@ -237,10 +158,14 @@ void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
   LoadEightBit(Stream);
 }
 
+// The units are read straight into the text the lines share.
 void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndian) {
-  const int64_t units = (Size_in_Bytes - MarkBytes) / 2;  // an odd last byte is not text
-  TStreamBlocks<char16_t> blocks(Stream, units, bigEndian);
-  SplitText<char16_t>(blocks, TSameUnit{}, units);
+  const auto units = static_cast<size_t>(Size_in_Bytes - MarkBytes) / 2;  // an odd last byte is not text
+  const auto text = NewText(units);
+  Stream.ReadBuffer(text.get(), static_cast<int64_t>(units) * 2);
+  if (bigEndian) std::transform(text.get(), text.get() + units, text.get(), Swapped);
+  text[units] = 0;
+  SplitText(Shared(text), text.get(), text.get() + units);
 }
 
 // The whole text is read, byte-swapped and deciphered; its header is read
@@ -252,7 +177,7 @@ void TQXSourceTextFileStringList::LoadEnciphered(Rtl::TStream& Stream, int64_t s
     return;
   }
   const auto units = static_cast<size_t>(Size_in_Bytes - MarkBytes) / 2;
-  std::unique_ptr<char16_t[]> text(new char16_t[units + 1]);
+  const auto text = NewText(units);
   Stream.ReadBuffer(text.get(), static_cast<int64_t>(units) * 2);
   text[units] = 0;
   char16_t* const body = text.get() + HeaderUnits;
@@ -269,7 +194,7 @@ void TQXSourceTextFileStringList::LoadEnciphered(Rtl::TStream& Stream, int64_t s
   Wingenok::IsItWordBufNuncaMuda(header);
   Wingenok::StagedIsIt(body, header, fCipherArgument);
   Stream.SetPosition(resume);
-  SetTextP(body);
+  SplitText(Shared(text), body, text.get() + units);
 }
 
 void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
@@ -277,22 +202,32 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   const int64_t got = Stream.Read(opening, sizeof opening);
   Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
   const bool utf8 = My_string_functions::IsUTF8Signature(opening, got);
-  // A single-byte page maps byte for byte, so the bytes are split as they
-  // are read, through the page's table.
+  const auto count = static_cast<size_t>(Size_in_Bytes);
+  // A single-byte page maps byte for byte: the bytes are widened block by
+  // block as they are read, through the page's table.
   if (const char16_t* table = Wingenok::SingleByteCodePageTable(static_cast<uint32_t>(fCodepage)); table && !utf8) {
-    TStreamBlocks<uint8_t> blocks(Stream, Size_in_Bytes, false);
-    SplitText<uint8_t>(blocks, MakeByteTable(table), Size_in_Bytes);
+    const auto text = NewText(count);
+    const bool asciiIsAscii = MapsAsciiToItself(table);
+    const std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(std::min<int64_t>(BlockBytes, Size_in_Bytes)) + 1]);
+    for (size_t done = 0; done < count;) {
+      const size_t n = std::min(count - done, static_cast<size_t>(BlockBytes));
+      Stream.ReadBuffer(block.get(), static_cast<int64_t>(n));
+      Widen(block.get(), n, text.get() + done, table, asciiIsAscii);
+      done += n;
+    }
+    text[count] = 0;
+    SplitText(Shared(text), text.get(), text.get() + count);
     return;
   }
-  const auto count = static_cast<size_t>(Size_in_Bytes);
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[count]);
   Stream.ReadBuffer(bytes.get(), static_cast<int64_t>(count));
   std::vector<uint8_t> unitBytes;
-  const Rtl::String text = My_string_functions::ConvertedToWideString(static_cast<uint32_t>(fCodepage), bytes.get(),
-                                                                      Size_in_Bytes, unitBytes);
+  auto text = std::make_shared<Rtl::String>(My_string_functions::ConvertedToWideString(
+      static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, unitBytes));
   bytes.reset();
   fUnitOffsets.Assign(std::move(unitBytes));
-  SetTextP(text.c_str());
+  const char16_t* const begin = text->c_str();
+  SplitText(std::shared_ptr<const char16_t>(text, begin), begin, begin + text->size());
 }
 
 void TQXSourceTextFileStringList::TUnitOffsets::Assign(std::vector<uint8_t>&& unitBytes) {
@@ -325,8 +260,14 @@ int64_t TQXSourceTextFileStringList::TUnitOffsets::UnitsBefore(int64_t byte) con
 }
 
 void TQXSourceTextFileStringList::SetTextP(const char16_t* P) {
-  TWholeText<char16_t> whole(P, P ? P + std::char_traits<char16_t>::length(P) : P);
-  SplitText<char16_t>(whole, TSameUnit{}, 0);
+  if (!P) {
+    SplitText(nullptr, nullptr, nullptr);
+    return;
+  }
+  const size_t units = std::char_traits<char16_t>::length(P);
+  const auto text = NewText(units);
+  std::copy(P, P + units + 1, text.get());
+  SplitText(Shared(text), text.get(), text.get() + units);
 }
 
 void TQXSourceTextFileStringList::StoreParaStart(int32_t n, int64_t offset) {
@@ -344,81 +285,52 @@ void TQXSourceTextFileStringList::StoreParaStart(int32_t n, int64_t offset) {
 
 // Lines end at NUL, LF or CR. Each break (CR LF, lone CR, lone LF) stores
 // the offset where the next line starts; every break after the first in a
-// run adds an empty line. Offsets count from the text's first unit (UTF-16:
-// bytes of the file, mark included).
-template <typename Unit, typename ToUnit, typename Source>
-void TQXSourceTextFileStringList::SplitText(Source& source, ToUnit toUnit, int64_t totalUnits) {
+// run adds an empty line. Offsets count from the text's first unit S
+// (UTF-16: bytes of the file, mark included). The lines stay spans of the
+// text, which the list keeps.
+void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> holder, const char16_t* S,
+                                            const char16_t* end) {
   TUpdateBracket bracket(*this);
   windows_format = false;
   fLinesEndingInBreak = 0;
+  fSkippedSignature = 0;
   source_text_para_starts.resize(InitialParaStarts, 0);
   Clear();
+  if (!S) return;
 
-  const Unit* blockStart = nullptr;
-  const Unit* cur = nullptr;
-  const Unit* end = nullptr;
-  int64_t before = 0;  // units of the blocks before the current one
-  bool sized = false;
-  auto nextBlock = [&] {
-    before += end - blockStart;
-    if (before > 0 && !sized && totalUnits > before) {
-      // Size the list from the lines of the first block.
-      sized = true;
-      Reserve(static_cast<size_t>(1.25 * Count() * static_cast<double>(totalUnits) / static_cast<double>(before)) + 16);
-    }
-    if (!source.Next(cur, end)) cur = end = nullptr;
-    blockStart = cur;
-    return cur != nullptr;
-  };
-  // The current unit; 0 at the text's end.
-  auto peek = [&]() -> char16_t {
-    if (cur == end && !nextBlock()) return 0;
-    return toUnit(*cur);
-  };
-  auto position = [&] { return before + (cur - blockStart); };
-  auto addLine = [this](Rtl::String&& line) {
-    if (Sorted())
-      Add(line);
-    else
-      AppendBulk(std::move(line));
-  };
-
-  fSkippedSignature = 0;
-  if (!nextBlock()) return;
+  const char16_t* const base = holder.get();
+  const char16_t* cur = S;
   char16_t opening[4] = {};  // the first three units, NUL-terminated
-  for (int i = 0; i < 3 && cur + i != end; ++i) opening[i] = toUnit(cur[i]);
+  std::copy(S, S + std::min<std::ptrdiff_t>(3, end - S), opening);
   if (Utf8_unit::IsUTF8SignatureW(opening)) {
     cur += 3;
     fSkippedSignature = 3;
   }
 
+  std::vector<TLineSpan> spans;
+  {
+    // Sized from the lines of a sample, so that large texts rarely regrow.
+    const char16_t* const sampleEnd = cur + std::min<std::ptrdiff_t>(end - cur, static_cast<std::ptrdiff_t>(SampleUnits));
+    size_t breaks = 0;
+    for (const char16_t* p = cur; (p = FindLineEnd(p, sampleEnd)) != sampleEnd && *p; ++p) ++breaks;
+    const auto estimate = static_cast<size_t>(static_cast<double>(breaks) * 1.05 * static_cast<double>(end - cur) /
+                                              static_cast<double>(std::max<std::ptrdiff_t>(1, sampleEnd - cur))) + 16;
+    spans.reserve(estimate);
+    source_text_para_starts.reserve(estimate + InitialParaStarts);
+  }
+  auto peek = [&]() -> char16_t { return cur == end ? 0 : *cur; };
+
   int32_t n = 0;
-  Rtl::String carried;  // the start of a line that runs on into the next block
   while (peek() != 0) {
-    for (bool carrying = false;;) {
-      const Unit* lineStart = cur;
-      cur = FindLineEnd(cur, end, toUnit);
-      if (cur != end) {
-        if (!carrying) {
-          addLine(Mapped(lineStart, cur, toUnit));
-          break;
-        }
-        carried.append(TUnitIterator<Unit, ToUnit>{lineStart, toUnit}, TUnitIterator<Unit, ToUnit>{cur, toUnit});
-      } else {
-        carried.append(TUnitIterator<Unit, ToUnit>{lineStart, toUnit}, TUnitIterator<Unit, ToUnit>{cur, toUnit});
-        carrying = true;
-        if (nextBlock()) continue;
-      }
-      addLine(std::move(carried));
-      carried.clear();
-      break;
-    }
+    const char16_t* const lineStart = cur;
+    cur = FindLineEnd(cur, end);
+    spans.push_back({static_cast<uint32_t>(lineStart - base), static_cast<uint32_t>(cur - lineStart)});
     int64_t o = 0;
     char16_t u = 0;
     bool firstPass = true;
     do {
       ++n;
-      if (!firstPass) addLine(Rtl::String());  // a further break of the run
+      if (!firstPass) spans.push_back({static_cast<uint32_t>(cur - base), 0});  // a further break of the run
       firstPass = false;
       Mykpsmall::MyYieldProcess();
       u = peek();
@@ -429,12 +341,14 @@ void TQXSourceTextFileStringList::SplitText(Source& source, ToUnit toUnit, int64
         u = peek();
       }
       if (u == u'\n') ++cur;
-      o = SaveUnicode ? 2 * position() + 2 : position();
+      o = cur - S;
+      if (SaveUnicode) o = 2 * o + 2;
       StoreParaStart(n, o);
       u = peek();
     } while (u == u'\n' || u == u'\r');
     if (fProgressProc && Size_in_Bytes > 0) fProgressProc(static_cast<int32_t>(o * 100 / Size_in_Bytes));
   }
+  AssignLineSpans(std::move(holder), std::move(spans));
 }
 
 int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) const {

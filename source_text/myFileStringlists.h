@@ -4,6 +4,7 @@
 // enciphered texts (".QXencrypted"), splits the text into lines itself with
 // a table of paragraph starts, and maps file offsets to rich edit positions.
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,10 +83,9 @@ private:
     std::vector<int64_t> fCheckpoints;
   };
 
-  // Splits the units that the source hands out block by block; totalUnits
-  // (when known) sizes the list after the first block.
-  template <typename Unit, typename ToUnit, typename Source>
-  void SplitText(Source& source, ToUnit toUnit, int64_t totalUnits);
+  // Splits the text from S up to end or its first NUL into lines that
+  // stay spans of the text that holder keeps.
+  void SplitText(std::shared_ptr<const char16_t> holder, const char16_t* S, const char16_t* end);
   void StoreParaStart(int32_t n, int64_t offset);
   void LoadUnicode(Rtl::TStream& Stream, bool bigEndian);
   void LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian);

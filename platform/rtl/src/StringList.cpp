@@ -151,11 +151,14 @@ void TStrings::SaveToStream(TStream& stream) const {
 // ---- TStringList ----
 
 TStringList::TStringList(const TStringList& other)
-    : TStrings(), FItems(other.FItems), FSorted(other.FSorted), FCaseSensitive(other.FCaseSensitive), FDuplicates(other.FDuplicates) {}
+    : TStrings(), FItems(other.FItems), FSpanText(other.FSpanText), FSpans(other.FSpans), FSorted(other.FSorted),
+      FCaseSensitive(other.FCaseSensitive), FDuplicates(other.FDuplicates) {}
 
 TStringList& TStringList::operator=(const TStringList& other) {
   if (this != &other) {
     FItems = other.FItems;
+    FSpanText = other.FSpanText;
+    FSpans = other.FSpans;
     FSorted = other.FSorted;
     FCaseSensitive = other.FCaseSensitive;
     FDuplicates = other.FDuplicates;
@@ -169,30 +172,93 @@ void TStringList::CheckIndex(int32_t index) const {
     throw EStringListError(u"List index out of bounds (" + IntToStr(index) + u")");
 }
 
-String TStringList::Get(int32_t index) const {
+String TStringList::Get(int32_t index) const { return String(Line(index)); }
+
+StringView TStringList::Line(int32_t index) const {
   CheckIndex(index);
-  return FItems[static_cast<size_t>(index)].Text;
+  const auto i = static_cast<size_t>(index);
+  if (!FSpanText) return FItems[i].Text;
+  return {FSpanText.get() + FSpans[i].Start, FSpans[i].Length};
+}
+
+String TStringList::Text() const {
+  const int32_t n = Count();
+  size_t total = 0;
+  for (int32_t i = 0; i < n; ++i) total += Line(i).size() + 2;
+  String r;
+  r.reserve(total);
+  for (int32_t i = 0; i < n; ++i) {
+    r += Line(i);
+    r += u"\r\n";
+  }
+  return r;
+}
+
+void TStringList::AssignLineSpans(std::shared_ptr<const char16_t> text, std::vector<TLineSpan> spans) {
+  FItems.clear();
+  FSpanText.reset();
+  FSpans.clear();
+  if (FSorted) {
+    BeginUpdate();
+    try {
+      for (const TLineSpan& span : spans) Add(String(text.get() + span.Start, span.Length));
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    return;
+  }
+  if (!spans.empty()) {
+    FSpanText = std::move(text);
+    FSpans = std::move(spans);
+  }
+  Changed();
+}
+
+void TStringList::OwnLines() {
+  if (!FSpanText) return;
+  std::vector<Item> items;
+  items.reserve(FSpans.size());
+  for (const TLineSpan& span : FSpans) items.push_back({String(FSpanText.get() + span.Start, span.Length), nullptr});
+  FItems = std::move(items);
+  FSpanText.reset();
+  FSpans = {};
+}
+
+void TStringList::Reserve(size_t n) {
+  OwnLines();
+  FItems.reserve(n);
+}
+
+void TStringList::AppendBulk(String&& s) {
+  OwnLines();
+  FItems.push_back({std::move(s), nullptr});
 }
 
 void TStringList::Put(int32_t index, const String& s) {
   if (FSorted) throw EStringListError(u"Operation not allowed on sorted list");
   CheckIndex(index);
+  OwnLines();
   FItems[static_cast<size_t>(index)].Text = s;
   Changed();
 }
 
 void* TStringList::GetObject(int32_t index) const {
   CheckIndex(index);
+  if (FSpanText) return nullptr;
   return FItems[static_cast<size_t>(index)].Object;
 }
 
 void TStringList::PutObject(int32_t index, void* obj) {
   CheckIndex(index);
+  OwnLines();
   FItems[static_cast<size_t>(index)].Object = obj;
   Changed();
 }
 
 void TStringList::InsertItem(int32_t index, const String& s, void* obj) {
+  OwnLines();
   FItems.insert(FItems.begin() + index, Item{s, obj});
   Changed();
 }
@@ -205,13 +271,16 @@ void TStringList::Insert(int32_t index, const String& s) {
 
 void TStringList::Delete(int32_t index) {
   CheckIndex(index);
+  OwnLines();
   FItems.erase(FItems.begin() + index);
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FItems.empty()) return;
+  if (Count() == 0) return;
   FItems.clear();
+  FSpanText.reset();
+  FSpans = {};
   Changed();
 }
 
@@ -237,7 +306,7 @@ bool TStringList::Find(const String& s, int32_t& index) const {
   bool found = false;
   while (lo <= hi) {
     int32_t mid = lo + (hi - lo) / 2;
-    int32_t c = CompareStrings(FItems[static_cast<size_t>(mid)].Text, s);
+    int32_t c = FSpanText ? CompareStrings(Get(mid), s) : CompareStrings(FItems[static_cast<size_t>(mid)].Text, s);
     if (c < 0) {
       lo = mid + 1;
     } else {
@@ -261,16 +330,19 @@ int32_t TStringList::IndexOf(const String& s) const {
 void TStringList::Exchange(int32_t a, int32_t b) {
   CheckIndex(a);
   CheckIndex(b);
+  OwnLines();
   std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]);
   Changed();
 }
 
 void TStringList::Sort() {
+  OwnLines();
   std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
   Changed();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
+  OwnLines();
   // Sort an index permutation so the comparison sees indices of the list
   // as it stands before the sort.
   std::vector<int32_t> order(FItems.size());

@@ -71,7 +71,9 @@ public:
   TStringList(const TStringList& other);
   TStringList& operator=(const TStringList& other);
 
-  int32_t Count() const override { return static_cast<int32_t>(FItems.size()); }
+  int32_t Count() const override {
+    return static_cast<int32_t>(FSpanText ? FSpans.size() : FItems.size());
+  }
   String Get(int32_t index) const override;
   void Put(int32_t index, const String& s) override;
   void* GetObject(int32_t index) const override;
@@ -95,9 +97,23 @@ public:
   void SetCaseSensitive(bool value);
   TDuplicates Duplicates() const { return FDuplicates; }
   void SetDuplicates(TDuplicates value) { FDuplicates = value; }
-  void Reserve(size_t n) { FItems.reserve(n); }
+  void Reserve(size_t n);
   // Direct access for loaders that fill the list in bulk.
-  void AppendBulk(String&& s) { FItems.push_back({std::move(s), nullptr}); }
+  void AppendBulk(String&& s);
+
+  // Where a line lies in the text it was split from.
+  struct TLineSpan {
+    uint32_t Start;
+    uint32_t Length;
+  };
+  // Replaces the lines by spans of one text that the list keeps, without a
+  // string per line (a sorted list adds them one by one instead). The first
+  // change to the list gives every line a string of its own.
+  void AssignLineSpans(std::shared_ptr<const char16_t> text, std::vector<TLineSpan> spans);
+  // A line without copying it; valid until the list changes.
+  StringView Line(int32_t index) const;
+  // Lines joined with CR LF, each line copied once.
+  String Text() const override;
 
   // Raised after any change when not updating.
 protected:
@@ -113,7 +129,12 @@ private:
   };
   void InsertItem(int32_t index, const String& s, void* obj);
   void CheckIndex(int32_t index) const;
+  // Gives the lines of AssignLineSpans strings of their own.
+  void OwnLines();
   std::vector<Item> FItems;
+  // Set while the lines are spans of FSpanText (FItems is then empty).
+  std::shared_ptr<const char16_t> FSpanText;
+  std::vector<TLineSpan> FSpans;
   bool FSorted = false;
   bool FCaseSensitive = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
