@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "My_string_functions.h"
 #include "Utf8_unit.h"
@@ -77,12 +80,13 @@ void Widen(const uint8_t* from, size_t n, char16_t* to, const char16_t* table, b
     const __m128i zero = _mm_setzero_si128();
     while (n - i >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-      if (_mm_movemask_epi8(v) != 0) {
-        for (const size_t stop = i + 16; i < stop; ++i) to[i] = table[from[i]];
-        continue;
-      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+      // Then the bytes above ASCII through the table.
+      for (auto high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0; high &= high - 1) {
+        const size_t k = i + static_cast<size_t>(std::countr_zero(high));
+        to[k] = table[from[k]];
+      }
       i += 16;
     }
   }
@@ -100,9 +104,34 @@ bool MapsAsciiToItself(const char16_t* table) {
 
 char16_t Swapped(char16_t u) { return static_cast<char16_t>((u << 8) | (u >> 8)); }
 
+#if defined(__linux__)
+// Texts from this size on are mapped in huge pages where the system offers
+// them: a fault per 4 KiB page cost more than the whole conversion.
+constexpr size_t HugePageBytes = size_t{2} << 20;
+
+char16_t* MapHugePages(size_t bytes) {
+  const size_t mapped = bytes + HugePageBytes;
+  void* const p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  // Huge pages need an aligned range: the slack before and after goes back.
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t aligned = (at + HugePageBytes - 1) & ~(uintptr_t{HugePageBytes} - 1);
+  if (aligned > at) munmap(p, aligned - at);
+  if (const size_t tail = at + mapped - (aligned + bytes); tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<char16_t*>(aligned);
+}
+#endif
+
 // A text of n units (one more for a closing NUL) that the list's lines can
 // share: not zeroed, as it is overwritten at once.
-std::shared_ptr<char16_t[]> NewText(size_t n) { return std::make_shared_for_overwrite<char16_t[]>(n + 1); }
+std::shared_ptr<char16_t[]> NewText(size_t n) {
+#if defined(__linux__)
+  if (const size_t bytes = (n + 1) * sizeof(char16_t); bytes >= 4 * HugePageBytes)
+    if (char16_t* p = MapHugePages(bytes)) return {p, [bytes](char16_t* q) { munmap(q, bytes); }};
+#endif
+  return std::make_shared_for_overwrite<char16_t[]>(n + 1);
+}
 
 std::shared_ptr<const char16_t> Shared(const std::shared_ptr<char16_t[]>& text) { return {text, text.get()}; }
 
@@ -273,7 +302,7 @@ void TQXSourceTextFileStringList::SetTextP(const char16_t* P) {
 void TQXSourceTextFileStringList::StoreParaStart(int32_t n, int64_t offset) {
   auto& table = source_text_para_starts;
   const auto needed = static_cast<size_t>(n);
-  if (table.size() < needed) {
+  if (table.size() < needed) [[unlikely]] {
     // The length grows in steps of 100; the storage doubles so that texts of
     // millions of lines stay linear.
     if (table.capacity() < table.size() + ParaStartsStep)
