@@ -39,6 +39,7 @@ inline constexpr TResourceString _QXNoRoomFor{"_QXNoRoomFor", u": no room was ma
 
 // ---- restorer: why a restore failed; each follows the file it names ----
 inline constexpr TResourceString _QXNotAChunkFile{"_QXNotAChunkFile", u": not a chunk file (no chunk set header)"};
+inline constexpr TResourceString _QXChunkMissing{"_QXChunkMissing", u": missing (no regular file of that name)"};
 inline constexpr TResourceString _QXNotChunkOne{"_QXNotChunkOne", u": not chunk 1 of its set; restore from chunk 1"};
 inline constexpr TResourceString _QXHeaderCountDiffers{"_QXHeaderCountDiffers", u": header damaged: its chunk count differs from the file name's"};
 inline constexpr TResourceString _QXHeaderDamaged{"_QXHeaderDamaged", u": header damaged: it differs from the set's manifest"};

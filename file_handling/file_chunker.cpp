@@ -214,16 +214,18 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   if (OnChunkMade) OnChunkMade(name, index + 1, fOut_of);
 }
 
-bool TFileChunker::fConfirmReplacingSet() {
+bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed) {
+  if (allowed) return true;
   int32_t existing = 0;
-  for (int32_t k = 0; k < fOut_of; ++k) {
+  for (int32_t k = from; k < to; ++k) {
     struct stat st{};
     if (::lstat(Rtl::ToUtf8(fAChunkfilename(fDirCreating, k, fOut_of)).c_str(), &st) == 0) ++existing;
   }
   if (existing == 0) return true;
   const String text = Rtl::IntToStr(existing) + LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
                       FolderOrRoot(fDirCreating) + u"\r" + LoadResString(_QXPressOKToReplaceThem);
-  return AskOKCancel(text, LoadResString(_QXReplaceChunkSet)) == Rtl::TModalResult::mrOk;
+  allowed = AskOKCancel(text, LoadResString(_QXReplaceChunkSet)) == Rtl::TModalResult::mrOk;
+  return allowed;
 }
 
 int32_t TFileChunker::MakeChunkFiles() {
@@ -265,17 +267,28 @@ int32_t TFileChunker::MakeChunkFiles() {
         return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
       });
       fWriteProblem.clear();
-      processing = fConfirmReplacingSet();
-      if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+      // A host that changes disks brings each chunk's disk only when asked
+      // for it; the names on it are checked then.
+      const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
+      bool replaceAllowed = false;
+      if (!hostChangesDisks && !fConfirmReplacingSet(0, fOut_of, replaceAllowed)) {
+        processing = false;
+        fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+      }
       // A manifest left from an earlier set of these names describes chunks
       // that are about to change.
       if (processing) ::unlink(Rtl::ToUtf8(manifestName).c_str());
       for (int32_t k = 0; processing;) {
-        if (OnNewDiskNeeded && fWaitForNewDisk)
+        if (hostChangesDisks) {
           OnNewDiskNeeded(k + 1);
-        else if (Rtl::DiskFree(measured) < need)
+          if (!replaceAllowed && !fConfirmReplacingSet(k, k + 1, replaceAllowed)) {
+            processing = false;
+            fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+          }
+        } else if (Rtl::DiskFree(measured) < need) {
           processing = fGetNewDisk(k + 1, need, fDirCreating, true);
-        if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
+          if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
+        }
         fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
         if (!processing) break;
         fWriteChunk(k, *data, left, need);

@@ -150,9 +150,10 @@ private:
   // problem set when anything differs.
   bool fCheckAgainstManifest(int32_t index);
   bool fFail(const String& problem);
-  // Asks before chunk files of the set to be written are replaced; false
-  // when the user keeps them.
-  bool fConfirmReplacingSet();
+  // Asks before chunk files of the set to be written (indexes from to to,
+  // exclusive) are replaced, unless allowed already; false when the user
+  // keeps them. An OK sets allowed for the rest of the set.
+  bool fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed);
   // The chunk files in folder that the "No room" answer may delete: those of
   // other sets and earlier runs, never one this run wrote.
   std::vector<String> fOldChunkFiles(const String& folder) const;

@@ -80,14 +80,25 @@ uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t cou
   uint32_t crc = 0;
   int32_t remaining = count;
   int64_t written = writeBackFd >= 0 ? target.Position() : 0;
+  // Blocks further back than this are waited for as the copy goes on, so
+  // the disk works all along and the flush at the end has little to wait for.
+  constexpr int64_t kInFlight = 8 * int64_t{layout::CopyBlockSize};
+  int64_t settled = written;
   while (remaining > 0) {
     const int32_t m = std::min(remaining, layout::CopyBlockSize);
     source.ReadBuffer(buffer.data(), m);
     crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
     if (digest) digest->Update(buffer.data(), static_cast<size_t>(m));
     target.WriteBuffer(buffer.data(), m);
-    if (writeBackFd >= 0) StartWriteBack(writeBackFd, written, m);
     written += m;
+    if (writeBackFd >= 0) {
+      StartWriteBack(writeBackFd, written - m, m);
+      if (written - settled > kInFlight) {
+        ::sync_file_range(writeBackFd, static_cast<off_t>(settled), static_cast<off_t>(written - kInFlight - settled),
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        settled = written - kInFlight;
+      }
+    }
     remaining -= m;
   }
   return crc;

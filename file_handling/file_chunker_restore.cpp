@@ -261,7 +261,7 @@ bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
-    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(_QXNotAChunkFile);
+    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
     return false;
   }
   // Restoring over a chunk of the set would destroy it, and deleting the

@@ -509,6 +509,7 @@ TEST_F(ChunkerRestore, RandomBytesAsChunkOneWriteNothing) {
   TProbeChunker c;
   c.SetSourcename(dir_.Path() + u"set/absent.tmp");
   EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(c.RestoreProblem(), dir_.Path() + u"set/absent.tmp: missing (no regular file of that name)");
 }
 
 }  // namespace

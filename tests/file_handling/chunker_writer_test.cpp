@@ -225,6 +225,23 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
   EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), sound);
 }
 
+TEST_F(ChunkerWriter, AHostThatChangesDisksIsAskedAboutTheNamesOnEachDisk) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  chunker_.SetWaitForNewDisk(true);
+  // Disk 2 comes with a chunk of an earlier set under the name of chunk 2.
+  chunker_.OnNewDiskNeeded = [&](int32_t num_done) {
+    if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", "earlier");
+  };
+  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrCancel});
+  EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].Text, u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "earlier");
+  EXPECT_TRUE(std::filesystem::exists(Out(1, 3)));
+  EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+}
+
 TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
   const Rtl::String victim = dir_.Write("victim.txt", "victim");
   std::filesystem::create_symlink(Rtl::ToPath(victim), Out(1, 3));
