@@ -8,7 +8,8 @@ namespace QxTest {
 
 std::string SampleCorpus() { return std::string(QX_SAMPLES_DIR) + "/corpus"; }
 
-TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow) {
+TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow,
+                           const std::vector<std::string>& extraEnv) {
   FStateFile = Rtl::ToUtf8(FScratch.File("state.txt"));
   std::vector<std::string> argv{QXDEMO_PROGRAM, folder, "--state-file", FStateFile};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
@@ -20,6 +21,7 @@ TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::str
   std::string suppressions = Rtl::ToUtf8(FScratch.Write("lsan.supp", "leak:libdbus-1.so\n"));
   const char* lsan = std::getenv("LSAN_OPTIONS");
   env.push_back("LSAN_OPTIONS=suppressions=" + suppressions + (lsan && *lsan ? std::string(":") + lsan : ""));
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   FProgram = std::make_unique<RealDisplay::TProgram>(argv, env);
   if (waitForWindow) WaitForWindow();
 }

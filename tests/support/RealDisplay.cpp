@@ -289,19 +289,25 @@ void TProgram::Stop() {
   fPid = -1;
 }
 
-unsigned long WaitForWindow(const std::string& nameRegex, pid_t pid, Millis bound) {
-  unsigned long found = 0;
+std::vector<unsigned long> Windows(const std::string& nameRegex, pid_t pid) {
   std::vector<std::string> args{"search", "--all", "--onlyvisible", "--name"};
   if (pid > 0) {
     args.push_back("--pid");
     args.push_back(std::to_string(pid));
   }
   args.push_back(nameRegex);
+  std::vector<unsigned long> found;
+  std::istringstream ids(Xdotool(args));
+  for (unsigned long id; ids >> id;) found.push_back(id);
+  return found;
+}
+
+unsigned long WaitForWindow(const std::string& nameRegex, pid_t pid, Millis bound) {
+  unsigned long found = 0;
   WaitFor(
       [&] {
-        bool ok = false;
-        std::string out = Xdotool(args, &ok);
-        if (ok && !out.empty()) found = std::stoul(out);
+        std::vector<unsigned long> all = Windows(nameRegex, pid);
+        if (!all.empty()) found = all.front();
         return found != 0;
       },
       bound);

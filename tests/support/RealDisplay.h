@@ -89,10 +89,14 @@ struct TGeometry {
 // The first visible window whose name matches the regular expression, of
 // the given process when pid > 0; waits for it with a bound. 0 when none.
 unsigned long WaitForWindow(const std::string& nameRegex, pid_t pid = 0, Millis bound = kPatience);
+// Every visible window of that name (and process, when pid > 0) now.
+std::vector<unsigned long> Windows(const std::string& nameRegex, pid_t pid = 0);
 // No visible window of that name and process shows within bound.
 bool NoWindowWithin(const std::string& nameRegex, pid_t pid, Millis bound);
 std::optional<TGeometry> WindowGeometry(unsigned long window);
-// Gives the window the keyboard focus (no window manager is running).
+// Gives the window the keyboard focus. No window manager runs, so a new
+// window (a dialog, a message box) gets the keys only once a test does this,
+// as a window manager would.
 bool FocusWindow(unsigned long window);
 
 // Real input through the XTEST extension.

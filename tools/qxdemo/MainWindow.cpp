@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FocusLook.h"
 #include "HostControls.h"
 #include "KeyActions.h"
+#include "PdfTarget.h"
 #include "MainFormText.h"
 #include "PrintChoice.h"
 #include "SnapHandling.h"
@@ -111,8 +113,11 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
     FNotesLabel->SetCaption(u"Link: " + text);
   };
   auto printToPdf = [this] {
-    Rtl::String pdf = PrintNotes();
-    Rtl::MessageBox(u"The notes were printed to " + pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
+    std::optional<Rtl::String> pdf =
+        AskPdfFileName(Find<THostButton>(u"PrintButton"), FFolderEdit->Text(), u"notes.pdf");
+    if (!pdf) return;
+    PrintNotes(*pdf);
+    Rtl::MessageBox(u"The notes were printed to " + *pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
   };
   Find<THostButton>(u"PrintButton").OnClick = Guarded([this, printToPdf] {
     ChoosePrintTarget(Find<THostButton>(u"PrintButton"), printToPdf,
@@ -264,12 +269,11 @@ void TMainWindow::SelectHit(const Useful_classes::double_longint_rec& hit) {
   if (hit.first >= 0 && hit.second > 1) FViewer->SetSelLength(hit.second);
 }
 
-Rtl::String TMainWindow::PrintNotes() {
-  // The printer's default file: named after the job, in a private folder.
-  Controls::Printer()->SetOutputFileName(Rtl::String());
+void TMainWindow::PrintNotes(const Rtl::String& pdf) {
+  // The printer writes the file beside its name and puts it there whole.
+  Controls::Printer()->SetOutputFileName(pdf);
   FNotes->SetPrintHeader(u"Notes of " + FFolderEdit->Text());
   FNotes->Print(u"qxdemo notes");
-  return Controls::Printer()->PdfFileName();
 }
 
 void TMainWindow::ShowCounter() {

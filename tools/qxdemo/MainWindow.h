@@ -35,8 +35,8 @@ public:
   void OpenFolder(const Rtl::String& folder);
   void ShowFile(int32_t index);
   void Step(bool previous);
-  // Prints the notes to a PDF in the temporary folder; returns its name.
-  Rtl::String PrintNotes();
+  // Prints the notes to that PDF file.
+  void PrintNotes(const Rtl::String& pdf);
 
 private:
   template <class T> T& Find(const char16_t* name);

@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -50,6 +51,10 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
   report.Add("dialog", [] {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->windowTitle().toStdString() : std::string();
+  });
+  report.Add("dialog.folder", [] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return files ? files->directory().absolutePath().toStdString() : std::string();
   });
   // Where each control is on the screen, so that a test can point at it.
   for (int32_t i = 0; i < form.ComponentCount(); ++i) {

@@ -1,0 +1,23 @@
+#include "PdfTarget.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "controls/Controls.h"
+
+namespace QxDemo {
+
+std::optional<Rtl::String> AskPdfFileName(Controls::TWinControl& parent, const Rtl::String& folder,
+                                          const Rtl::String& defaultName) {
+  QFileDialog dialog(parent.Handle()->window(), QStringLiteral("Print the notes to PDF"),
+                     QString::fromStdU16String(folder), QStringLiteral("PDF files (*.pdf)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  dialog.selectFile(QString::fromStdU16String(defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::cleanPath(dialog.selectedFiles().front()).toStdU16String();
+}
+
+}  // namespace QxDemo
