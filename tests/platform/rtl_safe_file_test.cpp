@@ -69,3 +69,14 @@ TEST(SafeFile, NoSiblingRaisesNamingTheTarget) {
     EXPECT_NE(e.Message().find(u"out.txt"), String::npos);
   }
 }
+
+TEST(SafeFile, ADeviceOrFolderAtTheTargetIsRefused) {
+  QxTest::TempDir dir;
+  ASSERT_EQ(::mkfifo(ToUtf8(dir.File("fifo")).c_str(), 0600), 0);
+  for (const String& target : {String(u"/dev/null"), dir.File("fifo"), dir.Path() + u"."}) {
+    EXPECT_THROW(TSafeFile{target}, EFCreateError) << ToUtf8(target);
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}

@@ -1,6 +1,7 @@
 #include "rtl/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +22,13 @@ namespace {
 
 }  // namespace
 
-TSafeFile::TSafeFile(const String& target) : fTarget(target) { fFd = CreateSiblingFile(target, fTemp); }
+TSafeFile::TSafeFile(const String& target) : fTarget(target) {
+  // Renaming over a device, a FIFO or a folder would replace it, not write to it.
+  struct stat st{};
+  if (::lstat(ToUtf8(target).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    throw EFCreateError(FileErrorText(u"Cannot create file", target, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  fFd = CreateSiblingFile(target, fTemp);
+}
 
 TSafeFile::~TSafeFile() {
   if (!fCommitted) Discard();

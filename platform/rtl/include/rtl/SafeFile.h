@@ -9,7 +9,9 @@ namespace Rtl {
 
 class TSafeFile {
 public:
-  // Raises EFCreateError naming the target when no sibling can be made.
+  // Raises EFCreateError naming the target when no sibling can be made, or
+  // when the target is there but is not a regular file (or a link, which is
+  // replaced, never followed).
   explicit TSafeFile(const String& target);
   // Removes the sibling unless Commit succeeded.
   ~TSafeFile();
