@@ -1,6 +1,7 @@
 #pragma once
 // Colouring and scrolling routines for rich edits.
 #include <cstdint>
+#include <vector>
 
 #include "Mykpsmall.h"
 #include "Useful_classes.h"
@@ -13,6 +14,13 @@ namespace Rtf_utils {
 // text colour, background colour and exactly the font styles given.
 void RichEdit_ColourASection(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
                              Controls::TFontStyles Styles, const Useful_classes::double_longint_rec& Section);
+
+// The same for many sections in one go (all of them kept over the rich
+// edit's own formats, see TRichEdit::ApplyFormatRuns); where sections
+// overlap the characters get the same colours.
+void RichEdit_ColourSections(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
+                             Controls::TFontStyles Styles,
+                             const std::vector<Useful_classes::double_longint_rec>& Sections);
 
 // Colours every whole-word occurrence of every word (compared by Unicode
 // case folding; all words found in one pass over the text) and replaces the

@@ -1,5 +1,7 @@
 #include "RicheditSourceTextU.h"
 
+#include <vector>
+
 #include "My_string_functions.h"
 #include "Rtf_utils.h"
 #include "Wingenok.h"
@@ -86,20 +88,31 @@ void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
   Mykpsmall::panic_mode = false;
   const Rtl::String text = My_string_functions::WindowsStringToUnixString(Text());
   const auto textlen = static_cast<int32_t>(text.size());
+  // The stretches are greyed in one batch after the search, also when a
+  // handler of OnFoundOne raises an error.
+  std::vector<Useful_classes::double_longint_rec> stretches;
+  auto greyStretches = [&] {
+    Rtf_utils::RichEdit_ColourSections(*this, kMarkupGrey, fDefTextFundoColour, fEstiloTextoDefault, stretches);
+  };
   // The scanner pairs each opening with the first closing after it in one
   // forward pass; the stretches, calls and current_pos are those of a search
   // from each opening in turn.
   My_string_functions::TMarkupScanner scanner(text, fmarkup_on, fmarkup_off);
   int32_t on = 0, off = 0;
-  while (scanner.Next(on, off)) {
-    if (OnFoundOne) OnFoundOne(on + 1, textlen);
-    if (off >= 0 && off - on <= fmarkup_span) {
-      current_pos = on;
-      Rtf_utils::RichEdit_ColourASection(*this, kMarkupGrey, fDefTextFundoColour, fEstiloTextoDefault,
-                                         {on, off - on + 1});
+  try {
+    while (scanner.Next(on, off)) {
+      if (OnFoundOne) OnFoundOne(on + 1, textlen);
+      if (off >= 0 && off - on <= fmarkup_span) {
+        current_pos = on;
+        stretches.push_back({on, off - on + 1});
+      }
+      if (Mykpsmall::panic_mode) break;
     }
-    if (Mykpsmall::panic_mode) break;
+  } catch (...) {
+    greyStretches();
+    throw;
   }
+  greyStretches();
 }
 
 void TSourceTextRichEdit::HighlightKWs(const Rtl::TStrings& keywds, const Mykpsmall::TProgressProc& aProgress) {

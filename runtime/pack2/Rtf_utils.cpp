@@ -22,26 +22,26 @@ Controls::CHARFORMAT2W ColourFormat(Controls::TColor TextColour, Controls::TColo
   return f;
 }
 
-// Keeps redrawing off for a batch of formats, as the caller had it before.
-class TRedrawOff {
-public:
-  explicit TRedrawOff(Controls::TRichEdit& edit) : FEdit(edit), FWasOn(edit.Redrawing()) { FEdit.SetRedraw(false); }
-  ~TRedrawOff() {
-    if (FWasOn) FEdit.SetRedraw(true);
-  }
-  TRedrawOff(const TRedrawOff&) = delete;
-  TRedrawOff& operator=(const TRedrawOff&) = delete;
-
-private:
-  Controls::TRichEdit& FEdit;
-  bool FWasOn;
-};
+// One batch of runs of one format.
+void ColourRuns(Controls::TRichEdit& RichEdit, const Controls::CHARFORMAT2W& Format,
+                const std::vector<Controls::TFormatRun>& Runs) {
+  RichEdit.ApplyFormatRuns(std::span(&Format, 1), Runs);
+}
 
 }  // namespace
 
 void RichEdit_ColourASection(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
                              Controls::TFontStyles Styles, const Useful_classes::double_longint_rec& Section) {
   RichEdit.SetCharFormatOfRange(Section.first, Section.second, ColourFormat(TextColour, BackColour, Styles));
+}
+
+void RichEdit_ColourSections(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
+                             Controls::TFontStyles Styles,
+                             const std::vector<Useful_classes::double_longint_rec>& Sections) {
+  std::vector<Controls::TFormatRun> runs;
+  runs.reserve(Sections.size());
+  for (const auto& s : Sections) runs.push_back({s.first, s.second, 0});
+  ColourRuns(RichEdit, ColourFormat(TextColour, BackColour, Styles), runs);
 }
 
 int32_t RichEdit_ColourAllTheseWords(Controls::TRichEdit& RichEdit, Controls::TColor TextColour,
@@ -66,14 +66,13 @@ int32_t RichEdit_ColourAllTheseWords(Controls::TRichEdit& RichEdit, Controls::TC
 
   Positions.Clear();
   Positions.Reserve(hits.size());
-  {
-    const TRedrawOff batch(RichEdit);
-    const Controls::CHARFORMAT2W format = ColourFormat(TextColour, BackColour, Styles);
-    for (const TWordHit& hit : hits) {
-      RichEdit.SetCharFormatOfRange(hit.Start, hit.Length, format);
-      Positions.Add(hit.Start, hit.Length);
-    }
+  std::vector<Controls::TFormatRun> runs;
+  runs.reserve(hits.size());
+  for (const TWordHit& hit : hits) {
+    runs.push_back({hit.Start, hit.Length, 0});
+    Positions.Add(hit.Start, hit.Length);
   }
+  ColourRuns(RichEdit, ColourFormat(TextColour, BackColour, Styles), runs);
   report(100);
   return Positions.Count();
 }

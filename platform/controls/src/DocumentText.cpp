@@ -23,14 +23,19 @@ QString DocumentText(Rtl::StringView text) {
 }
 
 Rtl::String WithBreaks(const QString& raw, std::u16string_view breakText) {
-  Rtl::String out;
-  out.reserve(static_cast<size_t>(raw.size()) + 16);
   const auto* p = reinterpret_cast<const char16_t*>(raw.utf16());
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    if (p[i] == QChar::ParagraphSeparator)
-      out.append(breakText);
-    else
-      out.push_back(p[i]);
+  const std::u16string_view text(p, static_cast<size_t>(raw.size()));
+  constexpr char16_t kBreak = QChar::ParagraphSeparator;
+  const auto breaks = static_cast<size_t>(std::count(text.begin(), text.end(), kBreak));
+  Rtl::String out;
+  out.reserve(text.size() + breaks * (breakText.size() - std::min<size_t>(breakText.size(), 1)));
+  // Copied a paragraph at a time: a text of many megabytes is read whole.
+  for (size_t from = 0;;) {
+    const size_t at = text.find(kBreak, from);
+    out.append(text.substr(from, at == std::u16string_view::npos ? std::u16string_view::npos : at - from));
+    if (at == std::u16string_view::npos) break;
+    out.append(breakText);
+    from = at + 1;
   }
   return out;
 }

@@ -197,7 +197,8 @@ void TRichEdit::CNNotify(TWMNotify& Message) { Message.Result = 0; }
 
 // ---- the implementation object ----
 
-TRichEditImpl::TRichEditImpl(TRichEdit& owner) : Owner(owner), Doc(new QTextDocument(this)), FSelection(Doc) {
+TRichEditImpl::TRichEditImpl(TRichEdit& owner)
+    : Owner(owner), Doc(new QTextDocument(this)), Overlay(std::make_unique<TFormatOverlay>(*Doc)), FSelection(Doc) {
   // Undo would keep every formatting step of a large document.
   Doc->setUndoRedoEnabled(false);
   ApplyLook();
@@ -220,6 +221,7 @@ QString TRichEditImpl::Range(int32_t from, int32_t to) const {
   from = Clamp(from);
   to = to < 0 ? CharCount() : Clamp(to);
   if (from >= to) return {};
+  if (from == 0 && to == CharCount()) return RawText();
   QTextCursor c(Doc);
   c.setPosition(from);
   c.setPosition(to, QTextCursor::KeepAnchor);

@@ -30,18 +30,20 @@ struct TLaidLine {
 
 class TFormatRangeCache {
 public:
-  TFormatRangeCache(const TRichEditImpl& impl, qreal width) : Revision(impl.Doc->revision()), Width(width) {
+  TFormatRangeCache(const TRichEditImpl& impl, qreal width)
+      : Revision(impl.Doc->revision()), OverlayRevision(impl.Overlay->Revision()), Width(width) {
     Doc.reset(impl.Doc->clone());
     Doc->setDefaultFont(impl.Doc->defaultFont());
     Doc->setDocumentMargin(0);
+    // The copy draws the overlay (and the detected URLs) as the screen does.
+    impl.Overlay->DrawInto(*Doc);
     Doc->setTextWidth(width);
-    if (impl.Owner.AutoUrlDetecting()) MarkDetectedUrls();
     Doc->documentLayout()->documentSize();  // lays the whole copy out once
   }
 
   bool Fits(const TRichEditImpl& impl, qreal width) const {
-    return Revision == impl.Doc->revision() && std::abs(Width - width) < 1e-6 &&
-           UrlsMarked == impl.Owner.AutoUrlDetecting();
+    return Revision == impl.Doc->revision() && OverlayRevision == impl.Overlay->Revision() &&
+           std::abs(Width - width) < 1e-6;
   }
 
   // The lines from the one holding position on, until one lies beyond
@@ -75,25 +77,8 @@ public:
 
   std::unique_ptr<QTextDocument> Doc;
   int Revision;
+  uint64_t OverlayRevision;
   qreal Width;
-  bool UrlsMarked = false;
-
-private:
-  // Detected URLs are drawn by a highlighter that the copy does not have.
-  void MarkDetectedUrls() {
-    QTextCharFormat link;
-    link.setForeground(QColor(0, 0, 255));
-    link.setFontUnderline(true);
-    QTextCursor c(Doc.get());
-    for (QTextBlock b = Doc->begin(); b.isValid(); b = b.next()) {
-      for (const CHARRANGE& r : FindUrls(b.text())) {
-        c.setPosition(b.position() + r.cpMin);
-        c.setPosition(b.position() + r.cpMax, QTextCursor::KeepAnchor);
-        c.mergeCharFormat(link);
-      }
-    }
-    UrlsMarked = true;
-  }
 };
 
 int32_t TRichEdit::FormatRange(bool Render, FORMATRANGE* Range) {

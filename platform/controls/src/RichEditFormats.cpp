@@ -26,7 +26,7 @@ bool SameRecord(const CHARFORMAT2W& a, const CHARFORMAT2W& b) { return std::memc
 
 }  // namespace
 
-QTextCharFormat TRichEditImpl::ToQFormat(const CHARFORMAT2W& f) const {
+QTextCharFormat ToQTextFormat(const CHARFORMAT2W& f) {
   QTextCharFormat q;
   const uint32_t m = f.dwMask;
   const uint32_t e = f.dwEffects;
@@ -77,14 +77,17 @@ void TRichEditImpl::Apply(QTextCursor& cursor, int32_t start, int32_t end, const
 }
 
 void TRichEditImpl::Format(int32_t start, int32_t end, const CHARFORMAT2W& format) {
+  // Taken over now, so that a later batch of the overlay still goes on top.
+  Overlay->Remove(Clamp(start), Clamp(end), format.dwMask);
   if (FRedrawOff) {
     if (FPendingFormats.empty() || !SameRecord(FPendingFormats.back(), format)) FPendingFormats.push_back(format);
     FPending.push_back({start, end, FPendingFormats.size() - 1});
     return;
   }
+  const TFormatOverlay::TFormatsOnly formatsOnly(*Overlay);
   QTextCursor c(Doc);
   c.beginEditBlock();
-  Apply(c, start, end, format, ToQFormat(format));
+  Apply(c, start, end, format, ToQTextFormat(format));
   c.endEditBlock();
 }
 
@@ -96,8 +99,9 @@ void TRichEditImpl::FlushFormats() {
   formats.swap(FPendingFormats);
   std::vector<QTextCharFormat> converted;
   converted.reserve(formats.size());
-  for (const auto& f : formats) converted.push_back(ToQFormat(f));
+  for (const auto& f : formats) converted.push_back(ToQTextFormat(f));
   // One edit block: the document is laid out once, after the last format.
+  const TFormatOverlay::TFormatsOnly formatsOnly(*Overlay);
   QTextCursor c(Doc);
   c.beginEditBlock();
   for (const auto& p : pending) Apply(c, p.Start, p.End, formats[p.Format], converted[p.Format]);
@@ -107,7 +111,7 @@ void TRichEditImpl::FlushFormats() {
 void TRichEditImpl::FormatTyping(const CHARFORMAT2W& format) {
   QTextCursor c = Cursor();
   c.clearSelection();
-  c.mergeCharFormat(ToQFormat(format));
+  c.mergeCharFormat(ToQTextFormat(format));
   SetCursor(c);
 }
 
@@ -174,6 +178,14 @@ void TRichEdit::SetCharFormatOfRange(int32_t start, int32_t length, const CHARFO
   FImpl->Format(start, start + length, format);
 }
 
+void TRichEdit::ApplyFormatRuns(std::span<const CHARFORMAT2W> formats, std::span<const TFormatRun> runs) {
+  FImpl->Overlay->Apply(formats, runs);
+  for (const TFormatRun& r : runs) {
+    if (r.Format < formats.size() && !TFormatOverlay::Holds(formats[r.Format]))
+      SetCharFormatOfRange(r.Start, r.Length, formats[r.Format]);
+  }
+}
+
 CHARFORMAT2W TRichEdit::GetCharFormatAt(int32_t position) const {
   FImpl->FlushFormats();
   position = FImpl->Clamp(position);
@@ -225,6 +237,7 @@ CHARFORMAT2W TRichEdit::GetCharFormatAt(int32_t position) const {
   const double defaultPoints = defaultFont.pointSizeF() > 0 ? defaultFont.pointSizeF() : Font().Size();
   const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize() : defaultPoints;
   f.yHeight = static_cast<int32_t>(points * 20.0 + 0.5);
+  FImpl->Overlay->MergeAt(position, f);
   return f;
 }
 

@@ -12,15 +12,17 @@
 #include <memory>
 #include <vector>
 
+#include "RichEditOverlay.h"
 #include "controls/QtBridge.h"
 #include "controls/RichEdit.h"
-
-class QSyntaxHighlighter;
 
 namespace Controls {
 
 // The URLs of one paragraph's text, as (start, end) offsets in it.
 std::vector<CHARRANGE> FindUrls(QStringView text);
+
+// A record's properties as a Qt format (automatic colours set none).
+QTextCharFormat ToQTextFormat(const CHARFORMAT2W& format);
 
 QString ToQString(Rtl::StringView s);
 Rtl::String FromQString(const QString& s);
@@ -40,13 +42,16 @@ public:
   QString RawText() const { return Doc->toRawText(); }
   QString Range(int32_t from, int32_t to) const;
 
-  // Formats [start, end): at once, or queued while redrawing is off.
+  // Formats [start, end) in the document: at once, or queued while
+  // redrawing is off. The overlay gives the format's properties up there.
   void Format(int32_t start, int32_t end, const CHARFORMAT2W& format);
   // Applies the queued formats in one edit block.
   void FlushFormats();
-  // Forgets them (the text they belong to is being replaced).
-  void DropFormats() { FPending.clear(); }
-  QTextCharFormat ToQFormat(const CHARFORMAT2W& format) const;
+  // Forgets them and the overlay (the text they belong to is being replaced).
+  void DropFormats() {
+    FPending.clear();
+    Overlay->Clear();
+  }
   // Merges the format into the caret's format for what is typed next.
   void FormatTyping(const CHARFORMAT2W& format);
   // The word around the character at a position, when it is a word character.
@@ -71,6 +76,8 @@ public:
   TRichEdit& Owner;
   QTextDocument* Doc;
   QPointer<QTextEdit> Edit;
+  // Formats applied in batches, over the document's own.
+  std::unique_ptr<TFormatOverlay> Overlay;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,7 +96,6 @@ private:
   std::vector<TPending> FPending;
   std::vector<CHARFORMAT2W> FPendingFormats;
   bool FRedrawOff = false;
-  QSyntaxHighlighter* FUrlHighlighter = nullptr;
   bool FOverLink = false;
 };
 

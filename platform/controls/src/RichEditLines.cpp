@@ -54,6 +54,7 @@ TNumberingStyle TParaAttributes::Numbering() const {
 void TParaAttributes::SetNumbering(TNumberingStyle value) {
   TRichEditImpl& impl = FOwner.Impl();
   impl.FlushFormats();
+  const TFormatOverlay::TFormatsOnly formatsOnly(*impl.Overlay);
   const QTextCursor selection = impl.Cursor();
   QTextBlock block = impl.Doc->findBlock(selection.selectionStart());
   const QTextBlock last = impl.Doc->findBlock(selection.selectionEnd());

@@ -1,7 +1,6 @@
 // Links of TRichEdit: URL detection as the text changes, link lookup, and
 // the EN_LINK notification for mouse messages over a link.
 #include <QMouseEvent>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <array>
 
@@ -111,22 +110,6 @@ bool HasWhatItNames(QStringView text, TUrlKind kind, qsizetype body, qsizetype e
   return false;
 }
 
-class TUrlHighlighter : public QSyntaxHighlighter {
-public:
-  explicit TUrlHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
-    FLink.setForeground(QColor(0, 0, 255));
-    FLink.setFontUnderline(true);
-  }
-
-protected:
-  void highlightBlock(const QString& text) override {
-    for (const CHARRANGE& r : FindUrls(text)) setFormat(r.cpMin, r.cpMax - r.cpMin, FLink);
-  }
-
-private:
-  QTextCharFormat FLink;
-};
-
 }  // namespace
 
 std::vector<CHARRANGE> FindUrls(QStringView text) {
@@ -159,15 +142,8 @@ std::vector<CHARRANGE> FindUrls(QStringView text) {
   return urls;
 }
 
-void TRichEditImpl::EnableUrlDetection(bool on) {
-  if (on == (FUrlHighlighter != nullptr)) return;
-  if (on) {
-    FUrlHighlighter = new TUrlHighlighter(Doc);
-  } else {
-    delete FUrlHighlighter;
-    FUrlHighlighter = nullptr;
-  }
-}
+// Detected URLs are drawn by the format overlay, above its runs.
+void TRichEditImpl::EnableUrlDetection(bool on) { Overlay->SetUrlDetection(on); }
 
 bool TRichEditImpl::DetectedLinkAt(int32_t position, CHARRANGE& range) const {
   const QTextBlock block = Doc->findBlock(position);

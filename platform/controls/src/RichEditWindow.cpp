@@ -9,6 +9,7 @@ namespace Controls {
 
 QTextEdit* TRichEditImpl::CreateEditor(QWidget* parent) {
   auto* edit = new QTextEdit(parent);
+  Overlay->LayOutForWindow();
   edit->setDocument(Doc);
   edit->setUndoRedoEnabled(false);
   edit->setTextCursor(FSelection);

@@ -4,6 +4,7 @@
 // with one unit per paragraph break.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include "controls/Controls.h"
 #include "rtl/StringList.h"
 
@@ -113,6 +114,14 @@ struct FORMATRANGE {
   CHARRANGE chrg;
 };
 
+// A stretch of characters and the index of its format in a batch of
+// ApplyFormatRuns.
+struct TFormatRun {
+  int32_t Start = 0;
+  int32_t Length = 0;
+  uint32_t Format = 0;
+};
+
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TNumberingStyle { nsNone, nsBullet };
 
@@ -209,7 +218,16 @@ public:
   bool SetCharFormat(uint32_t scope, const CHARFORMAT2W& format);
   // Formats [start, start + length) directly, leaving the selection alone.
   void SetCharFormatOfRange(int32_t start, int32_t length, const CHARFORMAT2W& format);
-  // The format of the character at a position (every mask bit filled in).
+  // Formats many stretches in one go, as greying and keyword highlighting
+  // do: each run gets formats[run.Format]; where runs overlap, the later
+  // one's properties win. Colours, styles, face and size are kept over the
+  // document's own formats (drawn, printed and read back with them, and
+  // following the text as it is edited) until a later SetCharFormat of the
+  // same property or new text; a format with a link or an automatic colour
+  // formats the document itself, after the others.
+  void ApplyFormatRuns(std::span<const CHARFORMAT2W> formats, std::span<const TFormatRun> runs);
+  // The format of the character at a position (every mask bit filled in):
+  // the document's own format with the properties of ApplyFormatRuns on top.
   CHARFORMAT2W GetCharFormatAt(int32_t position) const;
 
   uint32_t GetEventMask() const { return FEventMask; }
