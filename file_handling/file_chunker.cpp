@@ -110,6 +110,8 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
   for (std::filesystem::directory_iterator it(Rtl::ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
     const String name = Rtl::FromPath(it->path().filename());
     if (!files::IsChunkFileName(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    // Nor does the file being split, whatever its name.
+    if (files::SameFile(Rtl::FromPath(it->path()), fSourcename)) continue;
     struct stat st{};
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     const std::pair<uint64_t, uint64_t> id{st.st_dev, st.st_ino};

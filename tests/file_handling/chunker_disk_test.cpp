@@ -45,10 +45,12 @@ TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
   dir.Write("disk/chunk 1 of 2.tmp", "old");
   dir.Write("disk/chunk 2 of 2.tmp", "old");
   const std::vector<std::string> kept = {"disk/thesis.txt", "disk/.hidden", "disk/chunk 01 of 2.tmp", "disk/chunk 3 of 2.tmp",
-                                         "disk/chunk 1 of 2.tmp.txt", "disk/keep/chunk 1 of 1.tmp", "beside.txt"};
+                                         "disk/chunk 1 of 2.tmp.txt", "disk/keep/chunk 1 of 1.tmp", "beside.txt",
+                                         "disk/chunk 5 of 5.tmp"};  // the file being split
   for (const std::string& name : kept) dir.Write(name, name);
   std::filesystem::create_symlink(Rtl::ToPath(dir.Path() + u"beside.txt"), Rtl::ToPath(folder + u"/chunk 1 of 3.tmp"));
   TProbeChunker c;
+  c.SetSourcename(folder + u"/chunk 5 of 5.tmp");
   // Room never comes: OK deletes and asks again, then Cancel.
   TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrCancel});
   EXPECT_FALSE(c.fGetNewDisk(2, INT64_MAX, folder, true));
