@@ -102,12 +102,9 @@ CommandAction SetupRestore(CLI::App& app) {
     }
     progress.Done();
     if (!ok) {
-      if (Interrupted()) {
-        ReportError("stopped: " + Utf8(chunker.RestoreProblem()));
-        return 130;
-      }
+      // After a Ctrl-C the problem reads "stopped after chunk k of n".
       ReportError(Utf8(chunker.RestoreProblem()));
-      return 2;
+      return Interrupted() ? 130 : 2;
     }
     if (!chunker.SetMembershipChecked())
       ReportError("warning: the set has no manifest; whether every chunk belongs to it could not be checked");
