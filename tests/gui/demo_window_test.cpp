@@ -84,4 +84,28 @@ TEST(DemoWindow, ShowsForFoldersWithoutNotes) {
   }
 }
 
+// Made small, the window stops at a size that keeps the controls in view.
+TEST(DemoWindow, AtASmallSizeTheButtonsAndTheColourListStayInView) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(ResizeWindow(demo.Window(), 640, 420));
+  ASSERT_TRUE(demo.WaitForState("window", [](const std::string& v) {
+    int w = ParseRect(v).Width;
+    return w > 0 && w < 1100;
+  }));
+  TGeometry window = ParseRect(demo.State("window"));
+  EXPECT_GE(window.Width, 640);
+  EXPECT_GE(window.Height, 420);
+  for (const char* name : {"OpenButton", "PrintButton", "ColourList", "FilterCombo"}) {
+    SCOPED_TRACE(name);
+    TGeometry c = demo.Rect(name);
+    EXPECT_GE(c.X, 0);
+    EXPECT_GE(c.Y, 0);
+    EXPECT_LE(c.X + c.Width, window.Width);
+    EXPECT_LE(c.Y + c.Height, window.Height);
+    EXPECT_GE(c.Height, 20);
+    EXPECT_TRUE(WaitFor([&] { return Capture(c.X, c.Y, c.Width, c.Height).ShareDrawn() > 0.02; }));
+  }
+}
+
 }  // namespace

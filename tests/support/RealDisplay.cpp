@@ -333,6 +333,10 @@ std::optional<TGeometry> WindowGeometry(unsigned long window) {
   return g;
 }
 
+bool ResizeWindow(unsigned long window, int width, int height) {
+  return XdotoolOk({"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+}
+
 bool FocusWindow(unsigned long window) { return XdotoolOk({"windowfocus", "--sync", std::to_string(window)}); }
 
 namespace {

@@ -94,6 +94,8 @@ std::vector<unsigned long> Windows(const std::string& nameRegex, pid_t pid = 0);
 // No visible window of that name and process shows within bound.
 bool NoWindowWithin(const std::string& nameRegex, pid_t pid, Millis bound);
 std::optional<TGeometry> WindowGeometry(unsigned long window);
+// Asks for a new size, as a window manager would on a user's drag.
+bool ResizeWindow(unsigned long window, int width, int height);
 // Gives the window the keyboard focus. No window manager runs, so a new
 // window (a dialog, a message box) gets the keys only once a test does this,
 // as a window manager would.

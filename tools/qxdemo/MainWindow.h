@@ -24,6 +24,11 @@ class THostEdit;
 class THostFileList;
 class THostLabel;
 
+// The window is never made smaller than this (the top bar's Open button
+// ends at 796 px).
+inline constexpr int kMinimumWidth = 820;
+inline constexpr int kMinimumHeight = 540;
+
 class TMainWindow {
 public:
   TMainWindow();

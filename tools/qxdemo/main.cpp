@@ -6,6 +6,7 @@
 // that drive it with real input).
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     // The form is visible from the start, so Show alone makes no window when
     // nothing has needed one yet (a folder without notes): make it first.
     window.Form().HandleNeeded();
+    // Smallest size at which the top bar, the print button and the colour
+    // list are all in view.
+    window.Form().Handle()->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
     window.Form().Show();
     QxDemo::InstallWindowKeys(window.Form());
     std::unique_ptr<QxDemo::TStateFile> state;
