@@ -84,6 +84,32 @@ TEST(DemoWindow, ShowsForFoldersWithoutNotes) {
   }
 }
 
+// Every file is one row, also one whose name holds a line break, and the
+// row opens that file.
+TEST(DemoWindow, AFileNamedWithALineBreakIsOneRowThatOpensIt) {
+  QxTest::TempDir corpus;
+  corpus.Write("plain.txt", "plain text\r\n");
+  corpus.Write("two\nlines.txt", "the text of two lines\r\n");
+  TDemoSession demo(Rtl::ToUtf8(corpus.Path()));
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("files.count", "2"));
+  EXPECT_EQ(Rows(demo.State("files.rows")), (std::vector<std::string>{"plain.txt", "two\u240alines.txt"}));
+  ASSERT_TRUE(demo.WaitForState("files.current_rect", [](const std::string& v) { return ParseRect(v).Height > 0; }));
+  TGeometry row = ParseRect(demo.State("files.current_rect"));
+  int current = std::stoi(demo.State("files.current"));
+  int other = 1 - current;
+  int otherY = row.Y + (other - current) * row.Height;
+  ASSERT_TRUE(Click(row.X + 20, otherY + row.Height / 2));
+  EXPECT_TRUE(demo.WaitForState("files.current", std::to_string(other)));
+  EXPECT_TRUE(demo.WaitForState("viewer.file", Rtl::ToUtf8(corpus.File(other == 1 ? "two\nlines.txt" : "plain.txt"))));
+  // Two rows drawn (the second may be a little taller for its picture of a
+  // line break), nothing below them; the focus ring is left out.
+  TGeometry list = demo.Rect("FileList");
+  int first = row.Y - current * row.Height;
+  EXPECT_GT(Capture(list.X + 6, first + row.Height, list.Width - 12, row.Height).ShareDrawn(), 0.02);
+  EXPECT_LT(Capture(list.X + 6, first + 2 * row.Height + 6, list.Width - 12, 3 * row.Height).ShareDrawn(), 0.005);
+}
+
 // Made small, the window stops at a size that keeps the controls in view.
 TEST(DemoWindow, AtASmallSizeTheButtonsAndTheColourListStayInView) {
   TDemoSession demo(SampleCorpus());
