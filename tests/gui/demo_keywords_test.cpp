@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "DemoSession.h"
 
@@ -109,6 +110,57 @@ TEST_F(DemoKeywords, TheSelectedHitCoversTheKeywordAndGoesWithTheKeywords) {
   EXPECT_TRUE(demo.WaitForState("counter", "0 of 0"));
   EXPECT_EQ(Selection(demo).Length, 0);
   EXPECT_TRUE(WaitFor([&] { return SelectedWidth(demo, selection) == 0; })) << SelectedWidth(demo, selection);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the viewer in the highlight colour (yellow to begin with).
+double Highlighted(TDemoSession& demo) {
+  TGeometry v = demo.Rect("Viewer");
+  return Capture(v.X, v.Y, v.Width, v.Height).ShareNear({255, 255, 0}, 20);
+}
+
+TEST_F(DemoKeywords, KeywordsTypedIntoTheMemoAreHighlightedInTheText) {
+  const double before = Highlighted(demo);
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
+  ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
+  ASSERT_TRUE(Key("ctrl+a Delete"));
+  ASSERT_TRUE(Type("sobretudo\nlivro"));
+  ASSERT_TRUE(demo.ClickOn("ApplyButton"));
+  // Whole words only: "livros" is not "livro".
+  EXPECT_TRUE(demo.WaitForState("counter", "1 of 2"));
+  EXPECT_EQ(Lower(Selection(demo).Text), "sobretudo");
+  EXPECT_TRUE(WaitFor([&] {
+    double now = Highlighted(demo);
+    return now > 0 && now < before;
+  })) << Highlighted(demo) << " against " << before;
+  // The memo marks its keywords too.
+  TGeometry m = demo.Rect("KeywordMemo");
+  EXPECT_GT(Capture(m.X + 4, m.Y + 4, m.Width / 2, 30).ShareDrawn(), 0.05);
+}
+
+// Where the first link of the notes is drawn (link blue), or nothing.
+std::optional<std::pair<int, int>> FirstLink(TDemoSession& demo) {
+  TGeometry n = demo.Rect("Notes");
+  TRegion r = Capture(n.X, n.Y, n.Width, n.Height);
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) {
+      TRgb p = r.Pixel(x, y);
+      if (p.B > 180 && p.R < 80 && p.G < 80) return std::make_pair(n.X + x + 4, n.Y + y + 4);
+    }
+  return std::nullopt;
+}
+
+TEST_F(DemoKeywords, ADoubleClickedLinkOfTheNotesIsReported) {
+  std::optional<std::pair<int, int>> link;
+  ASSERT_TRUE(WaitFor([&] { return (link = FirstLink(demo)).has_value(); }));
+  ASSERT_TRUE(DoubleClick(link->first, link->second));
+  EXPECT_TRUE(demo.WaitForState("notes.label", "Link: https://www.example.org/corpus/sources.html"));
+  TGeometry label = demo.Rect("NotesLabel");
+  EXPECT_GT(Capture(label.X, label.Y, label.Width, label.Height).ShareDrawn(), 0.05);
 }
 
 }  // namespace

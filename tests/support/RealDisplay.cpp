@@ -385,7 +385,19 @@ bool Key(const std::string& keys) {
   return XdotoolOk(args);
 }
 
-bool Type(const std::string& text) { return XdotoolOk({"type", "--delay", "40", text}); }
+bool Type(const std::string& text) {
+  // xdotool types a line break as a key that programs do not take for
+  // Return; each one is pressed as Return instead.
+  size_t from = 0;
+  for (;;) {
+    size_t end = text.find('\n', from);
+    std::string piece = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!piece.empty() && !XdotoolOk({"type", "--delay", "40", piece})) return false;
+    if (end == std::string::npos) return true;
+    if (!Key("Return")) return false;
+    from = end + 1;
+  }
+}
 
 TRegion::TRegion(int width, int height, std::vector<uint8_t> rgb)
     : fWidth(width), fHeight(height), fRgb(std::move(rgb)) {}

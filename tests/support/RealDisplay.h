@@ -111,6 +111,7 @@ bool Release(int button = 1);
 bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
 // Key names as X knows them: "Return", "Tab", "shift+Tab", "ctrl+q".
 bool Key(const std::string& keys);
+// Types text; each line break is a press of Return.
 bool Type(const std::string& text);
 
 struct TRgb {

@@ -180,6 +180,11 @@ void TMainWindow::ReportState() {
     return std::to_string(FViewer->SelStart()) + " " + std::to_string(FViewer->SelLength()) + " " +
            utf8(FViewer->SelText());
   });
+  FState.Add("memo.lines", [this, utf8] {
+    std::string lines;
+    for (int32_t i = 0; i < FKeywordMemo->Lines().Count(); ++i) lines += utf8(FKeywordMemo->Lines()[i]) + '\n';
+    return lines;
+  });
   FState.Add("memo.selection", [this] {
     return std::to_string(FKeywordMemo->SelStart()) + " " + std::to_string(FKeywordMemo->SelLength());
   });
