@@ -190,6 +190,7 @@ void TMainWindow::ReportState() {
   });
   FState.Add("notes.label", [this, utf8] { return utf8(FNotesLabel->Caption()); });
   FState.Add("print.button_rect", [this] { return ScreenRect(Find<THostButton>(u"PrintButton")); });
+  AddSnapAndColourState(FState, Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"), *FColours, *FViewer);
 }
 
 TMainWindow::~TMainWindow() = default;
