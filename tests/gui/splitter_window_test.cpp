@@ -3,6 +3,7 @@
 // every height of the bar, the limits, Escape, and the snap buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,9 @@ const TRgb kEdge{171, 171, 171};  // the frame of the themed bar
 class SplitterWindow : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The private display has no session bus; Qt's attempt to reach one
+    // when the window shows leaves libdbus's buffers behind.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     form = std::make_unique<Controls::TForm>(nullptr);
     form->SetCaption(u"Splitter test window");
     form->SetBounds(0, 0, kWidth, kHeight);
