@@ -12,10 +12,22 @@ namespace My_string_functions {
 // become U+FFFD. Bytes that start with the UTF-8 signature are UTF-8: the
 // signature gives its three bytes as three units (U+00EF U+00BB U+00BF).
 Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count);
-// The same, with the number of bytes each unit of the result ends: a
-// character's byte count on its first unit, 0 on a second (surrogate) unit.
-Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count,
-                                  std::vector<uint8_t>& unitBytes);
+// Where decoding can start again: the byte and the unit of the result that
+// begin a stretch decoded on its own.
+struct TDecodeRestart {
+  int64_t Byte;
+  int64_t Unit;
+};
+// The same conversion into out (room for count units: no byte gives more
+// than one), noting where it can restart; returns the units written.
+int64_t ConvertInto(uint32_t codePage, const uint8_t* bytes, int64_t count, char16_t* out,
+                    std::vector<TDecodeRestart>& restarts);
+// The units of that result whose characters end at or before the byte (a
+// byte inside a character is that character's place; past the end, one unit
+// per byte), found by decoding the one stretch that holds it. Without
+// restarts (a single-byte page) units and bytes are the same.
+int64_t UnitsBeforeByte(uint32_t codePage, const uint8_t* bytes, int64_t count,
+                        const std::vector<TDecodeRestart>& restarts, int64_t byte);
 // True when the bytes start with the UTF-8 signature EF BB BF.
 bool IsUTF8Signature(const uint8_t* bytes, int64_t count);
 

@@ -165,7 +165,7 @@ void TQXSourceTextFileStringList::LoadFromFile(const Rtl::String& FileName) {
 void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
   TUpdateBracket bracket(*this);
   source_text_para_starts.clear();
-  fUnitOffsets.Clear();
+  fByteMap = {};
   const int64_t start = Stream.Position();
   const int64_t size = std::max<int64_t>(0, Stream.Size() - start);
   if (size > std::numeric_limits<int32_t>::max())
@@ -248,44 +248,22 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
     SplitText(Shared(text), text.get(), text.get() + count);
     return;
   }
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[count]);
+  // Other texts are decoded whole; their bytes are kept, so that a byte
+  // offset finds its unit by decoding again the one stretch that holds it.
+  const std::shared_ptr<uint8_t[]> bytes(new uint8_t[count]);
   Stream.ReadBuffer(bytes.get(), static_cast<int64_t>(count));
-  std::vector<uint8_t> unitBytes;
-  auto text = std::make_shared<Rtl::String>(My_string_functions::ConvertedToWideString(
-      static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, unitBytes));
-  bytes.reset();
-  fUnitOffsets.Assign(std::move(unitBytes));
-  const char16_t* const begin = text->c_str();
-  SplitText(std::shared_ptr<const char16_t>(text, begin), begin, begin + text->size());
+  const auto text = NewText(count);
+  std::vector<My_string_functions::TDecodeRestart> restarts;
+  const auto units = static_cast<size_t>(My_string_functions::ConvertInto(
+      static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, text.get(), restarts));
+  text[units] = 0;
+  if (!restarts.empty()) fByteMap = {bytes, static_cast<uint32_t>(fCodepage), std::move(restarts)};
+  SplitText(Shared(text), text.get(), text.get() + units);
 }
 
-void TQXSourceTextFileStringList::TUnitOffsets::Assign(std::vector<uint8_t>&& unitBytes) {
-  fUnitBytes = std::move(unitBytes);
-  fCheckpoints.assign(1, 0);
-  fCheckpoints.reserve(fUnitBytes.size() / Step + 1);
-  int64_t bytes = 0;
-  for (size_t i = 0; i + Step < fUnitBytes.size(); i += Step) {
-    bytes += std::accumulate(fUnitBytes.begin() + static_cast<std::ptrdiff_t>(i),
-                             fUnitBytes.begin() + static_cast<std::ptrdiff_t>(i + Step), int64_t{0});
-    fCheckpoints.push_back(bytes);
-  }
-}
-
-void TQXSourceTextFileStringList::TUnitOffsets::Clear() {
-  fUnitBytes.clear();
-  fCheckpoints.clear();
-}
-
-int64_t TQXSourceTextFileStringList::TUnitOffsets::UnitsBefore(int64_t byte) const {
-  if (fUnitBytes.empty()) return byte;
-  // The last checkpoint at or before the byte, then unit by unit.
-  const auto after = std::upper_bound(fCheckpoints.begin(), fCheckpoints.end(), byte);
-  const auto k = static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fCheckpoints.begin() - 1));
-  size_t units = k * Step;
-  int64_t bytes = fCheckpoints[k];
-  while (units < fUnitBytes.size() && bytes + fUnitBytes[units] <= byte) bytes += fUnitBytes[units++];
-  if (units == fUnitBytes.size()) return static_cast<int64_t>(units) + std::max<int64_t>(0, byte - bytes);
-  return static_cast<int64_t>(units);
+int64_t TQXSourceTextFileStringList::TByteMap::UnitsBefore(int64_t byte, int64_t count) const {
+  if (!bytes) return byte;
+  return My_string_functions::UnitsBeforeByte(codePage, bytes.get(), count, restarts, byte);
 }
 
 void TQXSourceTextFileStringList::SetTextP(const char16_t* P) {
@@ -382,7 +360,7 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
 
 int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) const {
   // The table counts bytes for UTF-16 and units for 8-bit text.
-  const int64_t units = SaveUnicode ? FileByte : fUnitOffsets.UnitsBefore(FileByte);
+  const int64_t units = SaveUnicode ? FileByte : fByteMap.UnitsBefore(FileByte, Size_in_Bytes);
   const auto key = static_cast<int32_t>(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max()));
   int32_t c = SaveUnicode ? FileByte / 2 - 1 : key;

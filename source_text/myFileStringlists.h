@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Basic_types.h"
+#include "My_string_functions.h"
 #include "Mykpsmall.h"
 #include "Wingenok.h"
 #include "rtl/StringList.h"
@@ -66,21 +67,16 @@ protected:
   void SetTextP(const char16_t* P);
 
 private:
-  // Where the units of a text that is not one unit per byte (a multi-byte
-  // page, UTF-8) end in the file, so that a byte offset finds its unit.
-  class TUnitOffsets {
-  public:
-    void Assign(std::vector<uint8_t>&& unitBytes);
-    void Clear();
-    bool Empty() const { return fUnitBytes.empty(); }
-    // The units whose characters end at or before the byte (a byte inside a
-    // character is that character's place); past the end, one per byte.
-    int64_t UnitsBefore(int64_t byte) const;
-  private:
-    static constexpr size_t Step = 256;
-    std::vector<uint8_t> fUnitBytes;
-    // Bytes of the first k * Step units.
-    std::vector<int64_t> fCheckpoints;
+  // The bytes of a text that is not one unit per byte (a multi-byte page,
+  // UTF-8) and where its decoding can restart, so that a byte offset finds
+  // its unit.
+  struct TByteMap {
+    std::shared_ptr<const uint8_t[]> bytes;
+    uint32_t codePage = 0;
+    std::vector<My_string_functions::TDecodeRestart> restarts;
+    // The units whose characters end at or before the byte; without bytes,
+    // one unit per byte.
+    int64_t UnitsBefore(int64_t byte, int64_t count) const;
   };
 
   // Splits the text from S up to end or its first NUL into lines that
@@ -103,7 +99,7 @@ private:
   // Units of a UTF-8 signature the last split skipped (counted by the table,
   // not shown).
   int32_t fSkippedSignature = 0;
-  TUnitOffsets fUnitOffsets;
+  TByteMap fByteMap;
   int32_t fCipherArgument = Wingenok::StagedIsItStandardArgument;
 };
 

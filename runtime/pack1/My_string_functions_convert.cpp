@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -83,13 +88,17 @@ std::unique_ptr<ByteTable> BuildByteTable(UConverter* c, uint32_t codePage) {
   return table;
 }
 
-// Appends units and, when asked, how many bytes each unit ends: a
-// character's bytes go to its first unit, 0 to a second (surrogate) unit.
+// Writes units into a buffer and, when asked, how many bytes each unit
+// ends (a character's bytes on its first unit, 0 on a second, surrogate,
+// unit) and the points where decoding can start again.
 class TUnitSink {
 public:
-  TUnitSink(Rtl::String& out, std::vector<uint8_t>* unitBytes) : out_(out), unitBytes_(unitBytes) {}
+  TUnitSink(char16_t* out, int64_t capacity, std::vector<uint8_t>* unitBytes,
+            std::vector<My_string_functions::TDecodeRestart>* restarts)
+      : out_(out), capacity_(capacity), unitBytes_(unitBytes), restarts_(restarts) {}
   void Add(char16_t u, uint8_t bytes) {
-    out_.push_back(u);
+    if (units_ >= capacity_) throw Rtl::Exception(u"Code page conversion failed: no room");
+    out_[units_++] = u;
     if (unitBytes_) unitBytes_->push_back(bytes);
   }
   void AddCodePoint(UChar32 c, uint8_t bytes) {
@@ -100,19 +109,30 @@ public:
       Add(U16_TRAIL(c), 0);
     }
   }
-  Rtl::String& Out() { return out_; }
+  void RestartAt(int64_t byte) {
+    if (restarts_) restarts_->push_back({byte, units_});
+  }
+  char16_t* Cursor() { return out_ + units_; }
+  char16_t* Limit() { return out_ + capacity_; }
+  void Advance(int64_t units) { units_ += units; }
+  int64_t Units() const { return units_; }
   std::vector<uint8_t>* UnitBytes() { return unitBytes_; }
 
 private:
-  Rtl::String& out_;
+  char16_t* out_;
+  int64_t capacity_;
+  int64_t units_ = 0;
   std::vector<uint8_t>* unitBytes_;
+  std::vector<My_string_functions::TDecodeRestart>* restarts_;
 };
 
 // Bytes below 0x40 are neither lead nor trail bytes in any multi-byte page
 // here, so a text can be cut after one without splitting a character.
 constexpr uint8_t FirstTrailByte = 0x40;
-// Bytes decoded per converter call: the offsets of one call stay small.
-constexpr int64_t WindowBytes = int64_t{1} << 16;
+// Bytes decoded per converter call; each call starts a stretch that can be
+// decoded again on its own, so that a byte offset finds its unit by
+// decoding one stretch.
+constexpr int64_t WindowBytes = int64_t{1} << 11;
 
 // Bytes that stand for themselves in every page but that the converter
 // decodes otherwise.
@@ -134,21 +154,19 @@ std::array<bool, 256> MisdecodedControls(UConverter* c) {
 // Whole characters through ICU, flushed at the end, so a lead byte without
 // its trail gives U+FFFD.
 void DecodeWindow(UConverter* c, const char* src, const char* srcEnd, TUnitSink& sink, std::vector<int32_t>& offsets) {
-  Rtl::String& out = sink.Out();
-  const size_t used = out.size();
-  // No byte gives more than one unit.
-  const auto room = static_cast<size_t>(srcEnd - src) + 16;
-  out.resize(used + room);
   std::vector<uint8_t>* const widths = sink.UnitBytes();
-  if (widths && offsets.size() < room) offsets.resize(room);
-  UChar* const base = reinterpret_cast<UChar*>(out.data()) + used;
-  UChar* dst = base;
   const auto windowBytes = static_cast<int32_t>(srcEnd - src);
+  // No byte gives more than one unit.
+  const auto room = static_cast<size_t>(windowBytes) + 16;
+  if (widths && offsets.size() < room) offsets.resize(room);
+  UChar* const base = reinterpret_cast<UChar*>(sink.Cursor());
+  UChar* dst = base;
+  UChar* const limit = std::min(base + room, reinterpret_cast<UChar*>(sink.Limit()));
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_toUnicode(c, &dst, base + room, &src, srcEnd, widths ? offsets.data() : nullptr, true, &err);
+  ucnv_toUnicode(c, &dst, limit, &src, srcEnd, widths ? offsets.data() : nullptr, true, &err);
   if (U_FAILURE(err)) throw Rtl::Exception(u"Code page conversion failed: " + Rtl::FromUtf8(u_errorName(err)));
   const auto units = static_cast<size_t>(dst - base);
-  out.resize(used + units);
+  sink.Advance(static_cast<int64_t>(units));
   if (!widths) return;
   // A character runs from its offset to the next character's; a second
   // unit of the same character has the same offset and counts no bytes.
@@ -162,22 +180,63 @@ void DecodeWindow(UConverter* c, const char* src, const char* srcEnd, TUnitSink&
   }
 }
 
-void DecodeMultiByte(uint32_t codePage, const uint8_t* bytes, int64_t count, TUnitSink& sink) {
-  ConverterPtr c = OpenCodePage(codePage);
-  const std::array<bool, 256> misdecoded = MisdecodedControls(c.get());
-  sink.Out().reserve(static_cast<size_t>(count));
+// A page's converter with the control bytes it misdecodes, kept per thread
+// so that finding one byte's unit costs only the decoding of its stretch.
+struct TPageDecoder {
+  ConverterPtr converter;
+  std::array<bool, 256> misdecoded;
+  bool anyMisdecoded;
+};
+
+// The first misdecoded byte in [from, end), or end; only control bytes can
+// be, so the bytes are screened sixteen at a time.
+int64_t NextMisdecoded(const uint8_t* bytes, int64_t from, int64_t end, const std::array<bool, 256>& misdecoded) {
+  int64_t i = from;
+#if defined(__SSE2__)
+  const __m128i lastBelowSpace = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+  for (; end - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, lastBelowSpace), v), _mm_cmpeq_epi8(v, del));
+    for (auto m = static_cast<unsigned>(_mm_movemask_epi8(control)); m != 0; m &= m - 1) {
+      const int64_t k = i + std::countr_zero(m);
+      if (misdecoded[bytes[k]]) return k;
+    }
+  }
+#endif
+  for (; i < end; ++i)
+    if (misdecoded[bytes[i]]) return i;
+  return end;
+}
+
+TPageDecoder& PageDecoder(uint32_t codePage) {
+  thread_local std::map<uint32_t, TPageDecoder> decoders;
+  auto it = decoders.find(codePage);
+  if (it == decoders.end()) {
+    ConverterPtr c = OpenCodePage(codePage);
+    const std::array<bool, 256> misdecoded = MisdecodedControls(c.get());
+    const bool any = std::find(misdecoded.begin(), misdecoded.end(), true) != misdecoded.end();
+    it = decoders.emplace(codePage, TPageDecoder{std::move(c), misdecoded, any}).first;
+  }
+  ucnv_reset(it->second.converter.get());
+  return it->second;
+}
+
+// Bytes [from, count) of a text, from a point where decoding starts afresh.
+void DecodeMultiByte(uint32_t codePage, const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
+  TPageDecoder& decoder = PageDecoder(codePage);
+  UConverter* const c = decoder.converter.get();
+  const std::array<bool, 256>& misdecoded = decoder.misdecoded;
   std::vector<int32_t> offsets;
   const char* const src = reinterpret_cast<const char*>(bytes);
-  for (int64_t from = 0; from < count;) {
+  while (from < count) {
+    sink.RestartAt(from);
     // Up to the next misdecoded control byte, or past the window's size to
     // just after a byte that ends no character.
-    int64_t to = from;
-    const int64_t limit = from + WindowBytes;
-    while (to < count && !misdecoded[bytes[to]]) {
-      ++to;
-      if (to >= limit && bytes[to - 1] < FirstTrailByte) break;
-    }
-    if (to > from) DecodeWindow(c.get(), src + from, src + to, sink, offsets);
+    const int64_t windowEnd = std::min(count, from + WindowBytes);
+    int64_t to = decoder.anyMisdecoded ? NextMisdecoded(bytes, from, windowEnd, misdecoded) : windowEnd;
+    if (to == windowEnd)
+      while (to < count && bytes[to - 1] >= FirstTrailByte && !misdecoded[bytes[to]]) ++to;
+    if (to > from) DecodeWindow(c, src + from, src + to, sink, offsets);
     if (to < count && misdecoded[bytes[to]]) sink.Add(static_cast<char16_t>(bytes[to++]), 1);
     from = to;
   }
@@ -192,32 +251,53 @@ bool StartsWithUtf8Signature(const uint8_t* bytes, int64_t count) {
 // The signature stays as its three units, as a single-byte page would give
 // it, so that readers that skip it find it; each ill-formed sequence becomes
 // one U+FFFD.
-void DecodeUtf8(const uint8_t* bytes, int64_t count, TUnitSink& sink) {
-  sink.Out().reserve(static_cast<size_t>(count));
-  for (uint8_t b : Utf8Signature) sink.Add(b, 1);
-  for (int64_t i = 3; i < count;) {
-    const int64_t from = i;
+void DecodeUtf8(const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
+  if (from == 0) {
+    sink.RestartAt(0);
+    for (uint8_t b : Utf8Signature) sink.Add(b, 1);
+    from = 3;
+  }
+  for (int64_t i = from, stretch = from; i < count;) {
+    if (i >= stretch) {
+      sink.RestartAt(i);
+      stretch = i + WindowBytes;
+    }
+    const int64_t start = i;
     UChar32 c;
     U8_NEXT_OR_FFFD(bytes, i, count, c);
-    sink.AddCodePoint(c, static_cast<uint8_t>(i - from));
+    sink.AddCodePoint(c, static_cast<uint8_t>(i - start));
   }
 }
 
-Rtl::String Convert(uint32_t codePage, const uint8_t* bytes, int64_t count, std::vector<uint8_t>* unitBytes) {
-  Rtl::String out;
-  if (unitBytes) unitBytes->clear();
-  if (count <= 0 || !bytes) return out;
-  TUnitSink sink(out, unitBytes);
-  if (StartsWithUtf8Signature(bytes, count)) {
-    DecodeUtf8(bytes, count, sink);
-  } else if (const char16_t* table = Wingenok::SingleByteCodePageTable(codePage)) {
-    out.resize(static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = table[bytes[i]];
-    if (unitBytes) unitBytes->assign(static_cast<size_t>(count), 1);
-  } else {
-    DecodeMultiByte(codePage, bytes, count, sink);
+enum class TEncoding { SingleByte, Utf8, MultiByte };
+
+TEncoding EncodingOf(uint32_t codePage, const uint8_t* bytes, int64_t count, const char16_t*& table) {
+  table = nullptr;
+  if (StartsWithUtf8Signature(bytes, count)) return TEncoding::Utf8;
+  table = Wingenok::SingleByteCodePageTable(codePage);
+  return table ? TEncoding::SingleByte : TEncoding::MultiByte;
+}
+
+int64_t Decode(uint32_t codePage, const uint8_t* bytes, int64_t count, char16_t* out,
+               std::vector<My_string_functions::TDecodeRestart>* restarts) {
+  if (restarts) restarts->clear();
+  if (count <= 0 || !bytes) return 0;
+  const char16_t* table;
+  switch (EncodingOf(codePage, bytes, count, table)) {
+    case TEncoding::SingleByte:
+      for (int64_t i = 0; i < count; ++i) out[i] = table[bytes[i]];
+      return count;
+    case TEncoding::Utf8: {
+      TUnitSink sink(out, count, nullptr, restarts);
+      DecodeUtf8(bytes, 0, count, sink);
+      return sink.Units();
+    }
+    case TEncoding::MultiByte:
+      break;
   }
-  return out;
+  TUnitSink sink(out, count, nullptr, restarts);
+  DecodeMultiByte(codePage, bytes, 0, count, sink);
+  return sink.Units();
 }
 
 }  // namespace
@@ -242,12 +322,42 @@ const char16_t* SingleByteCodePageTable(uint32_t codePage) {
 namespace My_string_functions {
 
 Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count) {
-  return Convert(codePage, bytes, count, nullptr);
+  // No byte gives more than one unit.
+  Rtl::String out(static_cast<size_t>(std::max<int64_t>(0, count)), u'\0');
+  out.resize(static_cast<size_t>(Decode(codePage, bytes, count, out.data(), nullptr)));
+  return out;
 }
 
-Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count,
-                                  std::vector<uint8_t>& unitBytes) {
-  return Convert(codePage, bytes, count, &unitBytes);
+int64_t ConvertInto(uint32_t codePage, const uint8_t* bytes, int64_t count, char16_t* out,
+                    std::vector<TDecodeRestart>& restarts) {
+  return Decode(codePage, bytes, count, out, &restarts);
+}
+
+int64_t UnitsBeforeByte(uint32_t codePage, const uint8_t* bytes, int64_t count,
+                        const std::vector<TDecodeRestart>& restarts, int64_t byte) {
+  if (restarts.empty()) return byte;
+  // The stretch that holds the byte, decoded again with each unit's bytes.
+  const auto after = std::upper_bound(restarts.begin(), restarts.end(), byte,
+                                      [](int64_t b, const TDecodeRestart& r) { return b < r.Byte; });
+  const auto k = static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - restarts.begin() - 1));
+  const TDecodeRestart from = restarts[k];
+  const bool last = k + 1 == restarts.size();
+  const int64_t to = last ? count : restarts[k + 1].Byte;
+  std::vector<uint8_t> widths;
+  std::vector<char16_t> units(static_cast<size_t>(to - from.Byte) + 16);
+  TUnitSink sink(units.data(), static_cast<int64_t>(units.size()), &widths, nullptr);
+  const char16_t* table;
+  if (EncodingOf(codePage, bytes, count, table) == TEncoding::Utf8)
+    DecodeUtf8(bytes, from.Byte, to, sink);
+  else
+    DecodeMultiByte(codePage, bytes, from.Byte, to, sink);
+  int64_t unit = from.Unit, at = from.Byte;
+  size_t i = 0;
+  while (i < widths.size() && at + widths[i] <= byte) at += widths[i++];
+  unit += static_cast<int64_t>(i);
+  // Past the text's end, one unit per byte.
+  if (last && i == widths.size()) return unit + std::max<int64_t>(0, byte - at);
+  return unit;
 }
 
 bool IsUTF8Signature(const uint8_t* bytes, int64_t count) { return StartsWithUtf8Signature(bytes, count); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SourceTextBytes.h"
 #include "TempDir.h"
@@ -76,6 +78,51 @@ TEST(RichedCharacterPosition, CharactersOfSeveralBytes) {
     TQXSourceTextFileStringList list(c.lcid);
     LoadBytes(list, c.bytes);
     ExpectPositions(list, c.positions);
+  }
+}
+
+// A long text of mixed characters, where a byte offset's unit is found
+// far from the text's start: every character's first byte gives its
+// place, and so does every later byte of it.
+TEST(RichedCharacterPosition, LongTextsOfCharactersOfSeveralBytes) {
+  struct Piece {
+    std::string bytes;
+    int32_t units;  // positions it takes in the control
+  };
+  struct Case {
+    const char* name;
+    uint32_t lcid;
+    std::string opening;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      {"ShiftJis", 0x0411, "", {{"\x93\xFA", 1}, {"a", 1}, {"\xB1", 1}, {"\x8C\xEA", 1}, {"\r\n", 1}, {"\x81\x40", 1}}},
+      {"Utf8", 0x0409, "\xEF\xBB\xBF",
+       {{"\xE6\x97\xA5", 1}, {"a", 1}, {"\xC3\xA9", 1}, {"\xF0\x9F\x98\x80", 2}, {"\r\n", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.opening;
+    std::vector<std::pair<int32_t, const Piece*>> starts;  // byte where each piece starts
+    uint32_t seed = 7;
+    while (bytes.size() < 40000) {
+      seed = seed * 1103515245u + 12345u;
+      const Piece& piece = c.pieces[(seed >> 16) % c.pieces.size()];
+      starts.emplace_back(static_cast<int32_t>(bytes.size()), &piece);
+      bytes += piece.bytes;
+    }
+    TQXSourceTextFileStringList list(c.lcid);
+    LoadBytes(list, bytes);
+    int32_t position = 0;
+    for (const auto& [start, piece] : starts) {
+      ASSERT_EQ(list.RichedCharacterPosition(start), position) << "byte " << start;
+      if (piece->bytes != "\r\n") {
+        for (int32_t inside = 1; inside < static_cast<int32_t>(piece->bytes.size()); ++inside)
+          ASSERT_EQ(list.RichedCharacterPosition(start + inside), position) << "byte " << start + inside;
+      }
+      position += piece->units;
+    }
+    EXPECT_EQ(list.RichedCharacterPosition(static_cast<int32_t>(bytes.size())), position);
   }
 }
 
