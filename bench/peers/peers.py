@@ -67,6 +67,21 @@ def make_texts(folder, size):
     return lines
 
 
+def make_shift_jis_text(folder, size):
+    """A Shift-JIS (Windows-932) text of CR LF lines of Japanese words with
+    some ASCII and half-width katakana."""
+    rng = random.Random(20261224)
+    words = [w.encode("cp932") for w in
+             ("日本語", "の", "テキスト", "コーパス", "言語学", "ｶﾀｶﾅ", "です", "。", "、", "東京",
+              "漢字", "<s>", "</s>", "corpus", "辞書", "①", " ")]
+    parts, total = [], 0
+    while total < size:
+        line = b"".join(rng.choice(words) for _ in range(rng.randint(3, 30))) + b"\r\n"
+        parts.append(line)
+        total += len(line)
+    (folder / "text-932.txt").write_bytes(b"".join(parts))
+
+
 def make_show_text(folder, sizes):
     """About show_bytes of words with exactly show_tags tags among them and
     CR LF lines, and a keyword file of words that occur in it."""
@@ -182,20 +197,32 @@ def main():
                 f"load {mb} MB Windows-1252",
                 {"label": "LoadFromFile", "argv": [driver, "load", ansi], "inside": True},
                 {"label": "iconv -t UTF-16LE", "argv": ["iconv", "-f", "WINDOWS-1252", "-t", "UTF-16LE", ansi]},
-                1.5, args.rounds))
+                1.0, args.rounds))
             rows.append(compare(
                 f"load {2 * mb} MB UTF-16LE",
                 {"label": "LoadFromFile", "argv": [driver, "load", wide], "inside": True},
                 {"label": "cat", "argv": ["cat", wide]},
                 None, args.rounds))
             ansi_row, wide_row = rows[-2], rows[-1]
+            make_shift_jis_text(work, sizes.text_bytes // 2)
+            sjis = str(work / "text-932.txt")
+            rows.append(compare(
+                f"load {os.path.getsize(sjis) / 1e6:.0f} MB Shift-JIS",
+                {"label": "LoadFromFile", "argv": [driver, "load", sjis, "0x0411"], "inside": True},
+                {"label": "iconv -t UTF-16LE", "argv": ["iconv", "-f", "CP932", "-t", "UTF-16LE", sjis]},
+                None, args.rounds))
             mib = 1 << 20
-            notes.append(f"UTF-16 load / iconv of the 8-bit text: {wide_row[3] / ansi_row[4]:.2f} (goal < 1.5); "
+            wide_ratio = wide_row[3] / ansi_row[4]
+            notes.append(f"UTF-16 load / iconv of the 8-bit text: {wide_ratio:.2f} (goal: under the 8-bit load's "
+                         f"{ansi_row[5]:.2f}, {'met' if wide_ratio < ansi_row[5] else 'MISSED'}); "
                          "cat hands its file to the kernel to copy, so it only shows the cost of reading")
-            notes.append(f"peak memory of loading / file size: 8-bit {ansi_row[7] * mib / os.path.getsize(ansi):.1f}, "
-                         f"UTF-16 {wide_row[7] * mib / os.path.getsize(wide):.1f} (goal <= 5)")
-            os.remove(ansi)
-            os.remove(wide)
+            ansi_peak = ansi_row[7] * mib / os.path.getsize(ansi)
+            notes.append(f"peak memory of loading / file size: 8-bit {ansi_peak:.1f} "
+                         f"(goal <= 3, {'met' if ansi_peak <= 3 else 'MISSED'}), "
+                         f"UTF-16 {wide_row[7] * mib / os.path.getsize(wide):.1f}, "
+                         f"Shift-JIS {rows[-1][7] * mib / os.path.getsize(sjis):.1f}")
+            for name in (ansi, wide, sjis):
+                os.remove(name)
         if "chunk" in only or "compare" in only:
             print("generating the large file", file=sys.stderr)
             big = work / "big.bin"

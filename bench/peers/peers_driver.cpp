@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "RicheditSourceTextU.h"
@@ -80,8 +81,11 @@ int Usage(const char* self) {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage(argv[0]);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   const std::string step = argv[1];
+  // Loading is not visual: that step starts no Qt application, so that its
+  // peak memory is the loader's.
+  std::optional<QApplication> app;
+  if (step != "load") app.emplace(argc, argv);
   try {
     double s;
     if (step == "load")
