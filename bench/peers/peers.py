@@ -27,9 +27,12 @@ class Sizes:
         self.text_bytes = (10 if quick else 100) * 1000 * 1000
         self.big_bytes = (64 if quick else 1024) * 1024 * 1024
         self.chunk_size = (10 if quick else 100) * 1000 * 1000
-        self.show_bytes = (1 if quick else 10) * 1000 * 1000
-        self.show_tags = 50000 if quick else 500000
+        # Greying and highlighting at each size, with 50,000 tags per MB.
+        self.show_mb = (1,) if quick else (1, 10, 30)
+        self.tags_per_mb = 50000
         self.keywords = 100 if quick else 1000
+        # The text shown as one line, and the same text in lines.
+        self.single_line_bytes = (5 if quick else 49) * 1000 * 1000
 
 
 def make_tree(head, sizes):
@@ -82,26 +85,30 @@ def make_shift_jis_text(folder, size):
     (folder / "text-932.txt").write_bytes(b"".join(parts))
 
 
-def make_show_text(folder, sizes):
-    """About show_bytes of words with exactly show_tags tags among them and
-    CR LF lines, and a keyword file of words that occur in it."""
+def make_show_text(path, size, tag_count, line_words=14):
+    """About size bytes of words with exactly tag_count tags among them, in
+    CR LF lines of line_words words (one line when None); the vocabulary."""
     rng = random.Random(20261223)
     letters = "abcdefghijklmnopqrstuvwxyz"
     vocabulary = ["".join(rng.choice(letters) for _ in range(rng.randint(3, 10))) for _ in range(20000)]
     out, total, tags, on_line = [], 0, 0, 0
-    while total < sizes.show_bytes or tags < sizes.show_tags:
-        piece = rng.choice(vocabulary) + " " if total < sizes.show_bytes else ""
-        if tags < sizes.show_tags and (rng.random() < 0.5 or total >= sizes.show_bytes):
+    while total < size or tags < tag_count:
+        piece = rng.choice(vocabulary) + " " if total < size else ""
+        if tags < tag_count and (rng.random() < 0.5 or total >= size):
             piece += "<t> " if tags % 2 == 0 else "</t> "
             tags += 1
         on_line += 1
-        if on_line == 14:
+        if on_line == line_words:
             piece += "\r\n"
             on_line = 0
         out.append(piece)
         total += len(piece)
-    (folder / "show.txt").write_bytes("".join(out).encode("ascii"))
-    (folder / "keywords.txt").write_text("\r\n".join(vocabulary[i * 20] for i in range(sizes.keywords)))
+    path.write_bytes("".join(out).encode("ascii"))
+    return vocabulary
+
+
+def make_keywords(path, vocabulary, count):
+    path.write_text("\r\n".join(vocabulary[i * 20] for i in range(count)))
 
 
 # The child's peak memory comes from GNU time: a child forked from this
@@ -160,7 +167,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller data (a quick check, not the goals' sizes)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--build", required=True, help="build folder with tools/qx/qx and bench/peers/peers_driver")
-    parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,compare,show)")
+    parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,compare,show,single)")
+    parser.add_argument("--show-mb", help="comma-separated sizes in MB of the grey and highlight rows (1,10,30)")
     args = parser.parse_args()
     if not os.access(TIME, os.X_OK):
         sys.exit(f"{TIME} is needed for the peak memory (Debian package time)")
@@ -168,7 +176,9 @@ def main():
     build = Path(args.build)
     qx = str(build / "tools/qx/qx")
     driver = str(build / "bench/peers/peers_driver")
-    only = set(args.only.split(",")) if args.only else {"walk", "load", "chunk", "compare", "show"}
+    only = set(args.only.split(",")) if args.only else {"walk", "load", "chunk", "compare", "show", "single"}
+    if args.show_mb:
+        sizes.show_mb = tuple(int(mb) for mb in args.show_mb.split(","))
 
     work = Path(tempfile.mkdtemp(prefix="qx-peers-"))
     try:
@@ -176,7 +186,7 @@ def main():
         free = shutil.disk_usage(work).free
         if free < need:
             sys.exit(f"need {need >> 20} MiB free in {work}, have {free >> 20} MiB")
-        rows, notes = [], []
+        rows, notes, missed = [], [], []
         if "walk" in only:
             print("generating the folder tree", file=sys.stderr)
             count = make_tree(work / "tree", sizes)
@@ -265,22 +275,47 @@ def main():
             twin.unlink()
         (work / "big.bin").unlink(missing_ok=True)
         if "show" in only:
-            print("generating the text to show", file=sys.stderr)
-            make_show_text(work, sizes)
-            show, keywords = str(work / "show.txt"), str(work / "keywords.txt")
-            mb = sizes.show_bytes // 1000000
-            plain = {"label": "setPlainText", "argv": [driver, "plain", show], "inside": True}
-            rows.append(compare(
-                f"grey {sizes.show_tags:,} tags in {mb} MB",
-                {"label": "ColourMarkupGrey", "argv": [driver, "grey", show], "inside": True}, plain, 3.0, args.rounds))
-            rows.append(compare(
-                f"highlight {sizes.keywords:,} keywords in {mb} MB",
-                {"label": "HighlightKWs", "argv": [driver, "highlight", show, keywords], "inside": True}, plain,
-                3.0, args.rounds))
+            for mb in sizes.show_mb:
+                print(f"generating the text to show, {mb} MB", file=sys.stderr)
+                show, keywords = work / "show.txt", work / "keywords.txt"
+                tags = mb * sizes.tags_per_mb
+                make_keywords(keywords, make_show_text(show, mb * 1000 * 1000, tags), sizes.keywords)
+                plain = {"label": "setPlainText", "argv": [driver, "plain", str(show)], "inside": True}
+                rows.append(compare(
+                    f"grey {tags:,} tags in {mb} MB",
+                    {"label": "ColourMarkupGrey", "argv": [driver, "grey", str(show)], "inside": True}, plain,
+                    1.5, args.rounds))
+                rows.append(compare(
+                    f"highlight {sizes.keywords:,} keywords in {mb} MB",
+                    {"label": "HighlightKWs", "argv": [driver, "highlight", str(show), str(keywords)], "inside": True},
+                    plain, 1.5, args.rounds))
+                show.unlink()
+                keywords.unlink()
+        if "single" in only:
+            mb = sizes.single_line_bytes // 1000000
+            print(f"generating the {mb} MB single line", file=sys.stderr)
+            single, lines, png = work / "single.txt", work / "lines.txt", str(work / "shown.png")
+            tags = mb * sizes.tags_per_mb
+            make_show_text(single, sizes.single_line_bytes, tags, line_words=None)
+            words = single.read_bytes().split(b" ")
+            lines.write_bytes(b"".join(w + (b"\r\n" if i % 14 == 13 else b" ") for i, w in enumerate(words[:-1]))
+                              + words[-1])
+            for grey in ([], ["--grey"]):
+                rows.append(compare(
+                    f"qx show --png{' --grey' if grey else ''} of {mb} MB in one line",
+                    {"label": "one line", "argv": [qx, "show", str(single), "--png", png, *grey]},
+                    {"label": "the text in lines", "argv": [qx, "show", str(lines), "--png", png, *grey]},
+                    2.0, args.rounds))
+                memory = rows[-1][7] / rows[-1][8]
+                notes.append(f"peak memory of {rows[-1][0]} / the text in lines: {memory:.2f} "
+                             f"(goal <= 2 {'met' if memory <= 2 else 'MISSED'})")
+                missed.append(memory > 2)
+            single.unlink()
+            lines.unlink()
         print_table(rows, args.rounds)
         for note in notes:
             print(f"* {note}")
-        return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) else 1
+        return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) and not any(missed) else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

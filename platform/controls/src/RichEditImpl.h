@@ -70,6 +70,7 @@ public:
   // Window side.
   QTextEdit* CreateEditor(QWidget* parent);
   void WindowCreated();
+  void AttachDocument();
   void WindowDestroying();
   void ApplyLook();
 

@@ -1,6 +1,8 @@
 // The window of TRichEdit (an editor showing the control's document) and
 // scrolling.
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include "RichEditImpl.h"
@@ -9,17 +11,38 @@ namespace Controls {
 
 QTextEdit* TRichEditImpl::CreateEditor(QWidget* parent) {
   auto* edit = new QTextEdit(parent);
-  Overlay->LayOutForWindow();
-  edit->setDocument(Doc);
   edit->setUndoRedoEnabled(false);
-  edit->setTextCursor(FSelection);
   Edit = edit;
   ApplyLook();
   return edit;
 }
 
+void TRichEditImpl::AttachDocument() {
+  // The document joins the editor once the editor has its size and look:
+  // every change of the width before would lay it out again, and Qt lays a
+  // paragraph out whole, however little of it shows.
+  // A hidden editor gets its resize events (the editor's, then those of
+  // the viewport it places) only when shown or rendered.
+  for (QWidget* w : {static_cast<QWidget*>(Edit), Edit->viewport()}) {
+    if (!w->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+    QResizeEvent resize(w->size(), QSize());
+    QCoreApplication::sendEvent(w, &resize);
+    w->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  Overlay->LayOutForWindow();
+  QTextOption option = Doc->defaultTextOption();
+  option.setWrapMode(Edit->lineWrapMode() == QTextEdit::NoWrap ? QTextOption::NoWrap : Edit->wordWrapMode());
+  Doc->setDefaultTextOption(option);
+  // No page size: the layout the editor brings lays nothing out until the
+  // editor gives it its width.
+  Doc->setPageSize(QSizeF(0, 0));
+  Edit->setDocument(Doc);
+  Edit->setTextCursor(FSelection);
+}
+
 void TRichEditImpl::WindowCreated() {
   if (!Edit) return;
+  AttachDocument();
   Edit->viewport()->setMouseTracking(true);
   Edit->viewport()->installEventFilter(this);
   if (FRedrawOff) {
