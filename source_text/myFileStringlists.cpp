@@ -109,7 +109,7 @@ char16_t Swapped(char16_t u) { return static_cast<char16_t>((u << 8) | (u >> 8))
 // them: a fault per 4 KiB page cost more than the whole conversion.
 constexpr size_t HugePageBytes = size_t{2} << 20;
 
-char16_t* MapHugePages(size_t bytes) {
+char16_t* MapHugePages(size_t bytes, bool populate) {
   const size_t mapped = bytes + HugePageBytes;
   void* const p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
@@ -119,16 +119,26 @@ char16_t* MapHugePages(size_t bytes) {
   if (aligned > at) munmap(p, aligned - at);
   if (const size_t tail = at + mapped - (aligned + bytes); tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+  // One call maps every page that is about to be written (where huge pages
+  // are not to be had, still far cheaper than a fault per page).
+  if (populate) madvise(reinterpret_cast<void*>(aligned), bytes, MADV_POPULATE_WRITE);
+#else
+  (void)populate;
+#endif
   return reinterpret_cast<char16_t*>(aligned);
 }
 #endif
 
-// A text of n units (one more for a closing NUL) that the list's lines can
-// share: not zeroed, as it is overwritten at once.
-std::shared_ptr<char16_t[]> NewText(size_t n) {
+// A text of up to n units (one more for a closing NUL) that the list's
+// lines can share: not zeroed, as it is overwritten at once; filled when
+// all n units are about to be written.
+std::shared_ptr<char16_t[]> NewText(size_t n, bool filled = true) {
 #if defined(__linux__)
   if (const size_t bytes = (n + 1) * sizeof(char16_t); bytes >= 4 * HugePageBytes)
-    if (char16_t* p = MapHugePages(bytes)) return {p, [bytes](char16_t* q) { munmap(q, bytes); }};
+    if (char16_t* p = MapHugePages(bytes, filled)) return {p, [bytes](char16_t* q) { munmap(q, bytes); }};
+#else
+  (void)filled;
 #endif
   return std::make_shared_for_overwrite<char16_t[]>(n + 1);
 }
@@ -252,7 +262,8 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   // offset finds its unit by decoding again the one stretch that holds it.
   const std::shared_ptr<uint8_t[]> bytes(new uint8_t[count]);
   Stream.ReadBuffer(bytes.get(), static_cast<int64_t>(count));
-  const auto text = NewText(count);
+  // Characters of several bytes give fewer units than bytes.
+  const auto text = NewText(count, false);
   std::vector<My_string_functions::TDecodeRestart> restarts;
   const auto units = static_cast<size_t>(My_string_functions::ConvertInto(
       static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, text.get(), restarts));
