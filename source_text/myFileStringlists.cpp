@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <iterator>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <string>
-#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -135,7 +131,9 @@ char16_t* MapHugePages(size_t bytes, bool populate) {
 // all n units are about to be written.
 std::shared_ptr<char16_t[]> NewText(size_t n, bool filled = true) {
 #if defined(__linux__)
-  if (const size_t bytes = (n + 1) * sizeof(char16_t); bytes >= 4 * HugePageBytes)
+  // Whole huge pages, so that every range given back starts on a page.
+  if (const size_t bytes = ((n + 1) * sizeof(char16_t) + HugePageBytes - 1) & ~(HugePageBytes - 1);
+      bytes >= 4 * HugePageBytes)
     if (char16_t* p = MapHugePages(bytes, filled)) return {p, [bytes](char16_t* q) { munmap(q, bytes); }};
 #else
   (void)filled;

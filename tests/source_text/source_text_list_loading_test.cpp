@@ -209,3 +209,39 @@ TEST(SourceTextList, SortedListStillGetsEveryLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of many megabytes are held otherwise than small ones: the same
+// lines, table and positions, up to the last unit.
+TEST(SourceTextList, LargeTextsLoadAsSmallOnes) {
+  std::u16string text;
+  int32_t lines = 0;
+  while (text.size() < 6'000'000) text += u"line " + Rtl::IntToStr(lines++) + u" \u00E9t\u00E9\r\n";
+  text += u"last";
+  std::string ansi;
+  for (char16_t u : text) ansi.push_back(static_cast<char>(u));
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t unitBytes;
+  } cases[] = {{"EightBit", ansi, 1}, {"Utf16", Utf16(text, false), 2}, {"Utf16BigEndian", Utf16(text, true), 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQXSourceTextFileStringList list(English);
+    LoadBytes(list, c.bytes);
+    ASSERT_EQ(list.Count(), lines + 1);
+    EXPECT_EQ(list[0], u"line 0 \u00E9t\u00E9");
+    EXPECT_EQ(list[lines - 1], u"line " + Rtl::IntToStr(lines - 1) + u" \u00E9t\u00E9");
+    EXPECT_EQ(list[lines], u"last");
+    const auto& t = list.ParaStarts();
+    EXPECT_EQ(t[static_cast<size_t>(lines)], static_cast<int32_t>(c.bytes.size()));
+    EXPECT_EQ(t[static_cast<size_t>(lines - 1)], static_cast<int32_t>(c.bytes.size()) - 4 * c.unitBytes);
+    EXPECT_EQ(list.Text().size(), text.size() + 2);
+    // The last unit: every CR LF before it is one position.
+    EXPECT_EQ(list.RichedCharacterPosition(static_cast<int32_t>(c.bytes.size()) - c.unitBytes),
+              static_cast<int32_t>(text.size()) - 1 - lines);
+  }
+}
+
+}  // namespace
