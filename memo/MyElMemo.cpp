@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "controls/Forms.h"
+#include "controls/Graphics.h"
 #include "rtl/Application.h"
 #include "rtl/PublishedHelpers.h"
 
@@ -78,10 +79,27 @@ public:
 
 }  // namespace
 
+Rtl::TColor InactiveKeyWordColour() {
+  const Rtl::TColor mark = Controls::ColorToRGB(Rtl::clHighlight);
+  const Rtl::TColor ground = Controls::ColorToRGB(Rtl::clWindow);
+  auto mix = [](uint8_t m, uint8_t g) { return static_cast<uint8_t>((m * 3 + g * 7) / 10); };
+  return Rtl::RGB(mix(Rtl::GetRValue(mark), Rtl::GetRValue(ground)), mix(Rtl::GetGValue(mark), Rtl::GetGValue(ground)),
+                  mix(Rtl::GetBValue(mark), Rtl::GetBValue(ground)));
+}
+
 void TMyElTextPainter::DrawAColouredWord(bool AKeyWord, Controls::TCanvas& ACanvas, int32_t x, int32_t y,
                                          const Controls::TRect& ARect, const String& AText) {
-  ACanvas.Brush().SetColor(AKeyWord ? Rtl::clHighlight : Rtl::clWindow);
-  ACanvas.Font().SetColor(AKeyWord ? Rtl::clHighlightText : Rtl::clWindowText);
+  // A keyword looks like selected text while the memo has the focus;
+  // without it, a pale tint of the highlight on plain text: a memo full of
+  // keywords would otherwise look wholly selected wherever the user works.
+  const bool active = Edit() && Edit()->Focused();
+  if (AKeyWord) {
+    ACanvas.Brush().SetColor(active ? Rtl::clHighlight : InactiveKeyWordColour());
+    ACanvas.Font().SetColor(active ? Rtl::clHighlightText : Rtl::clWindowText);
+  } else {
+    ACanvas.Brush().SetColor(Rtl::clWindow);
+    ACanvas.Font().SetColor(Rtl::clWindowText);
+  }
   const Controls::TRect clip = ARect;
   ExtTextOut(ACanvas, x, y, Controls::ETO_CLIPPED, &clip, AText, static_cast<int32_t>(AText.size()));
 }

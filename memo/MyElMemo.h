@@ -1,6 +1,7 @@
 #pragma once
 // TMyElMemo: a memo that draws every word found in its keyword list in the
-// highlight colours, through its own text painter TMyElTextPainter.
+// highlight colours (a pale tint of them while it does not have the focus),
+// through its own text painter TMyElTextPainter.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ public:
 protected:
   std::unique_ptr<Themed::TElWinTextPainter> CreateTextPainter() override;
 };
+
+// The ground of a keyword while its memo does not have the focus: three
+// tenths of the highlight colour on the window colour.
+Rtl::TColor InactiveKeyWordColour();
 
 class TMyElTextPainter : public Themed::TElWinTextPainter {
 public:

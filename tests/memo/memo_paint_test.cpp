@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include "MyElMemo.h"
 #include "controls/Forms.h"
@@ -62,30 +63,57 @@ TEST(Memo, ANewMemoIsMultiLineWithReturnsAndAnEmptyKeywordList) {
   EXPECT_EQ(&memo.TextPainter(), painter);  // kept, not asked for again
 }
 
-TEST(Memo, AKeywordIsPaintedInTheHighlightColours) {
+// A keyword looks selected while the memo has the focus, and pale without
+// it (a memo of keywords would otherwise look all selected).
+TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
+  Controls::TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 100);
   TMyElMemo memo(nullptr);
   memo.SetBounds(0, 0, 240, 60);
+  memo.SetParent(&form);
   memo.SetText(u"the cat sat");
+  form.HandleNeeded();
+  form.Handle()->show();
   const QImage plain = Controls::PaintControlToImage(memo);
   EXPECT_EQ(ColumnsOf(plain, Q(Rtl::clHighlight)).first, -1);
-
   memo.TheKeyWords->Add(u"CAT");
-  const QImage marked = Controls::PaintControlToImage(memo);
-  const auto [first, last] = ColumnsOf(marked, Q(Rtl::clHighlight));
-  ASSERT_GE(first, 0);
-  // The ground of "cat" alone, after "the" and a space.
-  Controls::TCanvas measure;
-  measure.Font().Assign(memo.Font());
-  const int catWidth = measure.TextWidth(u"cat");
-  const int before = measure.TextWidth(u"the") + measure.TextWidth(u" ");
-  EXPECT_NEAR(last - first + 1, catWidth, 1);
-  EXPECT_GE(first, before);
-  EXPECT_LE(first, before + 8);  // frame and document margin
-  // The highlight text colour draws the keyword's letters.
-  bool letters = false;
-  for (int x = first; x <= last && !letters; ++x)
-    for (int y = 0; y < marked.height() && !letters; ++y) letters = marked.pixelColor(x, y) == Q(Rtl::clHighlightText);
-  EXPECT_TRUE(letters);
+
+  const struct {
+    bool focused;
+    QColor ground, letters;
+  } cases[] = {{false, Q(MyElMemo::InactiveKeyWordColour()), Q(Rtl::clWindowText)},
+               {true, Q(Rtl::clHighlight), Q(Rtl::clHighlightText)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focused ? "focused" : "without the focus");
+    if (c.focused) {
+      form.Handle()->activateWindow();
+      memo.SetFocus();
+      for (int i = 0; i < 100 && !memo.Focused(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+      ASSERT_TRUE(memo.Focused());
+    }
+    const QImage marked = Controls::PaintControlToImage(memo);
+    EXPECT_EQ(ColumnsOf(marked, c.focused ? Q(MyElMemo::InactiveKeyWordColour()) : Q(Rtl::clHighlight)).first, -1);
+    const auto [first, last] = ColumnsOf(marked, c.ground);
+    ASSERT_GE(first, 0);
+    // The ground of "cat" alone, after "the" and a space.
+    Controls::TCanvas measure;
+    measure.Font().Assign(memo.Font());
+    const int catWidth = measure.TextWidth(u"cat");
+    const int before = measure.TextWidth(u"the") + measure.TextWidth(u" ");
+    EXPECT_NEAR(last - first + 1, catWidth, 1);
+    EXPECT_GE(first, before);
+    EXPECT_LE(first, before + 8);  // frame and document margin
+    // Letters in the text colour (within what smoothing leaves of it).
+    auto near = [&](const QColor& p) {
+      return std::abs(p.red() - c.letters.red()) < 60 && std::abs(p.green() - c.letters.green()) < 60 &&
+             std::abs(p.blue() - c.letters.blue()) < 60;
+    };
+    bool letters = false;
+    for (int x = first; x <= last && !letters; ++x)
+      for (int y = 0; y < marked.height() && !letters; ++y) letters = near(marked.pixelColor(x, y));
+    EXPECT_TRUE(letters);
+  }
+  memo.SetParent(nullptr);
 }
 
 TEST(Memo, ThePainterMeasuresTheWholeStretchAndYieldsBeforeEachRunOfSpaces) {
@@ -105,7 +133,8 @@ TEST(Memo, ThePainterMeasuresTheWholeStretchAndYieldsBeforeEachRunOfSpaces) {
   EXPECT_EQ(size, canvas.TextExtent(u"a  b c"));
   EXPECT_EQ(yields, 2);
   EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crDefault);
-  EXPECT_EQ(image.pixelColor(3 + canvas.TextWidth(u"a  ") + 1, 3), Q(Rtl::clHighlight));
+  // The memo has no window, so no focus: the keyword's pale ground.
+  EXPECT_EQ(image.pixelColor(3 + canvas.TextWidth(u"a  ") + 1, 3), Q(MyElMemo::InactiveKeyWordColour()));
 
   // An empty stretch draws nothing and still gives the measure.
   memo.TextPainter().DrawTabbedText(canvas, 0, 0, Controls::Rect(0, 0, 200, 30), u"", size);
