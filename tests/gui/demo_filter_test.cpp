@@ -50,12 +50,14 @@ TEST_F(DemoFilter, AMaskTypedAndEnteredShrinksTheListAndKeepsTheFocus) {
 TEST_F(DemoFilter, AnEntryOfTheListAppliesToZipEntriesToo) {
   ASSERT_TRUE(std::find(rows.begin(), rows.end(), "arquivo/cartas.zip/carta-1.txt") != rows.end())
       << demo.State("files.rows");
-  // The drop-down button, then the last entry ("Web files") by keys.
+  // The drop-down button, then the last entry ("Web files") at the foot
+  // of the list.
   ASSERT_TRUE(Click(combo.X + combo.Width - 8, combo.Y + combo.Height / 2));
-  ASSERT_TRUE(demo.WaitForState("popup", "open"));
-  ASSERT_TRUE(Key("End Return"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return QxTest::ParseRect(v).Height > 30; }));
+  TGeometry popup = QxTest::ParseRect(demo.State("popup"));
+  ASSERT_TRUE(Click(popup.X + 30, popup.Y + popup.Height - 10));
   EXPECT_TRUE(demo.WaitForState("filter.mask", "*.htm;*.html"));
-  EXPECT_TRUE(demo.WaitForState("files.count", "0"));
+  EXPECT_TRUE(demo.WaitForState("files.count", "0")) << "dialog: " << demo.State("dialog");
   EXPECT_TRUE(WaitFor([&] { return Capture(list.X + 2, list.Y + 2, list.Width - 4, 150).ShareDrawn() < 0.005; }));
 }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 #include "StateReport.h"
@@ -47,7 +48,14 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
   });
   report.Add("focus", [&form] { return FocusedComponentName(form); });
   // A drop-down list or menu is open; a dialog is up (its title).
-  report.Add("popup", [] { return std::string(QApplication::activePopupWidget() ? "open" : ""); });
+  report.Add("popup", [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible() || !popup->windowHandle() || !popup->windowHandle()->isExposed())
+      return std::string();
+    QRect g = popup->geometry();
+    return std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(g.width()) + " " +
+           std::to_string(g.height());
+  });
   report.Add("dialog", [] {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->windowTitle().toStdString() : std::string();

@@ -31,7 +31,8 @@ private:
 };
 
 // Adds what the window system knows of the form: its geometry on the screen,
-// the component that has the keyboard focus, an open drop-down list or menu,
+// the component that has the keyboard focus, where an open drop-down list or
+// menu shows (once it is on the screen),
 // the title of an open dialog, and where each named control
 // is on the screen ("rect.<name>", empty while it is hidden).
 void AddWindowState(TStateReport& report, Controls::TForm& form);
