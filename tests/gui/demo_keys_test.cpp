@@ -60,6 +60,35 @@ TEST_P(DemoClosingKey, ClosesTheWindowAndEndsTheProgram) {
   ASSERT_TRUE(Key(GetParam()));
   EXPECT_EQ(demo.Program().WaitForExit(), 0);
   EXPECT_TRUE(NoWindowWithin("^QX corpus browser$", 0, Millis(500)));
+  // Only the bare screen is left where the window was.
+  EXPECT_TRUE(WaitFor([] { return Capture(0, 0, 1100, 700).ShareDrawn() < 0.001; }));
+}
+
+// Escape during a drag of the splitter ends the drag, not the program.
+TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  auto drag = [&](int by, bool escape) {
+    TGeometry bar = demo.Rect("Splitter");
+    int y = bar.Y + 20;  // above the snap buttons
+    return Press(bar.X + bar.Width / 2, y) && MoveTo(bar.X + bar.Width / 2 + by / 2, y) &&
+           MoveTo(bar.X + bar.Width / 2 + by, y) && (!escape || Key("Escape")) && Release();
+  };
+  // A drag moves the bar...
+  const int before = demo.Rect("FileList").Width;
+  ASSERT_TRUE(drag(60, false));
+  ASSERT_TRUE(demo.WaitForState("rect.FileList", [&](const std::string& v) {
+    return QxTest::ParseRect(v).Width >= before + 50;
+  }));
+  // ...one ended with Escape puts it back, and the window stays.
+  const std::string moved = demo.State("rect.FileList");
+  ASSERT_TRUE(drag(-60, true));
+  ASSERT_TRUE(demo.WaitForState("rect.Splitter", [](const std::string& v) { return !v.empty(); }));
+  EXPECT_FALSE(NoWindowWithin("^QX corpus browser$", demo.Program().Pid(), Millis(500)));
+  EXPECT_TRUE(demo.Program().Running());
+  EXPECT_EQ(demo.State("rect.FileList"), moved);
+  TGeometry bar = demo.Rect("Splitter");
+  EXPECT_GT(Capture(bar.X, bar.Y + 10, bar.Width, 20).ShareDrawn(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"),

@@ -43,15 +43,36 @@ void OnReturnKey(Controls::TWinControl& control, std::function<void()> action) {
   for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(filter);
 }
 
+namespace {
+
+// Escape that reaches the window itself: no control used it (a drag that
+// holds the mouse, an open list and a dialog take it before it gets here).
+class TEscapeFilter : public QObject {
+public:
+  explicit TEscapeFilter(QWidget* window) : QObject(window), FWindow(window) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == FWindow && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !Controls::GetCapture()) {
+      FWindow->close();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QWidget* FWindow;
+};
+
+}  // namespace
+
 void InstallWindowKeys(Controls::TForm& form) {
   QWidget* window = form.Handle();
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
   QObject::connect(quit, &QShortcut::activated, window, [window] { window->close(); });
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-  QObject::connect(escape, &QShortcut::activated, window, [window] {
-    if (Controls::GetCapture() || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
-    window->close();
-  });
+  // Not a shortcut: a shortcut would take Escape before the controls see it.
+  window->installEventFilter(new TEscapeFilter(window));
 }
 
 }  // namespace QxDemo

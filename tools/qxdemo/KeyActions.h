@@ -14,8 +14,9 @@ namespace QxDemo {
 // the key itself.
 void OnReturnKey(Controls::TWinControl& control, std::function<void()> action);
 
-// Ctrl+Q and Escape close the window. Escape first ends what it ends
-// anyway: an open drop-down list, a dialog, a drag that holds the mouse.
+// Ctrl+Q and Escape close the window. Escape closes it only when no control
+// used it: an open drop-down list, a dialog and a drag that holds the mouse
+// end first.
 void InstallWindowKeys(Controls::TForm& form);
 
 }  // namespace QxDemo
