@@ -183,9 +183,10 @@ int main(int argc, char** argv) {
   std::filesystem::remove(Sample().fileName);
   const double peer = reporter.times["PeerSetPlainText"];
   if (peer > 0) {
-    for (const char* step : {"LoadedASourceText", "ColourMarkupGrey", "HighlightKWs"})
+    for (const auto& [step, goal] : {std::pair{"LoadedASourceText", 3.0}, std::pair{"ColourMarkupGrey", 1.5},
+                                     std::pair{"HighlightKWs", 1.5}})
       if (reporter.times.count(step))
-        std::printf("%-18s / setPlainText: %.2f (goal <= 3)\n", step, reporter.times[step] / peer);
+        std::printf("%-18s / setPlainText: %.2f (goal <= %g)\n", step, reporter.times[step] / peer, goal);
     const double merges = reporter.times["PeerMergeTagFormats"];
     if (merges > 0 && reporter.times.count("ColourMarkupGrey"))
       std::printf("ColourMarkupGrey   / the document's own merges of the tag ranges: %.2f\n",

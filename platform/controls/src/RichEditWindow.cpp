@@ -30,12 +30,12 @@ void TRichEditImpl::AttachDocument() {
     w->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
   Overlay->LayOutForWindow();
+  // No page size: the document's layout lays nothing out until the editor
+  // gives it its width, also while it takes the editor's wrap mode.
+  Doc->setPageSize(QSizeF(0, 0));
   QTextOption option = Doc->defaultTextOption();
   option.setWrapMode(Edit->lineWrapMode() == QTextEdit::NoWrap ? QTextOption::NoWrap : Edit->wordWrapMode());
   Doc->setDefaultTextOption(option);
-  // No page size: the layout the editor brings lays nothing out until the
-  // editor gives it its width.
-  Doc->setPageSize(QSizeF(0, 0));
   Edit->setDocument(Doc);
   Edit->setTextCursor(FSelection);
 }
