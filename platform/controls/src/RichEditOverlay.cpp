@@ -391,7 +391,7 @@ void TFormatOverlay::Shift(int32_t position, int32_t removed, int32_t added) {
   size_t out = FirstEndingAfter(position);
   for (size_t i = out; i < FRuns.size(); ++i) {
     TRun r = FRuns[i];
-    if (r.Start >= removedEnd && (removed > 0 || r.Start >= position)) {
+    if (r.Start >= removedEnd) {
       r.Start += delta;
       r.End += delta;
     } else if (r.Start < position && r.End > removedEnd) {

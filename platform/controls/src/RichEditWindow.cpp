@@ -60,7 +60,10 @@ void TRichEditImpl::WindowDestroying() {
 void TRichEditImpl::ApplyLook() {
   const TFont& font = Owner.Font();
   const QFont f = ToQFont(font);
-  if (Doc->defaultFont() != f) Doc->setDefaultFont(f);
+  if (Doc->defaultFont() != f) {
+    const TFormatOverlay::TFormatsOnly formatsOnly(*Overlay);
+    Doc->setDefaultFont(f);
+  }
   if (!Edit) return;
   Edit->setReadOnly(Owner.ReadOnly());
   const TScrollStyle bars = Owner.ScrollBars();
