@@ -23,7 +23,6 @@ inline constexpr TResourceString _QXZipOperationFailed{"_QXZipOperationFailed", 
 inline constexpr TResourceString _QXSourceNameTooLong{"_QXSourceNameTooLong", u"Source name longer than 255 bytes: "};
 inline constexpr TResourceString _QXChunkSizeTooSmall{"_QXChunkSizeTooSmall", u"Chunk size too small; it must be greater than "};
 inline constexpr TResourceString _QXTooManyChunks{"_QXTooManyChunks", u"Chunk size too small; a set may have at most this many chunks: "};
-inline constexpr TResourceString _QXFileTooLargeToSplit{"_QXFileTooLargeToSplit", u"File too large to split (2 GB or more): "};
 inline constexpr TResourceString _QXChunkTooShort{"_QXChunkTooShort", u"Chunk file too short: "};
 inline constexpr TResourceString _QXChunkWouldReplaceSource{"_QXChunkWouldReplaceSource", u"A chunk file would replace the file being split: "};
 

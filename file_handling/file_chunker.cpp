@@ -1,8 +1,11 @@
 #include "file_chunker.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
+#include "rtl/PrivateTemp.h"
 #include "rtl/SafeFile.h"
 #include "zip/ZipArchiver.h"
 
@@ -129,7 +133,6 @@ void TFileChunker::fCheckLimits(int64_t dataSize) const {
   const std::string nameBytes = Rtl::ToUtf8(fSourcename);
   if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
   if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
-  if (dataSize > INT32_MAX) throw Rtl::Exception(LoadResString(_QXFileTooLargeToSplit) + fSourcename);
   if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
 }
 
@@ -138,12 +141,31 @@ int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
+namespace {
+
+// Archives of the zip step live in a folder of the user's own; one left by a
+// run that was killed is removed by the next.
+String ZipWorkFolder() {
+  const std::optional<String> folder = Rtl::PrivateTempDir(u"qx-chunk-zip");
+  if (!folder) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
+  files::RemoveLeftovers(*folder, [](const String& base) { return base == u"archive"; }, true);
+  return *folder;
+}
+
+}  // namespace
+
 bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
+  // The archive is written to a file, whatever the size of the source, so
+  // that memory stays small; the file is gone from its folder once opened.
+  // libzip writes it beside its name and renames it there when whole.
+  const String folder = ZipWorkFolder();
+  static std::atomic<int32_t> attempt{0};
+  const String archiveName = folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
   // The archiver lives only for this step.
   auto fZipper = std::make_unique<Zip::TZipArchiver>();
-  fZipper->OpenNewInMemory();
   int64_t added = 0;
   try {
+    fZipper->OpenNewFile(archiveName);
     const int64_t before = fZipper->GetEntryCount();
     fZipper->FileMasks() = {fSourcename};
     fZipper->AddFiles(fPackLevel);
@@ -158,10 +180,14 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
           return !processing;
         });
     added = fZipper->GetEntryCount() - before;
-    std::vector<uint8_t> bytes = fZipper->CloseArchive();
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
-    data = std::make_unique<Rtl::TMemoryStream>(std::move(bytes));
+    fZipper->CloseArchive();
+    if (added > 0) {
+      data = files::OpenRegularForReading(archiveName);
+      ::unlink(Rtl::ToUtf8(archiveName).c_str());
+      if (data->Size() == 0) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
+    }
   } catch (const std::exception&) {
+    ::unlink(Rtl::ToUtf8(archiveName).c_str());
     throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
   }
   return added > 0;

@@ -48,7 +48,8 @@ private:
 
 // The most chunks a set may have, so that building the names of a set from a
 // forged header stays cheap; the writer and the restorer both keep to it.
-inline constexpr int32_t MaxChunkCount = 1 << 16;
+// 71,429 chunks hold 100 GB (10^11 bytes) at the default chunk size.
+inline constexpr int32_t MaxChunkCount = 71429;
 
 class TFileChunker : public Rtl::TComponent {
 public:

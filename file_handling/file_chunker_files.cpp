@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,6 +75,12 @@ void TPendingFile::MoveInto(const String& newName) {
     throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", newName, error));
 }
 
+namespace {
+
+bool IsAllZero(const uint8_t* block, size_t size) { return size == 0 || (block[0] == 0 && std::memcmp(block, block + 1, size - 1) == 0); }
+
+}  // namespace
+
 uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd, manifest::TSha256* digest) {
   if (count < 0) throw Rtl::EReadError(u"Negative copy count");
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
@@ -84,14 +91,22 @@ uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t cou
   // the disk works all along and the flush at the end has little to wait for.
   constexpr int64_t kInFlight = 8 * int64_t{layout::CopyBlockSize};
   int64_t settled = written;
+  // A block of zeros is skipped over in the new file rather than written, so
+  // that sparse data (disk images, preallocated recordings) stays sparse.
+  bool endsInHole = false;
   while (remaining > 0) {
     const int32_t m = std::min(remaining, layout::CopyBlockSize);
     source.ReadBuffer(buffer.data(), m);
     crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
     if (digest) digest->Update(buffer.data(), static_cast<size_t>(m));
-    target.WriteBuffer(buffer.data(), m);
+    endsInHole = writeBackFd >= 0 && IsAllZero(buffer.data(), static_cast<size_t>(m));
+    if (endsInHole) {
+      if (target.Seek(m, Rtl::TSeekOrigin::soCurrent) < 0) throw Rtl::EWriteError(Rtl::FromUtf8(std::strerror(errno)));
+    } else {
+      target.WriteBuffer(buffer.data(), m);
+    }
     written += m;
-    if (writeBackFd >= 0) {
+    if (writeBackFd >= 0 && !endsInHole) {
       StartWriteBack(writeBackFd, written - m, m);
       if (written - settled > kInFlight) {
         ::sync_file_range(writeBackFd, static_cast<off_t>(settled), static_cast<off_t>(written - kInFlight - settled),
@@ -101,6 +116,7 @@ uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t cou
     }
     remaining -= m;
   }
+  if (endsInHole && target.Size() < written) target.SetSize(written);
   return crc;
 }
 
@@ -145,7 +161,7 @@ bool IsChunkFileName(const String& fileName) {
   return ParseChunkName(fileName, number, count);
 }
 
-void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours) {
+void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours, bool withSuffix) {
   const std::string path = folder.empty() ? std::string("/") : Rtl::ToUtf8(folder);
   const int dirFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
@@ -162,7 +178,9 @@ void RemoveLeftovers(const String& folder, const std::function<bool(const String
     if (dash == std::string::npos) continue;
     int64_t pid = 0, attempt = 0;
     const String pidText = Rtl::FromUtf8(name.substr(mark + 2, dash - mark - 2));
-    const String attemptText = Rtl::FromUtf8(name.substr(dash + 1));
+    std::string attemptPart = name.substr(dash + 1);
+    if (withSuffix) attemptPart = attemptPart.substr(0, attemptPart.find('.'));
+    const String attemptText = Rtl::FromUtf8(attemptPart);
     if (!ParseCount(pidText, pid) || !(attemptText == u"0" || ParseCount(attemptText, attempt))) continue;
     if (!ours(Rtl::FromUtf8(name.substr(0, mark))) || !ProcessIsGone(pid)) continue;
     struct stat st{};

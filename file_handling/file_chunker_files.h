@@ -66,8 +66,9 @@ private:
 
 // Copies exactly count bytes from source to target and returns their
 // CRC-32; a short read raises EReadError. With writeBackFd >= 0 (target's
-// descriptor) each block is handed to the disk as soon as it is written;
-// with a digest, every block is also fed to it.
+// descriptor, a new file being extended) each block is handed to the disk as
+// soon as it is written and blocks of zeros are left as holes; with a digest,
+// every block is also fed to it.
 uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd,
                          manifest::TSha256* digest = nullptr);
 
@@ -83,7 +84,9 @@ bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count);
 // Removes the files "<base>.~<pid>-<n>" in folder that a run killed before it
 // could move them into place left behind: only regular files, only those
 // whose process no longer exists, only for bases that ours(base) accepts.
-void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours);
+// withSuffix also takes "<base>.~<pid>-<n>.<anything>", the names a library
+// gives the files it writes beside one of ours.
+void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours, bool withSuffix = false);
 
 // Same device and inode; false when either cannot be examined.
 bool SameFile(const String& a, const String& b);

@@ -105,11 +105,9 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
   fAttributos = layout::ReadLE<int32_t>(chunk);
   fDataArquivo = layout::ReadDouble(chunk);
   fOut_of = layout::ReadLE<int32_t>(chunk);
-  // A count that no set written within the limits can have.
+  // A count or chunk size that no set written within the limits can have.
   const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
-  const int64_t otherRoom = int64_t{fChunksize} - layout::ChunkOverhead;
-  if (fOut_of <= 0 || firstRoom <= 0 || fOut_of > MaxChunkCount) return false;
-  return fOut_of <= layout::ChunksNeeded(INT32_MAX, firstRoom, otherRoom);
+  return fOut_of > 0 && firstRoom > 0 && fOut_of <= MaxChunkCount;
 }
 
 bool TFileChunker::fFindHeaderInfo() {

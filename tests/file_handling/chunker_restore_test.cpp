@@ -468,11 +468,9 @@ TEST_F(ChunkerRestore, HeadersThatCannotDescribeASetAreRefused) {
       {1000, -3, false},
       {39, 1, false},  // no room for data in chunk 1
       {40, 2, true},
-      {100000, 21477, true},  // 2^31 - 1 bytes need 21477 chunks
-      {100000, 21478, false},
-      {40000, 53698, true},
-      {40000, 53699, false},
-      {1000, 65537, false},  // within 2^31 bytes, but more than any set may have
+      {100000, 21478, true},  // 2^31 bytes and more
+      {1000, 71429, true},
+      {1000, 71430, false},  // more than any set may have
       {-1000, 5, false},
       {1000, 3, false, 999},   // chunk 1 of several must be full
       {1000, 1, false, 1001},  // larger than ChunkSize

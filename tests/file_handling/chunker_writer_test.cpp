@@ -153,9 +153,10 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
   while (deep.size() < 250) deep += "/abcdefghijklmnopqrstuvwxyz";
   const Rtl::String longName = dir_.Write(deep + "/file.txt", "x").substr(dir_.Path().size());
   ASSERT_GT(Rtl::ToUtf8(longName).size(), 255u);
-  // 2^31 bytes, sparse.
+  // One byte more than 71,429 chunks of the default size hold, sparse.
   const Rtl::String huge = dir_.Write("data/huge.bin", "");
-  ASSERT_EQ(::truncate(Rtl::ToUtf8(huge).c_str(), int64_t{1} << 31), 0);
+  const int64_t hugeRoom = (1400000 - 13 - 32) + int64_t{71428} * (1400000 - 8);
+  ASSERT_EQ(::truncate(Rtl::ToUtf8(huge).c_str(), hugeRoom + 1), 0);
   // 200 MB at one byte of room per chunk would need far too many chunks.
   const Rtl::String big = dir_.Write("data/big.bin", "");
   ASSERT_EQ(::truncate(Rtl::ToUtf8(big).c_str(), 200000000), 0);
@@ -169,7 +170,7 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
       {longName, 100000, u"Source name longer than 255 bytes: "},
       {Source(10), 13 + 32, u"Chunk size too small; it must be greater than 45"},
       {Source(10), -5, u"Chunk size too small; it must be greater than 45"},
-      {huge.substr(dir_.Path().size()), 100000000, u"File too large to split (2 GB or more): "},
+      {huge.substr(dir_.Path().size()), 1400000, u"Chunk size too small; a set may have at most this many chunks: 71429"},
       {big.substr(dir_.Path().size()), 12 + 40, u"Chunk size too small; a set may have at most this many chunks: "},
   };
   for (const Refusal& r : refusals) {

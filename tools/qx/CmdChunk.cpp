@@ -39,7 +39,7 @@ CommandAction SetupChunk(CLI::App& app) {
     chunker.OnZipProgress = [&](int32_t percent) { progress.Text("zipping " + std::to_string(percent) + "%"); };
     chunker.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t outOf) {
       made = number;
-      progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
+      progress.Percent(outOf > 0 ? static_cast<int>(int64_t{number} * 100 / outOf) : 100);
     };
     try {
       chunker.MakeChunkFiles();
@@ -87,7 +87,7 @@ CommandAction SetupRestore(CLI::App& app) {
     SetStopAction([&chunker] { chunker.Stop(); });
     Progress progress("restoring");
     chunker.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t outOf) {
-      progress.Percent(outOf > 0 ? number * 100 / outOf : 100);
+      progress.Percent(outOf > 0 ? static_cast<int>(int64_t{number} * 100 / outOf) : 100);
     };
     bool ok = false;
     try {

@@ -74,6 +74,20 @@ void TZipArchiver::OpenNewInMemory() {
   FImpl->Writing = true;
 }
 
+void TZipArchiver::OpenNewFile(const String& fileName) {
+  FImpl->Reset();
+  int err = 0;
+  FImpl->Archive = zip_open(Rtl::ToUtf8(fileName).c_str(), ZIP_CREATE | ZIP_EXCL, &err);
+  if (!FImpl->Archive) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, err);
+    String msg = LibzipError(&e);
+    zip_error_fini(&e);
+    Fail(u"Cannot create archive \"" + fileName + u"\": " + msg);
+  }
+  FImpl->Writing = true;
+}
+
 int32_t TZipArchiver::AddFiles(int32_t compressionLevel) {
   if (!FImpl->Archive || !FImpl->Writing) Fail(u"No archive open for writing");
   int32_t added = 0;
@@ -159,7 +173,7 @@ std::vector<uint8_t> TZipArchiver::CloseArchive() {
   FImpl->Archive = nullptr;
   zip_source_t* src = FImpl->MemorySource;
   zip_stat_t st;
-  if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
+  if (src && zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
     bytes.resize(static_cast<size_t>(st.size));
     zip_int64_t n = bytes.empty() ? 0 : zip_source_read(src, bytes.data(), st.size);
     zip_source_close(src);

@@ -1,6 +1,6 @@
 #pragma once
-// The archiver: builds a zip archive in memory from files, and lists and
-// safely extracts the entries of an archive on disk.
+// The archiver: builds a zip archive from files, in memory or in a file, and
+// lists and safely extracts the entries of an archive on disk.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +38,10 @@ public:
   // ---- writing ----
   // Starts a new, empty archive in memory.
   void OpenNewInMemory();
+  // Starts a new, empty archive to be written to fileName, which must not
+  // exist; the archive is written beside it (created exclusively) and
+  // renamed to fileName by CloseArchive, so the folder should be private.
+  void OpenNewFile(const Rtl::String& fileName);
   // Masks of the files AddFiles adds (full names or names with wildcards in
   // the file-name part).
   std::vector<Rtl::String>& FileMasks() { return FFileMasks; }
@@ -46,7 +50,8 @@ public:
   int32_t AddFiles(int32_t compressionLevel = 9);
   // Entries in the archive being written or read.
   int64_t GetEntryCount() const;
-  // Finishes the in-memory archive and returns its bytes.
+  // Finishes the archive; returns its bytes for an archive in memory, and
+  // nothing for one written to a file.
   std::vector<uint8_t> CloseArchive();
   // While CloseArchive compresses and writes: progress gets the share done
   // (0 to 1) as it grows; when cancel returns true the write stops and
