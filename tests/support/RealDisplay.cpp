@@ -197,8 +197,9 @@ TXServer::TXServer(int width, int height) : fWidth(width), fHeight(height) {
   char dirTemplate[] = "/tmp/qx-xserver-XXXXXX";
   if (!mkdtemp(dirTemplate)) throw std::runtime_error("cannot make a folder for the X server");
   fDir = dirTemplate;
-  std::string auth = fDir + "/Xauthority";
-  std::string runtime = fDir + "/runtime";
+  std::string auth = fAuth = fDir + "/Xauthority";
+  std::string runtime = fRuntime = fDir + "/runtime";
+  fLog = fDir + "/Xvfb.log";
   int authFd = open(auth.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (authFd < 0 || mkdir(runtime.c_str(), 0700) != 0) throw std::runtime_error("cannot prepare " + fDir);
   close(authFd);
@@ -210,7 +211,7 @@ TXServer::TXServer(int width, int height) : fWidth(width), fHeight(height) {
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  int log = open((fDir + "/Xvfb.log").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int log = open(fLog.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   TSpawnOptions options;
   options.StdoutFd = log;
   options.StderrFd = log;
@@ -236,7 +237,7 @@ TXServer::TXServer(int width, int height) : fWidth(width), fHeight(height) {
   close(fds[0]);
   if (number.find('\n') == std::string::npos) {
     KillAndReap(fPid);
-    std::string why = ReadFileText(fDir + "/Xvfb.log");
+    std::string why = ReadFileText(fLog);
     std::filesystem::remove_all(fDir);
     throw std::runtime_error("Xvfb did not start: " + why);
   }
@@ -246,6 +247,14 @@ TXServer::TXServer(int width, int height) : fWidth(width), fHeight(height) {
   setenv("DISPLAY", fDisplay.c_str(), 1);
   setenv("XAUTHORITY", auth.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+void TXServer::StopFromSignal() const noexcept {
+  if (fPid > 0) kill(fPid, SIGTERM);
+  unlink(fAuth.c_str());
+  unlink(fLog.c_str());
+  rmdir(fRuntime.c_str());
+  rmdir(fDir.c_str());
 }
 
 TXServer::~TXServer() {

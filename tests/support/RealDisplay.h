@@ -38,8 +38,15 @@ public:
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
 
+  // Stops the server and removes its folder from a signal handler (only
+  // async-signal-safe calls): a test stopped by TERM or Ctrl-C leaves
+  // nothing behind. The folder's own files only; anything a program put in
+  // the runtime folder keeps that folder.
+  void StopFromSignal() const noexcept;
+
 private:
   std::string fDir;
+  std::string fAuth, fLog, fRuntime;
   std::string fDisplay;
   pid_t fPid = -1;
   int fWidth, fHeight;

@@ -4,12 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 
 #include "RealDisplay.h"
+
+namespace {
+
+const RealDisplay::TXServer* gServer = nullptr;
+
+void StopServerAndDie(int sig) {
+  if (gServer) gServer->StopFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bool listing = false;
@@ -25,11 +38,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
+    gServer = server.get();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, StopServerAndDie);
   }
   QApplication app(argc, argv);
   RealDisplay::SetEventPump([] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
   testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
   RealDisplay::SetEventPump(nullptr);
+  gServer = nullptr;
   return result;
 }
