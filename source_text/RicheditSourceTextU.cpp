@@ -168,7 +168,9 @@ Useful_classes::double_longint_rec TSourceTextRichEdit::GotoNextKW(bool Previous
 }
 
 void TSourceTextRichEdit::RestoreDefaultColours() {
-  Rtf_utils::RichEdit_ColourASection(*this, fDefTextColour, fDefTextFundoColour, 0, {0, GetTextLen()});
+  // A batch of one: kept over the document's formats like the greying and
+  // highlights it replaces, instead of a merge over every paragraph.
+  Rtf_utils::RichEdit_ColourSections(*this, fDefTextColour, fDefTextFundoColour, 0, {{0, GetTextLen()}});
 }
 
 void TSourceTextRichEdit::SetColoursEtc(bool AsDefault, TColor aTextColour, TColor aTextBackground,

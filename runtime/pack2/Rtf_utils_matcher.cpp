@@ -116,11 +116,14 @@ void TKeywordMatcher::BuildLinks() {
     order.pop_front();
     const size_t row = static_cast<size_t>(node) * kAscii;
     const size_t failRow = static_cast<size_t>(FNodes[static_cast<size_t>(node)].Fail) * kAscii;
-    for (char32_t c = 0; c < kAscii; ++c) {
-      const int32_t child = Child(node, c);
-      FAsciiStep[row + c] = child != 0 ? child : (node == 0 ? 0 : FAsciiStep[failRow + c]);
+    // Without a child for a character, a node steps where its fail target does.
+    if (node != 0)
+      std::copy_n(FAsciiStep.begin() + static_cast<ptrdiff_t>(failRow), kAscii,
+                  FAsciiStep.begin() + static_cast<ptrdiff_t>(row));
+    for (const auto& [c, child] : FNodes[static_cast<size_t>(node)].Next) {
+      if (c < kAscii) FAsciiStep[row + c] = child;
+      order.push_back(child);
     }
-    for (const auto& [c, child] : FNodes[static_cast<size_t>(node)].Next) order.push_back(child);
   }
 }
 
@@ -139,10 +142,12 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
   size_t nextReport = step;
   int32_t node = 0;
   size_t count = 0;
+  size_t slot = 0;  // count % ring, kept without a division per character
   for (size_t i = 0; i < text.size();) {
     int units = 1;
     const char32_t c = Fold(CodePointAt(text, i, units));
-    starts[count % ring] = i;
+    starts[slot] = i;
+    slot = slot + 1 == ring ? 0 : slot + 1;
     ++count;
     i += static_cast<size_t>(units);
     node = Step(node, c);
