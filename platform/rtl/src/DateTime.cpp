@@ -1,13 +1,18 @@
 #include "rtl/DateTime.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace Rtl {
 
 namespace {
 constexpr double kUnixEpochAsOle = 25569.0;  // 1 January 1970
 constexpr double kSecondsPerDay = 86400.0;
+constexpr int64_t kSecondsPerHour = 3600;
 
 // Offset of local time from UTC at the given instant, in seconds.
 long LocalOffset(time_t t) {
@@ -15,11 +20,61 @@ long LocalOffset(time_t t) {
   localtime_r(&t, &lt);
   return lt.tm_gmtoff;
 }
+
+// Offsets of whole hours in which the offset does not change, so that a walk
+// over many files does not ask the C library for each one. An hour holding a
+// change of offset (a daylight-saving switch, which need not fall on a UTC
+// hour) is never kept: instants in it are converted one by one. The table
+// starts again when TZ changes.
+class TOffsetCache {
+public:
+  long OffsetAt(time_t t) {
+    CheckZone();
+    const int64_t hour = FloorDiv(static_cast<int64_t>(t), kSecondsPerHour);
+    Slot& slot = FSlots[static_cast<uint64_t>(hour) % FSlots.size()];
+    if (slot.Known && slot.Hour == hour) return slot.Offset;
+    const time_t first = static_cast<time_t>(hour * kSecondsPerHour);
+    const long atStart = LocalOffset(first);
+    if (LocalOffset(first + (kSecondsPerHour - 1)) != atStart) return LocalOffset(t);
+    slot = {hour, atStart, true};
+    return atStart;
+  }
+
+private:
+  struct Slot {
+    int64_t Hour = 0;
+    long Offset = 0;
+    bool Known = false;
+  };
+
+  static int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b) < 0 ? 1 : 0); }
+
+  void CheckZone() {
+    const char* tz = std::getenv("TZ");
+    if (FStarted && (tz != nullptr) == FHadZone && (!tz || FZone == tz)) return;
+    FStarted = true;
+    FHadZone = tz != nullptr;
+    FZone = tz ? tz : "";
+    // localtime_r reads TZ only once; a changed one is taken up here.
+    tzset();
+    FSlots = {};
+  }
+
+  std::array<Slot, 64> FSlots{};
+  std::string FZone;
+  bool FHadZone = false, FStarted = false;
+};
+
+long CachedLocalOffset(time_t t) {
+  thread_local TOffsetCache cache;
+  return cache.OffsetAt(t);
+}
+
 }  // namespace
 
 TDateTime UnixToDateTime(double unixSeconds) {
   time_t whole = static_cast<time_t>(std::floor(unixSeconds));
-  double local = unixSeconds + static_cast<double>(LocalOffset(whole));
+  double local = unixSeconds + static_cast<double>(CachedLocalOffset(whole));
   return kUnixEpochAsOle + local / kSecondsPerDay;
 }
 
