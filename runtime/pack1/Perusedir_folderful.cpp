@@ -9,8 +9,12 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Perusedir.h"
+#include "rtl/AsciiOrder.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -43,6 +47,48 @@ int32_t ByName(const TMySearchRec& a, const TMySearchRec& b) {
   int32_t c = Rtl::AnsiCompareText(a.Name, b.Name);
   return c != 0 ? c : Rtl::CompareStr(a.Name, b.Name);
 }
+
+// ByName's order with each name's sort key made once, not in every one of the
+// sort's comparisons: a name of printable ASCII becomes its collation weights,
+// compared as bytes; other names go to the collator.
+class TNameOrder {
+public:
+  explicit TNameOrder(const std::vector<TMySearchRec>& files) : FFiles(files), FKeys(files.size()) {
+    const uint8_t* weights = Rtl::AnsiTextAsciiWeights();
+    if (!weights) return;
+    for (size_t i = 0; i < files.size(); ++i) {
+      const String& name = files[i].Name;
+      const size_t start = FText.size();
+      bool ascii = true;
+      for (char16_t c : name) {
+        if (c < u' ' || c > u'~') {
+          ascii = false;
+          break;
+        }
+        FText.push_back(static_cast<char>(weights[c]));
+      }
+      if (ascii) FKeys[i] = {static_cast<uint32_t>(start), static_cast<uint32_t>(name.size()), true};
+      else FText.resize(start);
+    }
+  }
+
+  int32_t Compare(uint32_t a, uint32_t b) const {
+    const TKey& ka = FKeys[a];
+    const TKey& kb = FKeys[b];
+    if (!ka.Ascii || !kb.Ascii) return ByName(FFiles[a], FFiles[b]);
+    const int c = std::string_view(FText).substr(ka.Start, ka.Length).compare(std::string_view(FText).substr(kb.Start, kb.Length));
+    return c != 0 ? (c < 0 ? -1 : 1) : Rtl::CompareStr(FFiles[a].Name, FFiles[b].Name);
+  }
+
+private:
+  struct TKey {
+    uint32_t Start = 0, Length = 0;
+    bool Ascii = false;
+  };
+  const std::vector<TMySearchRec>& FFiles;
+  std::vector<TKey> FKeys;
+  std::string FText;  // the keys of the ASCII names, one after another
+};
 
 }  // namespace
 
@@ -121,54 +167,69 @@ String TFolderful::fGetAFullname(int32_t j) const {
   return r.ExtractedName.empty() ? FDirName + r.Name : r.ExtractedName;
 }
 
+void TFolderful::AssignFullname(int32_t j, String& out) const {
+  const TMySearchRec& r = At(j);
+  if (!r.ExtractedName.empty()) {
+    out = r.ExtractedName;
+    return;
+  }
+  out.assign(FDirName).append(r.Name);
+}
+
 const String& TFolderful::fGetAShortName(int32_t j) const { return At(j).Name; }
 
 const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); }
 
 void TFolderful::fSetSort(TMySearchRecSort order) {
+  if (order == TMySearchRecSort::srUnsorted || FFiles.size() < 2) return;
+  const TNameOrder names(FFiles);
+  auto byName = [&](uint32_t a, uint32_t b) { return names.Compare(a, b); };
+  auto extensionOf = [this](uint32_t i) { return Rtl::ExtractFileExt(FFiles[i].Name); };
   // Sorts positions, then moves each record about once: records are large to
-  // move around, and the comparisons (a collator's) are what the sort has to pay.
-  auto sortBy = [this](auto less) {
-    std::vector<uint32_t> from(FFiles.size());
-    std::iota(from.begin(), from.end(), 0u);
-    std::stable_sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) { return less(FFiles[a], FFiles[b]); });
-    // In place, one cycle of the permutation at a time: position i takes the
-    // record that was at from[i].
-    for (uint32_t i = 0; i < from.size(); ++i) {
-      if (from[i] == i) continue;
-      TMySearchRec held = std::move(FFiles[i]);
-      uint32_t j = i;
-      while (from[j] != i) {
-        uint32_t k = from[j];
-        FFiles[j] = std::move(FFiles[k]);
-        from[j] = j;
-        j = k;
-      }
-      FFiles[j] = std::move(held);
-      from[j] = j;
-    }
-  };
+  // move around.
+  std::vector<uint32_t> from(FFiles.size());
+  std::iota(from.begin(), from.end(), 0u);
+  auto sortBy = [&](auto less) { std::stable_sort(from.begin(), from.end(), less); };
   switch (order) {
     case TMySearchRecSort::srUnsorted:
       break;
     case TMySearchRecSort::srName:
-      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return ByName(a, b) < 0; });
+      sortBy([&](uint32_t a, uint32_t b) { return byName(a, b) < 0; });
       break;
     case TMySearchRecSort::srNameDescending:
-      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return ByName(a, b) > 0; });
+      sortBy([&](uint32_t a, uint32_t b) { return byName(a, b) > 0; });
       break;
     case TMySearchRecSort::srExtension:
-      sortBy([](const TMySearchRec& a, const TMySearchRec& b) {
-        int32_t c = Rtl::AnsiCompareText(Rtl::ExtractFileExt(a.Name), Rtl::ExtractFileExt(b.Name));
-        return c != 0 ? c < 0 : ByName(a, b) < 0;
+      sortBy([&](uint32_t a, uint32_t b) {
+        int32_t c = Rtl::AnsiCompareText(extensionOf(a), extensionOf(b));
+        return c != 0 ? c < 0 : byName(a, b) < 0;
       });
       break;
     case TMySearchRecSort::srSize:
-      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return a.Size != b.Size ? a.Size < b.Size : ByName(a, b) < 0; });
+      sortBy([&](uint32_t a, uint32_t b) {
+        return FFiles[a].Size != FFiles[b].Size ? FFiles[a].Size < FFiles[b].Size : byName(a, b) < 0;
+      });
       break;
     case TMySearchRecSort::srDate:
-      sortBy([](const TMySearchRec& a, const TMySearchRec& b) { return a.Time != b.Time ? a.Time < b.Time : ByName(a, b) < 0; });
+      sortBy([&](uint32_t a, uint32_t b) {
+        return FFiles[a].Time != FFiles[b].Time ? FFiles[a].Time < FFiles[b].Time : byName(a, b) < 0;
+      });
       break;
+  }
+  // In place, one cycle of the permutation at a time: position i takes the
+  // record that was at from[i].
+  for (uint32_t i = 0; i < from.size(); ++i) {
+    if (from[i] == i) continue;
+    TMySearchRec held = std::move(FFiles[i]);
+    uint32_t j = i;
+    while (from[j] != i) {
+      uint32_t k = from[j];
+      FFiles[j] = std::move(FFiles[k]);
+      from[j] = j;
+      j = k;
+    }
+    FFiles[j] = std::move(held);
+    from[j] = j;
   }
 }
 

@@ -363,6 +363,30 @@ INSTANTIATE_TEST_SUITE_P(Orders, IteratorSort,
                                            SortCase{TMySearchRecSort::srSize, {"c.avi", "b.txt", "A.doc"}},
                                            SortCase{TMySearchRecSort::srDate, {"c.avi", "b.txt", "A.doc"}}));
 
+// Names of every kind in one folder: the name order is the collator's, case
+// deciding only between names that are otherwise equal, for ASCII names and
+// others alike.
+TEST_F(IteratorWalk, NameOrderIsTheCollatorsForEveryKindOfName) {
+  std::vector<std::string> names = {"b.txt", "B.txt", "a b.txt", "a_b.txt", "a-b.txt", "a.b.txt", "10.txt", "9.txt",
+                                    "~x.txt", "Z.txt", "e.txt", "\xC3\xA9.txt", "E.txt", "\xC3\x89.txt", "\xC3\xA9" "a.txt",
+                                    "ea.txt", "\xD0\xB4.txt", "text 001.txt", "Text 001.txt", "text 01.txt"};
+  Files(names);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const String wa = Rtl::FromUtf8(a), wb = Rtl::FromUtf8(b);
+    const int32_t c = Rtl::AnsiCompareText(wa, wb);
+    return c != 0 ? c < 0 : wa < wb;
+  });
+  for (const TMySearchRecSort order : {TMySearchRecSort::srName, TMySearchRecSort::srNameDescending}) {
+    it.SetSortOrder(order);
+    Walk(false);
+    std::vector<std::string> got;
+    for (const auto& n : PassNames()) got.push_back(n.substr(U8(head).size()));
+    std::vector<std::string> expected = names;
+    if (order == TMySearchRecSort::srNameDescending) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << "order " << static_cast<int>(order);
+  }
+}
+
 // Enough files for the sort to move records along several cycles.
 TEST_F(IteratorWalk, SizeOrderOfManyFilesKeepsEveryRecordWithItsName) {
   const int sizes[] = {7, 3, 11, 0, 9, 1, 5, 10, 2, 8, 4, 6};

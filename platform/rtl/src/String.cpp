@@ -2,12 +2,18 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "rtl/AsciiOrder.h"
 #include "rtl/Exception.h"
 
 namespace Rtl {
@@ -225,6 +231,74 @@ int32_t AnsiCompareText(StringView a, StringView b) {
 }
 
 bool AnsiSameText(StringView a, StringView b) { return AnsiCompareText(a, b) == 0; }
+
+namespace {
+
+constexpr char16_t kFirstPrintable = u' ', kLastPrintable = u'~';
+
+bool AllPrintableAscii(const icu::UnicodeString& s) {
+  for (int32_t i = 0; i < s.length(); ++i)
+    if (s.charAt(i) < kFirstPrintable || s.charAt(i) > kLastPrintable) return false;
+  return true;
+}
+
+// The root collation gives every printable ASCII character one primary
+// weight of its own (letters of both cases share one), with no contractions
+// and nothing ignorable; a locale that tailors any of them, or options that
+// ignore punctuation or read digits as numbers, leave the table unused.
+bool AsciiCollatesCharByChar(icu::Collator& coll) {
+  UErrorCode status = U_ZERO_ERROR;
+  const bool plain = coll.getAttribute(UCOL_ALTERNATE_HANDLING, status) == UCOL_NON_IGNORABLE &&
+                     coll.getAttribute(UCOL_NUMERIC_COLLATION, status) == UCOL_OFF &&
+                     coll.getAttribute(UCOL_CASE_LEVEL, status) == UCOL_OFF;
+  if (U_FAILURE(status) || !plain) return false;
+  std::unique_ptr<icu::UnicodeSet> tailored(coll.getTailoredSet(status));
+  if (U_FAILURE(status) || !tailored) return false;
+  icu::UnicodeSetIterator it(*tailored);
+  while (it.next()) {
+    if (it.isString() ? AllPrintableAscii(it.getString()) : (it.getCodepoint() >= kFirstPrintable && it.getCodepoint() <= kLastPrintable))
+      return false;
+  }
+  return true;
+}
+
+struct TAsciiWeights {
+  std::array<uint8_t, 128> Weights{};
+  bool Usable = false;
+};
+
+TAsciiWeights MakeAsciiWeights() {
+  TAsciiWeights table;
+  icu::Collator& coll = InsensitiveCollator();
+  if (!AsciiCollatesCharByChar(coll)) return table;
+  std::unique_ptr<icu::Collator> primary(coll.clone());
+  if (!primary) return table;
+  primary->setStrength(icu::Collator::PRIMARY);
+  std::vector<char16_t> chars;
+  for (char16_t c = kFirstPrintable; c <= kLastPrintable; ++c) chars.push_back(c);
+  auto one = [](const char16_t& c) { return StringView(&c, 1); };
+  std::stable_sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return Collate(coll, one(a), one(b)) < 0; });
+  uint8_t weight = 0;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (Collate(coll, one(chars[i]), StringView()) == 0) return table;  // ignorable
+    if (i == 0 || Collate(coll, one(chars[i - 1]), one(chars[i])) != 0) {
+      // Two characters told apart only after the primary level would not
+      // compare at their place in the name.
+      if (i > 0 && Collate(*primary, one(chars[i - 1]), one(chars[i])) == 0) return table;
+      ++weight;
+    }
+    table.Weights[chars[i]] = weight;
+  }
+  table.Usable = true;
+  return table;
+}
+
+}  // namespace
+
+const uint8_t* AnsiTextAsciiWeights() {
+  static const TAsciiWeights table = MakeAsciiWeights();
+  return table.Usable ? table.Weights.data() : nullptr;
+}
 
 int32_t AnsiCompareStr(StringView a, StringView b) {
   int32_t r = Collate(SensitiveCollator(), a, b);
