@@ -150,9 +150,10 @@ String TFileAndDirIterator::SlotDirName(int32_t i) const {
 void TFileAndDirIterator::ProcessAllFilesFound() {
   if (fTotal <= 0) return;
   int64_t k = 0;
-  // One record for the whole pass: each file's is copied into it, which
-  // reuses its strings' room instead of allocating per file.
+  // One record and one name for the whole pass: each file's are copied into
+  // them, which reuses their room instead of allocating per file.
   TMySearchRec rec;
+  String fullName;
   for (int32_t i = 0; i < SlotCount(); ++i) {
     const TFolderful* listing = fGetOneFolderful(i);
     int32_t count = listing ? listing->fGetTotalFiles() : 0;
@@ -165,7 +166,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
       ++k;
       if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
       rec = listing->fGetASearchRec(j);
-      String fullName = listing->fGetAFullname(j);
+      listing->AssignFullname(j, fullName);
       if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
       Mykpsmall::MyYieldProcess();
     }

@@ -251,6 +251,8 @@ public:
   int32_t fGetTotalFiles() const { return static_cast<int32_t>(FFiles.size()); }
   const String& fGetDirName() const { return FDirName; }
   String fGetAFullname(int32_t j) const;
+  // fGetAFullname into a string that keeps its room from file to file.
+  void AssignFullname(int32_t j, String& out) const;
   const String& fGetAShortName(int32_t j) const;
   // File j as a user is shown it: see ShownName.
   String fGetAShownName(int32_t j) const;

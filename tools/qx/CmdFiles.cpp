@@ -77,19 +77,83 @@ void AddZipOptions(CLI::App* sub, FilesOptions& o) {
       ->transform(CLI::AsSizeValue(false));
 }
 
-// One record: "number TAB name TAB size" and a line break, the name escaped
-// so that it stays on its line; with --null ended by NUL, the name as it is
-// (number and size never hold a tab, so the name is what lies between).
-void AppendRecord(std::string& out, int32_t number, const std::string& name, int64_t size, bool null) {
+void AppendNumber(std::string& out, int64_t n) {
   char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-  out += '\t';
-  if (null) out += name;
-  else AppendPrintableName(out, name);
-  out += '\t';
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, size).ptr);
-  out += null ? '\0' : '\n';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
+
+// A name as it goes into a record: escaped so that it stays on its line, or
+// with --null as it is.
+void AppendName(std::string& out, std::string_view utf8, bool null) {
+  if (null) out += utf8;
+  else AppendPrintableName(out, utf8);
+}
+
+// Rtl::ToUtf8 without a string of its own for the ASCII names of most files.
+void AssignUtf8(std::string& out, const Rtl::String& s) {
+  out.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] >= 0x80) {
+      out += Rtl::ToUtf8(Rtl::StringView(s).substr(i));
+      return;
+    }
+    out += static_cast<char>(s[i]);
+  }
+}
+
+// The records of one listing: "number TAB name TAB size" and a line break;
+// with --null ended by NUL, the name as it is (number and size never hold a
+// tab, so the name is what lies between). A file's name is its folder's, made
+// ready once per folder, followed by its own.
+class TRecordWriter {
+public:
+  explicit TRecordWriter(bool null) : FNull(null) { FOut.reserve(kBlock + (1 << 16)); }
+
+  void StartFolder(const Rtl::String& folder) {
+    FFolder = folder;
+    FFolderName.clear();
+    AppendName(FFolderName, Utf8(folder), FNull);
+  }
+
+  void Add(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) {
+    AppendNumber(FOut, ++FNumber);
+    FOut += '\t';
+    if (InFolder(fullName, sr)) {
+      FOut += FFolderName;
+      AssignUtf8(FName, sr.Name);
+    } else {
+      // A zip entry under its archive; the extracted copy is an internal detail.
+      FName = Utf8(Perusedir::ShownName(fullName, sr));
+    }
+    AppendName(FOut, FName, FNull);
+    FOut += '\t';
+    AppendNumber(FOut, sr.Size);
+    FOut += FNull ? '\0' : '\n';
+    if (FOut.size() >= kBlock) Flush();
+  }
+
+  // Standard output in large blocks: listing 100,000 files must not cost a
+  // write per line, nor many small ones.
+  void Flush() {
+    std::fwrite(FOut.data(), 1, FOut.size(), stdout);
+    FOut.clear();
+  }
+
+private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+
+  bool InFolder(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) const {
+    return !FFolder.empty() && sr.ZipFile.empty() && fullName.size() == FFolder.size() + sr.Name.size() &&
+           fullName.compare(0, FFolder.size(), FFolder) == 0 && fullName.compare(FFolder.size(), sr.Name.size(), sr.Name) == 0;
+  }
+
+  const bool FNull;
+  int64_t FNumber = 0;
+  Rtl::String FFolder;      // empty outside a folder's listing
+  std::string FFolderName;  // FFolder as it goes into a record
+  std::string FName;
+  std::string FOut;
+};
 
 // As find does: "qx: 'folder': reason" on stderr; the walk goes on.
 void ReportFolderProblems(MyFileHandling::TFileAndDirIterator& it, int32_t& problems) {
@@ -134,33 +198,23 @@ int RunFiles(const FilesOptions& o) {
     it.IterateFindingFiles();
   }
 
-  // Buffered output: listing 100,000 files must not cost a write per line.
-  std::string out;
-  out.reserve(1 << 16);
-  int32_t number = 0;
+  TRecordWriter records(o.null);
   Progress progress("listing");
   it.OnFilesProgress = [&](int32_t p) { progress.Percent(p); };
-  it.OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
-    // A zip entry under its archive; the extracted copy is an internal detail.
-    AppendRecord(out, ++number, Utf8(Perusedir::ShownName(fullName, sr)), sr.Size, o.null);
-    if (out.size() > (1 << 16)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
-  };
+  it.OnProcessingAFolder = [&](const Rtl::String& dir, int32_t, int32_t, int32_t) { records.StartFolder(Rtl::IncludeTrailingPathDelimiter(dir)); };
+  it.OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) { records.Add(fullName, sr); };
   if (o.load.empty()) {
     it.ProcessAllFilesFound();
   } else {
     // A loaded result is handed out only after a walk; list its listings.
     for (int32_t i = 0; i < it.DirCount() && !Interrupted(); ++i)
-      if (const Perusedir::TFolderful* listing = it.fGetOneFolderful(i))
-        for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) {
-          Perusedir::TMySearchRec rec = listing->fGetASearchRec(j);
-          it.OnProcessingAFile(listing->fGetAFullname(j), rec);
-        }
+      if (const Perusedir::TFolderful* listing = it.fGetOneFolderful(i)) {
+        records.StartFolder(listing->fGetDirName());
+        for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) records.Add(listing->fGetAFullname(j), listing->fGetASearchRec(j));
+      }
   }
   progress.Done();
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  records.Flush();
   std::fflush(stdout);
   if (Interrupted()) {
     ReportError("stopped");
