@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "TextCommands.h"
 #include "myFileStringlists.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
@@ -11,14 +12,14 @@
 
 namespace Qx {
 
-CommandAction SetupEncipher(CLI::App& app) {
+CommandAction EncipherCommand(CLI::App& app) {
   struct Options {
     std::string in, out;
     uint32_t language = 0;
     std::string header = "QX enciphered source text";
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand("encipher", "Write a text as an enciphered source text (an obfuscation, not a protection)");
+  CLI::App* sub = app.add_subcommand(kEncipherName, kEncipherDescription);
   sub->add_option("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)")->required();
   sub->add_option("OUT", o->out, "Enciphered file; \".QXencrypted\" is added when the name lacks it")->required();
   sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");

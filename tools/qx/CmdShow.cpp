@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "RicheditSourceTextU.h"
 #include "ShowPrinting.h"
+#include "TextCommands.h"
 #include "controls/Forms.h"
 #include "controls/Snapshot.h"
 #include "rtl/Files.h"
@@ -125,9 +126,9 @@ int RunShow(const ShowOptions& o) {
 
 }  // namespace
 
-CommandAction SetupShow(CLI::App& app) {
+CommandAction ShowCommand(CLI::App& app) {
   auto o = std::make_shared<ShowOptions>();
-  CLI::App* sub = app.add_subcommand("show", "Show a source text (markup greyed or removed, keywords highlighted) as PNG or PDF");
+  CLI::App* sub = app.add_subcommand(kShowName, kShowDescription);
   sub->add_option("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)")->required();
   sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese)");
   sub->add_flag("--without-markup", o->withoutMarkup, "Remove the markup");

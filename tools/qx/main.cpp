@@ -9,6 +9,7 @@
 #include "rtl/Exception.h"
 
 #include "CommandList.h"
+#include "TextCommands.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   Qx::CaptureStandardOutputErrors();
   CLI::App app{"qx: walk, chunk, restore, compare and show corpus texts"};
   app.require_subcommand(1);
+  Qx::NoteRequestedSubcommand(argc, argv);
   std::map<CLI::App*, Qx::CommandAction> actions;
   for (Qx::CommandSetup setup : Qx::AllCommands()) {
     CLI::App* before = app.get_subcommands({}).empty() ? nullptr : app.get_subcommands({}).back();
