@@ -22,8 +22,9 @@ from pathlib import Path
 
 class Sizes:
     def __init__(self, quick):
-        # Folders three levels deep (a x b x c), files per folder.
-        self.tree = (10, 10, 1, 100) if quick else (10, 10, 10, 100)
+        # Trees of folders three levels deep (a x b x c), files per folder:
+        # 10,000 files (quick), or 100,000 and 1,000,000.
+        self.trees = ((10, 10, 1, 100),) if quick else ((10, 10, 10, 100), (10, 10, 100, 100))
         self.text_bytes = (10 if quick else 100) * 1000 * 1000
         self.big_bytes = (64 if quick else 1024) * 1024 * 1024
         self.chunk_size = (10 if quick else 100) * 1000 * 1000
@@ -35,8 +36,8 @@ class Sizes:
         self.single_line_bytes = (5 if quick else 49) * 1000 * 1000
 
 
-def make_tree(head, sizes):
-    a_n, b_n, c_n, files = sizes.tree
+def make_tree(head, shape):
+    a_n, b_n, c_n, files = shape
     for a in range(a_n):
         for b in range(b_n):
             for c in range(c_n):
@@ -188,16 +189,25 @@ def main():
             sys.exit(f"need {need >> 20} MiB free in {work}, have {free >> 20} MiB")
         rows, notes, missed = [], [], []
         if "walk" in only:
-            print("generating the folder tree", file=sys.stderr)
-            count = make_tree(work / "tree", sizes)
-            tree = str(work / "tree")
+            for shape in sizes.trees:
+                print("generating the folder tree", file=sys.stderr)
+                count = make_tree(work / "tree", shape)
+                tree = str(work / "tree")
+                rows.append(compare(
+                    f"walk and file pass, {count:,} files",
+                    {"label": "qx files --subfolders", "argv": [qx, "files", tree, "--subfolders"]},
+                    {"label": "find -printf", "argv": ["find", tree, "-type", "f", "-printf", "%p %s %T@\n"]},
+                    1.0, args.rounds))
+                goal = " (goal < 64 MiB)" if count <= 100000 else ""
+                notes.append(f"peak memory of the walk of {count:,} files: {rows[-1][7]:.0f} MiB{goal}")
+                shutil.rmtree(work / "tree")
+            # Start-up is what a walk of a small folder costs most.
+            (work / "empty").mkdir()
             rows.append(compare(
-                f"walk and file pass, {count:,} files",
-                {"label": "qx files --subfolders", "argv": [qx, "files", tree, "--subfolders"]},
-                {"label": "find -printf", "argv": ["find", tree, "-type", "f", "-printf", "%p %s %T@\n"]},
-                1.3, args.rounds))
-            notes.append(f"peak memory of the walk: {rows[-1][7]:.0f} MiB (goal < 64 MiB)")
-            shutil.rmtree(work / "tree")
+                "qx start-up: files of an empty folder",
+                {"label": "qx files", "argv": [qx, "files", str(work / "empty")]},
+                {"label": "find -printf", "argv": ["find", str(work / "empty"), "-type", "f", "-printf", "%p %s %T@\n"]},
+                None, args.rounds))
         if "load" in only:
             print("generating the source texts", file=sys.stderr)
             make_texts(work, sizes.text_bytes)
