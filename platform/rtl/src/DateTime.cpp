@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 namespace Rtl {
 
@@ -25,7 +23,7 @@ long LocalOffset(time_t t) {
 // over many files does not ask the C library for each one. An hour holding a
 // change of offset (a daylight-saving switch, which need not fall on a UTC
 // hour) is never kept: instants in it are converted one by one. The table
-// starts again when TZ changes.
+// starts again when tzset takes up another zone.
 class TOffsetCache {
 public:
   long OffsetAt(time_t t) {
@@ -49,20 +47,31 @@ private:
 
   static int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b) < 0 ? 1 : 0); }
 
+  // The zone the C library converts with changes only when tzset runs (as
+  // localtime_r does not read TZ again by itself); tzset sets these.
+  struct Zone {
+    const char* Names[2] = {nullptr, nullptr};
+    long Seconds = 0;
+    int Daylight = 0;
+    bool operator==(const Zone&) const = default;
+  };
+
+  static Zone CurrentZone() { return {{tzname[0], tzname[1]}, timezone, daylight}; }
+
   void CheckZone() {
-    const char* tz = std::getenv("TZ");
-    if (FStarted && (tz != nullptr) == FHadZone && (!tz || FZone == tz)) return;
-    FStarted = true;
-    FHadZone = tz != nullptr;
-    FZone = tz ? tz : "";
-    // localtime_r reads TZ only once; a changed one is taken up here.
-    tzset();
+    if (!FStarted) {
+      tzset();
+      FStarted = true;
+    }
+    const Zone now = CurrentZone();
+    if (now == FZone) return;
+    FZone = now;
     FSlots = {};
   }
 
   std::array<Slot, 64> FSlots{};
-  std::string FZone;
-  bool FHadZone = false, FStarted = false;
+  Zone FZone;
+  bool FStarted = false;
 };
 
 long CachedLocalOffset(time_t t) {
