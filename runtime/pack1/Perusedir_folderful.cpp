@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <compare>
 #include <iterator>
 #include <memory>
 #include <numeric>
@@ -183,13 +184,17 @@ const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); 
 void TFolderful::fSetSort(TMySearchRecSort order) {
   if (order == TMySearchRecSort::srUnsorted || FFiles.size() < 2) return;
   const TNameOrder names(FFiles);
-  auto byName = [&](uint32_t a, uint32_t b) { return names.Compare(a, b); };
+  auto byName = [&](uint32_t a, uint32_t b) {
+    const int32_t c = names.Compare(a, b);
+    return c != 0 ? c : (a < b ? -1 : (a > b ? 1 : 0));
+  };
   auto extensionOf = [this](uint32_t i) { return Rtl::ExtractFileExt(FFiles[i].Name); };
   // Sorts positions, then moves each record about once: records are large to
-  // move around.
+  // move around. Equal records keep their order through the positions, so the
+  // sort needs not be stable.
   std::vector<uint32_t> from(FFiles.size());
   std::iota(from.begin(), from.end(), 0u);
-  auto sortBy = [&](auto less) { std::stable_sort(from.begin(), from.end(), less); };
+  auto sortBy = [&](auto less) { std::sort(from.begin(), from.end(), less); };
   switch (order) {
     case TMySearchRecSort::srUnsorted:
       break;
@@ -197,7 +202,10 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
       sortBy([&](uint32_t a, uint32_t b) { return byName(a, b) < 0; });
       break;
     case TMySearchRecSort::srNameDescending:
-      sortBy([&](uint32_t a, uint32_t b) { return byName(a, b) > 0; });
+      sortBy([&](uint32_t a, uint32_t b) {
+        const int32_t c = names.Compare(a, b);
+        return c != 0 ? c > 0 : a < b;
+      });
       break;
     case TMySearchRecSort::srExtension:
       sortBy([&](uint32_t a, uint32_t b) {
@@ -212,7 +220,9 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
       break;
     case TMySearchRecSort::srDate:
       sortBy([&](uint32_t a, uint32_t b) {
-        return FFiles[a].Time != FFiles[b].Time ? FFiles[a].Time < FFiles[b].Time : byName(a, b) < 0;
+        // A total order also for a time that is no number (a listing read back).
+        const std::weak_ordering c = std::weak_order(FFiles[a].Time, FFiles[b].Time);
+        return c != 0 ? c < 0 : byName(a, b) < 0;
       });
       break;
   }

@@ -1,6 +1,7 @@
 #include "rtl/DateTime.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,59 +24,67 @@ long LocalOffset(time_t t) {
 // over many files does not ask the C library for each one. An hour holding a
 // change of offset (a daylight-saving switch, which need not fall on a UTC
 // hour) is never kept: instants in it are converted one by one. The table
-// starts again when tzset takes up another zone.
+// starts again when tzset takes up another zone. Each slot is one atomic word
+// (the hour above, the offset below), so threads may share the table.
 class TOffsetCache {
 public:
+  TOffsetCache() { tzset(); }
+
   long OffsetAt(time_t t) {
     CheckZone();
     const int64_t hour = FloorDiv(static_cast<int64_t>(t), kSecondsPerHour);
-    Slot& slot = FSlots[static_cast<uint64_t>(hour) % FSlots.size()];
-    if (slot.Known && slot.Hour == hour) return slot.Offset;
+    if (hour <= -kHourLimit || hour >= kHourLimit) return LocalOffset(t);
+    std::atomic<uint64_t>& slot = FSlots[static_cast<uint64_t>(hour) % FSlots.size()];
+    const uint64_t held = slot.load(std::memory_order_relaxed);
+    if (held != 0 && HourOf(held) == hour) return OffsetOf(held);
     const time_t first = static_cast<time_t>(hour * kSecondsPerHour);
     const long atStart = LocalOffset(first);
-    if (LocalOffset(first + (kSecondsPerHour - 1)) != atStart) return LocalOffset(t);
-    slot = {hour, atStart, true};
+    if (LocalOffset(first + (kSecondsPerHour - 1)) != atStart || atStart <= -kOffsetBias || atStart >= kOffsetBias)
+      return LocalOffset(t);
+    slot.store(Packed(hour, atStart), std::memory_order_relaxed);
     return atStart;
   }
 
 private:
-  struct Slot {
-    int64_t Hour = 0;
-    long Offset = 0;
-    bool Known = false;
-  };
+  static constexpr int kOffsetBits = 24;
+  static constexpr int64_t kOffsetBias = int64_t{1} << (kOffsetBits - 1);
+  static constexpr int64_t kHourLimit = int64_t{1} << (63 - kOffsetBits);
 
   static int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b) < 0 ? 1 : 0); }
+  // Never 0, the empty slot: the offset part is at least 1.
+  static uint64_t Packed(int64_t hour, long offset) {
+    return (static_cast<uint64_t>(hour) << kOffsetBits) | static_cast<uint64_t>(offset + kOffsetBias);
+  }
+  static int64_t HourOf(uint64_t packed) { return static_cast<int64_t>(packed) >> kOffsetBits; }
+  static long OffsetOf(uint64_t packed) {
+    return static_cast<long>(static_cast<int64_t>(packed & ((uint64_t{1} << kOffsetBits) - 1)) - kOffsetBias);
+  }
 
   // The zone the C library converts with changes only when tzset runs (as
   // localtime_r does not read TZ again by itself); tzset sets these.
-  struct Zone {
-    const char* Names[2] = {nullptr, nullptr};
-    long Seconds = 0;
-    int Daylight = 0;
-    bool operator==(const Zone&) const = default;
-  };
-
-  static Zone CurrentZone() { return {{tzname[0], tzname[1]}, timezone, daylight}; }
-
   void CheckZone() {
-    if (!FStarted) {
-      tzset();
-      FStarted = true;
-    }
-    const Zone now = CurrentZone();
-    if (now == FZone) return;
-    FZone = now;
-    FSlots = {};
+    const char* name0 = tzname[0];
+    const char* name1 = tzname[1];
+    const long seconds = timezone;
+    const int dst = daylight;
+    if (name0 == FName0.load(std::memory_order_relaxed) && name1 == FName1.load(std::memory_order_relaxed) &&
+        seconds == FSeconds.load(std::memory_order_relaxed) && dst == FDaylight.load(std::memory_order_relaxed))
+      return;
+    FName0.store(name0, std::memory_order_relaxed);
+    FName1.store(name1, std::memory_order_relaxed);
+    FSeconds.store(seconds, std::memory_order_relaxed);
+    FDaylight.store(dst, std::memory_order_relaxed);
+    for (std::atomic<uint64_t>& slot : FSlots) slot.store(0, std::memory_order_relaxed);
   }
 
-  std::array<Slot, 64> FSlots{};
-  Zone FZone;
-  bool FStarted = false;
+  std::array<std::atomic<uint64_t>, 64> FSlots{};
+  std::atomic<const char*> FName0{nullptr}, FName1{nullptr};
+  std::atomic<long> FSeconds{0};
+  std::atomic<int> FDaylight{-1};
 };
 
 long CachedLocalOffset(time_t t) {
-  thread_local TOffsetCache cache;
+  static TOffsetCache cache;
   return cache.OffsetAt(t);
 }
 
