@@ -88,7 +88,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
     for (int32_t i = 0; i < fDircount; ++i) {
       if (!fprocessing_files) continue;
       Mykpsmall::MyYieldProcess();
-      if (const int error = fPeruseDir->FolderAccessError(fDirs->Get(i))) {
+      if (const int error = fPeruseDir->TryEnterFolder(fDirs->Get(i))) {
         // A folder that has vanished is skipped silently; one that cannot be read is reported.
         fPeruseDir->ReportFolderProblem(fDirs->Get(i), error);
         continue;

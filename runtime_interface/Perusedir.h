@@ -140,6 +140,10 @@ public:
   // follows; the current folder stays as it is. Raises Rtl::EOSError when it
   // cannot be entered or is no longer the folder the search found.
   void EnterFolder(const String& folder);
+  // EnterFolder that gives the reason instead of raising: 0 when folder is
+  // open for its listing (and may be read and searched), else an errno value
+  // as FolderAccessError gives it. One path walk for the check and the open.
+  int TryEnterFolder(const String& folder);
   // A descriptor of folder for listing, owned by the caller: the one that
   // EnterFolder opened, or a fresh one opened with the same checks.
   int TakeFolderToList(const String& folder);

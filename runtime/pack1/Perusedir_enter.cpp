@@ -105,7 +105,25 @@ void TPeruseDir::CloseAnchor() {
   FAnchorName.clear();
 }
 
+int TPeruseDir::TryEnterFolder(const String& folder) {
+  CloseEnteredFolder();
+  int error = 0;
+  const int fd = TryOpenFolder(folder, error);
+  if (fd < 0) return error;
+  // Listing needs both permissions: reading the entries and looking them up.
+  if (::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) != 0) {
+    error = errno;
+    ::close(fd);
+    return error;
+  }
+  FEnteredFd = fd;
+  FEnteredName = folder;
+  return 0;
+}
+
 void TPeruseDir::EnterFolder(const String& folder) {
+  // Already open when TryEnterFolder has just opened it.
+  if (FEnteredFd >= 0 && FEnteredName == folder) return;
   CloseEnteredFolder();
   FEnteredFd = OpenFolder(folder);
   FEnteredName = folder;
