@@ -1,5 +1,10 @@
 // qx files DIR ...: the iterator's numbered listing, and favourites files.
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -164,7 +169,27 @@ void ReportFolderProblems(MyFileHandling::TFileAndDirIterator& it, int32_t& prob
   };
 }
 
+// A walk keeps a record for every file found. Where the system offers huge
+// pages, the heap that holds them is given them: a walk of 100,000 files then
+// takes a dozen page faults instead of thousands.
+void HeapInHugePages() {
+  constexpr size_t kHugePage = size_t{2} << 20, kReach = size_t{64} << 20;
+  // The heap grows by kReach at once, so that one stretch of it can be
+  // marked: blocks too small to be mapped on their own fill what the heap
+  // holds until it grows.
+  ::mallopt(M_TOP_PAD, static_cast<int>(kReach));
+  const auto end = [] { return reinterpret_cast<uintptr_t>(::sbrk(0)); };
+  const uintptr_t before = end();
+  void* blocks[8] = {};
+  for (void*& block : blocks)
+    if (end() - before < kReach / 2) block = std::malloc(size_t{64} << 10);
+  const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1), to = end() & ~(kHugePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  for (void* block : blocks) std::free(block);
+}
+
 int RunFiles(const FilesOptions& o) {
+  if (o.load.empty()) HeapInHugePages();
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetFileMask(Rtl::FromUtf8(o.mask));
   it.SetDirMask(Rtl::FromUtf8(o.dirMask));
