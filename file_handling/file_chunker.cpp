@@ -14,6 +14,7 @@
 #include "MyFileStuffConst.h"
 #include "Myfilestreamu.h"
 #include "Mykpsmall.h"
+#include "file_chunker_digest.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
@@ -289,7 +290,7 @@ int32_t TFileChunker::MakeChunkFiles() {
       fManifest->Chunks = fOut_of;
       fManifest->ChunkSize = fChunksize;
       fManifest->DataSize = left;
-      fDigest = std::make_unique<manifest::TSha256>();
+      fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
       const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
       files::RemoveLeftovers(measured, [&](const String& base) {
         return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);

@@ -20,8 +20,8 @@ namespace file_chunker {
 
 namespace manifest {
 struct TManifest;
-class TSha256;
 }  // namespace manifest
+class TBackgroundDigest;
 
 using Rtl::String;
 
@@ -172,7 +172,7 @@ private:
   std::unique_ptr<Rtl::TStringList> fChunks;
   // The set's manifest: built while writing, read when restoring.
   std::unique_ptr<manifest::TManifest> fManifest;
-  std::unique_ptr<manifest::TSha256> fDigest;
+  std::unique_ptr<TBackgroundDigest> fDigest;
   // Size and CRC-32 of each whole chunk file written or read.
   std::vector<std::pair<int64_t, uint32_t>> fChunkRecords;
   uint32_t fHeaderCrc = 0;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Bare_assemb.h"
+#include "file_chunker_digest.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
 #include "rtl/Exception.h"
@@ -81,9 +82,10 @@ bool IsAllZero(const uint8_t* block, size_t size) { return size == 0 || (block[0
 
 }  // namespace
 
-uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd, manifest::TSha256* digest) {
+uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd, TBackgroundDigest* digest) {
   if (count < 0) throw Rtl::EReadError(u"Negative copy count");
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
+  std::vector<uint8_t> buffer;
+  if (!digest) buffer.resize(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
   uint32_t crc = 0;
   int32_t remaining = count;
   int64_t written = writeBackFd >= 0 ? target.Position() : 0;
@@ -96,15 +98,17 @@ uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t cou
   bool endsInHole = false;
   while (remaining > 0) {
     const int32_t m = std::min(remaining, layout::CopyBlockSize);
+    if (digest) buffer = digest->Take();
     source.ReadBuffer(buffer.data(), m);
     crc = Bare_assemb::My4ChecksumUpdate(crc, buffer.data(), m);
-    if (digest) digest->Update(buffer.data(), static_cast<size_t>(m));
     endsInHole = writeBackFd >= 0 && IsAllZero(buffer.data(), static_cast<size_t>(m));
     if (endsInHole) {
       if (target.Seek(m, Rtl::TSeekOrigin::soCurrent) < 0) throw Rtl::EWriteError(Rtl::FromUtf8(std::strerror(errno)));
     } else {
       target.WriteBuffer(buffer.data(), m);
     }
+    // Hashed on the digest's own thread while the next block is copied.
+    if (digest) digest->Give(std::move(buffer), static_cast<size_t>(m));
     written += m;
     if (writeBackFd >= 0 && !endsInHole) {
       StartWriteBack(writeBackFd, written - m, m);

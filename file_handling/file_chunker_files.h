@@ -9,8 +9,8 @@
 #include "rtl/Streams.h"
 #include "rtl/String.h"
 
-namespace file_chunker::manifest {
-class TSha256;
+namespace file_chunker {
+class TBackgroundDigest;
 }
 
 namespace file_chunker::files {
@@ -70,7 +70,7 @@ private:
 // soon as it is written and blocks of zeros are left as holes; with a digest,
 // every block is also fed to it.
 uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd,
-                         manifest::TSha256* digest = nullptr);
+                         TBackgroundDigest* digest = nullptr);
 
 // Asks the kernel to start writing [offset, offset + count) of fd to disk now,
 // so that a later flush has little left to wait for.

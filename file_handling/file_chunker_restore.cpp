@@ -17,6 +17,7 @@
 #include "Mykpsmall.h"
 #include "Wingenok.h"
 #include "file_chunker.h"
+#include "file_chunker_digest.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
@@ -279,7 +280,7 @@ bool TFileChunker::RestoreAllChunks() {
   files::TPendingFile joined(fRestoredName);
   const int32_t names = fChunks->Count();
   fChunkRecords.clear();
-  fDigest = std::make_unique<manifest::TSha256>();
+  fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
   for (int32_t j = 0; j < names; ++j) {
     if (!processing) continue;
     const String name = fChunks->Get(j);

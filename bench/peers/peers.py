@@ -11,6 +11,7 @@ step itself, without their untimed set-up.
 import argparse
 import os
 import random
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -252,28 +253,48 @@ def main():
         if "chunk" in only:
             mib = sizes.big_bytes >> 20
             ours_dir, peer_dir, restored = work / "ours", work / "peer", work / "restored"
+            joined = work / "joined.bin"
+            chunk_ours = {"label": "qx chunk", "argv": [qx, "chunk", str(big), "--size", str(sizes.chunk_size), "--out", str(ours_dir)],
+                          "before": lambda: clear(ours_dir)}
+            split = ["split", "-b", str(sizes.chunk_size), str(big), str(peer_dir / "x")]
+            # No goal against the plain peers: writing the data durably takes
+            # this disk longer than 1.2 x the time the peers take to leave it
+            # in memory.
             rows.append(compare(
-                f"chunk {mib} MiB by {sizes.chunk_size:,}",
-                {"label": "qx chunk", "argv": [qx, "chunk", str(big), "--size", str(sizes.chunk_size), "--out", str(ours_dir)],
-                 "before": lambda: clear(ours_dir)},
-                {"label": "split -b", "argv": ["split", "-b", str(sizes.chunk_size), str(big), str(peer_dir / "x")],
+                f"chunk {mib} MiB by {sizes.chunk_size:,}", chunk_ours,
+                {"label": "split -b", "argv": split, "before": lambda: clear(peer_dir)},
+                None, args.rounds))
+            # The same peer made durable: every piece and the folder flushed
+            # (sync with names calls fsync on each), as qx flushes its chunks.
+            rows.append(compare(
+                f"chunk {mib} MiB, both durable", chunk_ours,
+                {"label": "split -b; sync", "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, split))} && sync "$0"/x* "$0"', str(peer_dir)],
                  "before": lambda: clear(peer_dir)},
                 1.2, args.rounds))
             chunks = sorted(ours_dir.iterdir())
             first = next(p for p in chunks if p.name.startswith("chunk 1 of "))
             pieces = sorted(str(p) for p in peer_dir.iterdir())
+            restore_ours = {"label": "qx restore", "argv": [qx, "restore", str(first), "--out", str(restored)],
+                            "before": lambda: clear(restored)}
             rows.append(compare(
-                f"restore {mib} MiB from {len(chunks)} chunks",
-                {"label": "qx restore", "argv": [qx, "restore", str(first), "--out", str(restored)],
-                 "before": lambda: clear(restored)},
-                {"label": "cat of the pieces", "argv": ["cat", *pieces], "stdout": str(work / "joined.bin"),
-                 "before": lambda: (work / "joined.bin").unlink(missing_ok=True)},
+                f"restore {mib} MiB from {len(chunks)} chunks", restore_ours,
+                {"label": "cat of the pieces", "argv": ["cat", *pieces], "stdout": str(joined),
+                 "before": lambda: joined.unlink(missing_ok=True)},
+                None, args.rounds))
+            rows.append(compare(
+                f"restore {mib} MiB, both durable", restore_ours,
+                {"label": "cat; sync", "argv": ["sh", "-c", 'out=$0; shift; cat "$@" > "$out" && sync "$out" "${out%/*}"', str(joined), *pieces],
+                 "before": lambda: joined.unlink(missing_ok=True)},
                 1.2, args.rounds))
+            split_plain, split_durable, cat_plain, cat_durable = (r[4] for r in rows[-4:])
+            notes.append("chunk and restore flush every file they write before going on; split and cat flush nothing, "
+                         "so the goals are on the durable rows (the peer followed by sync of what it wrote); flushing costs "
+                         f"the peers {split_durable - split_plain:.2f}s (split) and {cat_durable - cat_plain:.2f}s (cat)")
             if subprocess.run(["cmp", "-s", str(big), str(restored / "big.bin")]).returncode != 0:
                 sys.exit("the restored file differs from the original")
             for folder in (ours_dir, peer_dir, restored):
                 shutil.rmtree(folder)
-            (work / "joined.bin").unlink()
+            joined.unlink()
         if "compare" in only:
             twin = work / "twin.bin"
             shutil.copyfile(big, twin)
