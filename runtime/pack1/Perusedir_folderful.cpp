@@ -29,6 +29,13 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 
+// Rtl::FromUtf8, widening the ASCII names of most files straight away.
+String NameOf(std::string_view raw) {
+  for (char c : raw)
+    if (static_cast<unsigned char>(c) >= 0x80) return Rtl::FromUtf8(raw);
+  return String(raw.begin(), raw.end());
+}
+
 double MTimeOf(const struct stat& st) {
   return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
@@ -77,8 +84,14 @@ public:
     const TKey& ka = FKeys[a];
     const TKey& kb = FKeys[b];
     if (!ka.Ascii || !kb.Ascii) return ByName(FFiles[a], FFiles[b]);
-    const int c = std::string_view(FText).substr(ka.Start, ka.Length).compare(std::string_view(FText).substr(kb.Start, kb.Length));
-    return c != 0 ? (c < 0 ? -1 : 1) : Rtl::CompareStr(FFiles[a].Name, FFiles[b].Name);
+    // Keys are short: a loop here costs less than a call to memcmp.
+    const char* pa = FText.data() + ka.Start;
+    const char* pb = FText.data() + kb.Start;
+    const uint32_t common = std::min(ka.Length, kb.Length);
+    for (uint32_t i = 0; i < common; ++i)
+      if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+    if (ka.Length != kb.Length) return ka.Length < kb.Length ? -1 : 1;
+    return Rtl::CompareStr(FFiles[a].Name, FFiles[b].Name);
   }
 
 private:
@@ -129,7 +142,7 @@ void TFolderful::FillList(TPeruseDir* walker) {
       if (e->d_type == DT_DIR) continue;
       std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;
-      String name = Rtl::FromUtf8(raw);
+      String name = NameOf(raw);
       bool zip = walker->IsZipToRead(name);
       if (zip && name[0] == u'.' && !walker->AcceptsHidden()) continue;
       if (!zip && !walker->AcceptsFileName(name)) continue;

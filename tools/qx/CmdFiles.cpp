@@ -125,16 +125,17 @@ public:
     FOut += '\t';
     if (InFolder(fullName, sr)) {
       FOut += FFolderName;
+      if (AppendPlainName(sr.Name)) {
+        FinishRecord(sr);
+        return;
+      }
       AssignUtf8(FName, sr.Name);
     } else {
       // A zip entry under its archive; the extracted copy is an internal detail.
       FName = Utf8(Perusedir::ShownName(fullName, sr));
     }
     AppendName(FOut, FName, FNull);
-    FOut += '\t';
-    AppendNumber(FOut, sr.Size);
-    FOut += FNull ? '\0' : '\n';
-    if (FOut.size() >= kBlock) Flush();
+    FinishRecord(sr);
   }
 
   // Standard output in large blocks: listing 100,000 files must not cost a
@@ -146,6 +147,24 @@ public:
 
 private:
   static constexpr size_t kBlock = size_t{1} << 20;
+
+  // A name of printable ASCII without a backslash goes out as it is, escaped
+  // or not; false (nothing added) for any other.
+  bool AppendPlainName(const Rtl::String& name) {
+    for (char16_t c : name)
+      if (c < u' ' || c > u'~' || c == u'\\') return false;
+    const size_t at = FOut.size();
+    FOut.resize(at + name.size());
+    for (size_t i = 0; i < name.size(); ++i) FOut[at + i] = static_cast<char>(name[i]);
+    return true;
+  }
+
+  void FinishRecord(const Perusedir::TMySearchRec& sr) {
+    FOut += '\t';
+    AppendNumber(FOut, sr.Size);
+    FOut += FNull ? '\0' : '\n';
+    if (FOut.size() >= kBlock) Flush();
+  }
 
   bool InFolder(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) const {
     return !FFolder.empty() && sr.ZipFile.empty() && fullName.size() == FFolder.size() + sr.Name.size() &&
