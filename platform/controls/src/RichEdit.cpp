@@ -1,5 +1,6 @@
 // TRichEdit: text, selection, search and redrawing.
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <algorithm>
 
 #include "RichEditImpl.h"
@@ -86,6 +87,27 @@ void TRichEdit::SetText(Rtl::StringView text) {
     return;
   }
   FImpl->Doc->setPlainText(DocumentText(text));
+  FImpl->SetCursor(QTextCursor(FImpl->Doc));
+}
+
+void TRichEdit::AssignFormattedText(const TRichEdit& Source) {
+  if (&Source == this) return;
+  Source.FImpl->FlushFormats();
+  FImpl->DropFormats();
+  const QTextDocumentFragment content(Source.FImpl->Doc);
+  QTextEdit* edit = FImpl->Edit;
+  // As SetText: away from the window while it changes.
+  QTextDocument placeholder;
+  if (edit) edit->setDocument(&placeholder);
+  FImpl->Doc->setPlainText(QString());
+  QTextCursor(FImpl->Doc).insertFragment(content);
+  FImpl->Overlay->CopyRuns(*Source.FImpl->Overlay);
+  if (edit) {
+    edit->setDocument(FImpl->Doc);
+    FImpl->Doc->setUndoRedoEnabled(false);
+    FImpl->ApplyLook();
+    return;
+  }
   FImpl->SetCursor(QTextCursor(FImpl->Doc));
 }
 

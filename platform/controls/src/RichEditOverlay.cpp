@@ -292,6 +292,26 @@ void TFormatOverlay::Clear() {
   ++FRevision;
 }
 
+void TFormatOverlay::CopyRuns(const TFormatOverlay& source) {
+  if (&source == this) return;
+  // The formats are copied with the runs, so that their indices still hold.
+  FFormats = source.FFormats;
+  FQtFormats = source.FQtFormats;
+  FIndex = source.FIndex;
+  FMerged = source.FMerged;
+  FWithout = source.FWithout;
+  const int32_t count = FDoc.characterCount() - 1;
+  FRuns.clear();
+  for (const TRun& r : source.FRuns) {
+    if (r.Start >= count) break;
+    FRuns.push_back({r.Start, std::min(r.End, count), r.Format});
+  }
+  ++FRevision;
+  if (FRuns.empty()) return;
+  Publish(FDoc, FRuns);
+  Dirty(FRuns.front().Start, FRuns.back().End);
+}
+
 void TFormatOverlay::MergeAt(int32_t position, CHARFORMAT2W& f) const {
   const size_t i = FirstEndingAfter(position);
   if (i >= FRuns.size() || FRuns[i].Start > position) return;

@@ -38,6 +38,9 @@ public:
   void Remove(int32_t start, int32_t end, uint32_t mask);
   // The text is being replaced.
   void Clear();
+  // Takes over the runs of another document's overlay, whose text this
+  // document now holds.
+  void CopyRuns(const TFormatOverlay& source);
   // Puts the overlay's properties at a position over a format read from the
   // document.
   void MergeAt(int32_t position, CHARFORMAT2W& format) const;

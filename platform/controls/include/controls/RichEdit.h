@@ -226,6 +226,11 @@ public:
   // same property or new text; a format with a link or an automatic colour
   // formats the document itself, after the others.
   void ApplyFormatRuns(std::span<const CHARFORMAT2W> formats, std::span<const TFormatRun> runs);
+  // Replaces the text with a copy of Source's, its document formats and the
+  // formats of ApplyFormatRuns over them included, so that this control
+  // shows and prints what Source shows. The control's own font, colours and
+  // settings stay.
+  void AssignFormattedText(const TRichEdit& Source);
   // The format of the character at a position (every mask bit filled in):
   // the document's own format with the properties of ApplyFormatRuns on top.
   CHARFORMAT2W GetCharFormatAt(int32_t position) const;
