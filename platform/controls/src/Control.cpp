@@ -104,6 +104,8 @@ void TControl::SetVisible(bool v) {
   RequestAlign();
 }
 
+void TControl::Show() { SetVisible(true); }
+
 bool TControl::Showing() const {
   if (!FVisible) return false;
   return FParent ? FParent->Showing() : true;

@@ -158,6 +158,14 @@ void TWinControl::HandleNeeded() {
   CreateWnd();
 }
 
+void TWinControl::Show() {
+  TControl::Show();
+  // Without a Qt application the controls keep their state alone.
+  if (FWidget || !HasWidgetApplication()) return;
+  const bool seen = IsTopLevel() ? dynamic_cast<TCustomForm*>(this) != nullptr : FParent && FParent->FWidget;
+  if (seen) HandleNeeded();
+}
+
 QWidget* TWinControl::Handle() {
   HandleNeeded();
   return FWidget;

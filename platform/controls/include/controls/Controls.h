@@ -82,7 +82,8 @@ public:
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool v);
-  void Show() { SetVisible(true); }
+  // Visible; a control with a window to be seen also gets it now.
+  virtual void Show();
   void Hide() { SetVisible(false); }
   // Visible, and every parent up to a top-level window visible too.
   bool Showing() const;
@@ -217,6 +218,10 @@ public:
   void SetFocus();
 
   void SetParent(TWinControl* AParent) override;
+  // Makes the window if it was never made: for a form of its own, or on a
+  // parent that has its window (a control of a windowless parent gets its
+  // window with the parent's).
+  void Show() override;
   void Invalidate() override;
   void Repaint() override;
   void WMSize(TMessage& Message) override;
