@@ -59,30 +59,51 @@ int32_t ByName(const TMySearchRec& a, const TMySearchRec& b) {
 // ByName's order with each name's sort key made once, not in every one of the
 // sort's comparisons: a name of printable ASCII becomes its collation weights,
 // compared as bytes; other names go to the collator.
+struct TNameKey {
+  uint32_t Start = 0, Length = 0;
+  bool Ascii = false;
+};
+
+// What a sort needs besides the listing, kept from folder to folder so that
+// sorting a folder allocates nothing.
+struct TSortScratch {
+  std::vector<TNameKey> Keys;
+  std::string Text;  // the keys of the ASCII names, one after another
+  std::vector<uint32_t> From;
+};
+
 class TNameOrder {
 public:
-  explicit TNameOrder(const std::vector<TMySearchRec>& files) : FFiles(files), FKeys(files.size()) {
+  TNameOrder(const std::vector<TMySearchRec>& files, TSortScratch& scratch)
+      : FFiles(files), FKeys(scratch.Keys), FText(scratch.Text) {
+    FKeys.assign(files.size(), TNameKey{});
+    FText.clear();
     const uint8_t* weights = Rtl::AnsiTextAsciiWeights();
     if (!weights) return;
+    size_t total = 0;
+    for (const TMySearchRec& r : files) total += r.Name.size();
+    FText.resize(total);
+    size_t at = 0;
     for (size_t i = 0; i < files.size(); ++i) {
       const String& name = files[i].Name;
-      const size_t start = FText.size();
       bool ascii = true;
-      for (char16_t c : name) {
+      for (size_t k = 0; k < name.size(); ++k) {
+        const char16_t c = name[k];
         if (c < u' ' || c > u'~') {
           ascii = false;
           break;
         }
-        FText.push_back(static_cast<char>(weights[c]));
+        FText[at + k] = static_cast<char>(weights[c]);
       }
-      if (ascii) FKeys[i] = {static_cast<uint32_t>(start), static_cast<uint32_t>(name.size()), true};
-      else FText.resize(start);
+      if (!ascii) continue;
+      FKeys[i] = {static_cast<uint32_t>(at), static_cast<uint32_t>(name.size()), true};
+      at += name.size();
     }
   }
 
   int32_t Compare(uint32_t a, uint32_t b) const {
-    const TKey& ka = FKeys[a];
-    const TKey& kb = FKeys[b];
+    const TNameKey& ka = FKeys[a];
+    const TNameKey& kb = FKeys[b];
     if (!ka.Ascii || !kb.Ascii) return ByName(FFiles[a], FFiles[b]);
     // Keys are short: a loop here costs less than a call to memcmp.
     const char* pa = FText.data() + ka.Start;
@@ -95,13 +116,9 @@ public:
   }
 
 private:
-  struct TKey {
-    uint32_t Start = 0, Length = 0;
-    bool Ascii = false;
-  };
   const std::vector<TMySearchRec>& FFiles;
-  std::vector<TKey> FKeys;
-  std::string FText;  // the keys of the ASCII names, one after another
+  std::vector<TNameKey>& FKeys;
+  std::string& FText;
 };
 
 }  // namespace
@@ -196,7 +213,8 @@ const TMySearchRec& TFolderful::fGetASearchRec(int32_t j) const { return At(j); 
 
 void TFolderful::fSetSort(TMySearchRecSort order) {
   if (order == TMySearchRecSort::srUnsorted || FFiles.size() < 2) return;
-  const TNameOrder names(FFiles);
+  thread_local TSortScratch scratch;
+  const TNameOrder names(FFiles, scratch);
   auto byName = [&](uint32_t a, uint32_t b) {
     const int32_t c = names.Compare(a, b);
     return c != 0 ? c : (a < b ? -1 : (a > b ? 1 : 0));
@@ -205,7 +223,8 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
   // Sorts positions, then moves each record about once: records are large to
   // move around. Equal records keep their order through the positions, so the
   // sort needs not be stable.
-  std::vector<uint32_t> from(FFiles.size());
+  std::vector<uint32_t>& from = scratch.From;
+  from.resize(FFiles.size());
   std::iota(from.begin(), from.end(), 0u);
   auto sortBy = [&](auto less) { std::sort(from.begin(), from.end(), less); };
   switch (order) {
