@@ -265,10 +265,18 @@ def main():
                 {"label": "split -b", "argv": split, "before": lambda: clear(peer_dir)},
                 None, args.rounds))
             # The same peer made durable: every piece and the folder flushed
-            # (sync with names calls fsync on each), as qx flushes its chunks.
+            # once all are written (sync with names calls fsync on each)...
             rows.append(compare(
                 f"chunk {mib} MiB, both durable", chunk_ours,
                 {"label": "split -b; sync", "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, split))} && sync "$0"/x* "$0"', str(peer_dir)],
+                 "before": lambda: clear(peer_dir)},
+                1.2, args.rounds))
+            # ...and with qx's guarantee: each piece on disk before the next
+            # is begun, as a disk may be changed between pieces.
+            each = ["split", "-b", str(sizes.chunk_size), "--filter", 'dd of="$FILE" bs=1M conv=fsync status=none', str(big), str(peer_dir / "x")]
+            rows.append(compare(
+                f"chunk {mib} MiB, each piece durable", chunk_ours,
+                {"label": "split --filter dd fsync", "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, each))} && sync "$0"', str(peer_dir)],
                  "before": lambda: clear(peer_dir)},
                 1.2, args.rounds))
             chunks = sorted(ours_dir.iterdir())
@@ -286,7 +294,7 @@ def main():
                 {"label": "cat; sync", "argv": ["sh", "-c", 'out=$0; shift; cat "$@" > "$out" && sync "$out" "${out%/*}"', str(joined), *pieces],
                  "before": lambda: joined.unlink(missing_ok=True)},
                 1.2, args.rounds))
-            split_plain, split_durable, cat_plain, cat_durable = (r[4] for r in rows[-4:])
+            split_plain, split_durable, _, cat_plain, cat_durable = (r[4] for r in rows[-5:])
             notes.append("chunk and restore flush every file they write before going on; split and cat flush nothing, "
                          "so the goals are on the durable rows (the peer followed by sync of what it wrote); flushing costs "
                          f"the peers {split_durable - split_plain:.2f}s (split) and {cat_durable - cat_plain:.2f}s (cat)")
