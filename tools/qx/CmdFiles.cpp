@@ -40,27 +40,12 @@ struct FilesOptions {
 
 // ---- zip archives ----
 
-// Control characters of a name taken from an archive, as \xNN: a hostile
-// entry name must not reach the terminal raw.
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // "archive: entry: reason", or "archive: reason" when the archive failed.
 std::string ZipProblemLine(const Perusedir::TZipProblem& p) {
-  std::string line = "'" + Printable(Utf8(p.ZipFile)) + "': ";
-  if (!p.EntryName.empty()) line += "'" + Printable(Utf8(p.EntryName)) + "': ";
-  return line + Printable(Utf8(p.Reason));
+  // A hostile entry name must not reach the terminal raw.
+  std::string line = "'" + PrintableName(Utf8(p.ZipFile)) + "': ";
+  if (!p.EntryName.empty()) line += "'" + PrintableName(Utf8(p.EntryName)) + "': ";
+  return line + PrintableName(Utf8(p.Reason));
 }
 
 // Applies the zip options and reports each refused entry or archive on
