@@ -6,22 +6,12 @@
 #include "controls/Graphics.h"
 #include "controls/RichEdit.h"
 #include "controls/Snapshot.h"
+#include "richedit_test_formats.h"
 
 using namespace Controls;
+using namespace RichEditTest;
 
 namespace {
-
-constexpr TColor kGreen = 0x00FF00;
-constexpr TColor kRed = 0x0000FF;
-
-CHARFORMAT2W Format(uint32_t mask, TColor text, TColor back, uint32_t effects = 0) {
-  CHARFORMAT2W f;
-  f.dwMask = mask;
-  f.dwEffects = effects;
-  f.crTextColor = text;
-  f.crBackColor = back;
-  return f;
-}
 
 int CountPixels(const QImage& image, QRgb colour) {
   int n = 0;
