@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,8 +140,6 @@ bool ParseCount(std::u16string_view text, int64_t& value) {
   return true;
 }
 
-bool ProcessIsGone(int64_t pid) { return pid > 0 && pid <= INT32_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 }  // namespace
 
 bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count) {
@@ -176,17 +173,8 @@ void RemoveLeftovers(const String& folder, const std::function<bool(const String
   }
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    const size_t mark = name.rfind(".~");
-    if (mark == std::string::npos) continue;
-    const size_t dash = name.find('-', mark);
-    if (dash == std::string::npos) continue;
-    int64_t pid = 0, attempt = 0;
-    const String pidText = Rtl::FromUtf8(name.substr(mark + 2, dash - mark - 2));
-    std::string attemptPart = name.substr(dash + 1);
-    if (withSuffix) attemptPart = attemptPart.substr(0, attemptPart.find('.'));
-    const String attemptText = Rtl::FromUtf8(attemptPart);
-    if (!ParseCount(pidText, pid) || !(attemptText == u"0" || ParseCount(attemptText, attempt))) continue;
-    if (!ours(Rtl::FromUtf8(name.substr(0, mark))) || !ProcessIsGone(pid)) continue;
+    std::string base;
+    if (!Rtl::IsOrphanedSibling(name, base, withSuffix) || !ours(Rtl::FromUtf8(base))) continue;
     struct stat st{};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ::unlinkat(dirFd, name.c_str(), 0);
   }

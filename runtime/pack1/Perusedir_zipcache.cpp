@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Perusedir.h"
+#include "rtl/SiblingFile.h"
 #include "rtl/String.h"
 
 namespace Perusedir {
@@ -23,17 +23,8 @@ namespace fs = std::filesystem;
 // A part file "<name>.~<pid>-<n>" whose process no longer exists: what a
 // killed walk left behind.
 bool IsOrphanedPart(const std::string& name) {
-  size_t mark = name.rfind(".~");
-  if (mark == std::string::npos) return false;
-  size_t dash = name.find('-', mark + 2);
-  if (dash == std::string::npos || dash == mark + 2 || dash + 1 == name.size()) return false;
-  auto digits = [&name](size_t from, size_t to) {
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from), name.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(mark + 2, dash) || !digits(dash + 1, name.size()) || dash - mark - 2 > 9) return false;
-  const pid_t pid = static_cast<pid_t>(std::stol(name.substr(mark + 2, dash - mark - 2)));
-  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+  std::string entry;
+  return Rtl::IsOrphanedSibling(name, entry);
 }
 
 // Bytes of the files below folder; orphaned part files are removed instead.

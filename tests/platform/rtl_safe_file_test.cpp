@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "rtl/Exception.h"
 #include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
 
 using namespace Rtl;
 
@@ -79,4 +83,47 @@ TEST(SafeFile, ADeviceOrFolderAtTheTargetIsRefused) {
   struct stat st{};
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST(SiblingNames, OrphansAreTheNamesOfProcessesThatAreGone) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child), alive = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool withSuffix;
+    const char* target;  // nullptr: not an orphan
+  } cases[] = {
+      {"big.txt.~" + gone + "-0", false, "big.txt"},
+      {"big.txt.bak.~" + gone + "-17", false, "big.txt.bak"},
+      {"archive.~" + gone + "-3.XaB12c", true, "archive"},
+      {"archive.~" + gone + "-3.XaB12c", false, nullptr},
+      {"big.txt.~" + alive + "-0", false, nullptr},
+      {"big.txt.~0" + gone + "-0", false, nullptr},
+      {"big.txt.~" + gone + "-01", false, nullptr},
+      {"big.txt.~" + gone + "-", false, nullptr},
+      {"big.txt.~-0", false, nullptr},
+      {"big.txt", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string target;
+    EXPECT_EQ(IsOrphanedSibling(c.name, target, c.withSuffix), c.target != nullptr) << c.name;
+    if (c.target) {
+      EXPECT_EQ(target, c.target) << c.name;
+    }
+  }
+}
+
+TEST(SiblingNames, NamesOfAreTheNamesCreateTries) {
+  QxTest::TempDir dir;
+  const String target = dir.File("out.txt");
+  const std::vector<std::string> names = SiblingNamesOf(target);
+  ASSERT_EQ(names.size(), 100u);
+  String first, second;
+  const int a = CreateSiblingFile(target, first), b = CreateSiblingFile(target, second);
+  ::close(a);
+  ::close(b);
+  EXPECT_EQ(ToUtf8(first), names[0]);
+  EXPECT_EQ(ToUtf8(second), names[1]);
 }

@@ -14,6 +14,7 @@
 #include "rtl/Application.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
+#include "rtl/SiblingFile.h"
 
 namespace Qx {
 
@@ -148,10 +149,7 @@ AbandonableWork::~AbandonableWork() {
 }
 
 std::vector<std::string> SiblingNamesOf(const std::string& target) {
-  const std::string base = Utf8(Rtl::ExpandFileName(Rtl::FromUtf8(target))) + ".~" + std::to_string(::getpid()) + "-";
-  std::vector<std::string> names;
-  for (int n = 0; n < 100; ++n) names.push_back(base + std::to_string(n));
-  return names;
+  return Rtl::SiblingNamesOf(Rtl::ExpandFileName(Rtl::FromUtf8(target)));
 }
 
 std::vector<std::string> AnswerWords(Rtl::TMsgButtons buttons) {
