@@ -64,8 +64,9 @@ void SaveImageToPng(const QImage& Image, const Rtl::String& FileName) {
     RaiseImage(FileName, u"the image could not be encoded");
   const std::string name = Rtl::ToUtf8(FileName);
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RaiseImage(FileName, EISDIR);
-  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) RaiseImage(FileName, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
     // A device or FIFO takes the bytes as they come; it cannot be replaced.
     const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) RaiseImage(FileName, errno);
@@ -81,7 +82,7 @@ void SaveImageToPng(const QImage& Image, const Rtl::String& FileName) {
   // A file appears whole or not at all, never written through a link.
   try {
     Rtl::TSafeFile file(FileName);
-    WriteAll(file.Handle(), bytes, FileName);
+    file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
     file.Commit();
   } catch (const Rtl::EStreamError& e) {
     RaiseImage(FileName, ReasonOf(e.Message()));
