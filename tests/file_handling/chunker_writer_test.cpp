@@ -247,6 +247,8 @@ TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
   const Rtl::String victim = dir_.Write("victim.txt", "victim");
   std::filesystem::create_symlink(Rtl::ToPath(victim), Out(1, 3));
   std::filesystem::create_symlink("../created.txt", Out(3, 3));  // dangling
+  const std::string manifest = Rtl::ToUtf8(out_) + "/manifest of 3 chunks.qxset";
+  std::filesystem::create_symlink(Rtl::ToPath(victim), manifest);
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
   ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
@@ -257,6 +259,8 @@ TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
     EXPECT_FALSE(std::filesystem::is_symlink(Out(k, 3))) << k;
     EXPECT_TRUE(std::filesystem::is_regular_file(Out(k, 3))) << k;
   }
+  EXPECT_FALSE(std::filesystem::is_symlink(manifest));
+  EXPECT_TRUE(std::filesystem::is_regular_file(manifest));
 }
 
 TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
