@@ -20,15 +20,20 @@ if(QX_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir)
-# A shared library whose headers live in the given include folder; the
+# qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir
+#                [PRIVATE_INCLUDE dir])
+# A shared library whose public headers live in the INCLUDE folder; the
 # library and those headers are installed and exported (see QXInstall).
+# Headers in PRIVATE_INCLUDE are seen by the library's own sources only.
 function(qx_add_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE;PRIVATE_INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${ARG_INCLUDE}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qx>)
+  if(ARG_PRIVATE_INCLUDE)
+    target_include_directories(${name} PRIVATE ${ARG_PRIVATE_INCLUDE})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE $<BUILD_INTERFACE:qx_warnings> ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set_property(GLOBAL APPEND PROPERTY QX_LIBRARIES ${name})

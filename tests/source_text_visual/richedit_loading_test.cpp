@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SourceTextFixture.h"
-#include "Wingenok.h"
+#include "Wingenok_screen.h"
 #include "rtl/Exception.h"
 #include "rtl/Published.h"
 

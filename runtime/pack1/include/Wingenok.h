@@ -45,8 +45,4 @@ bool OKToOverwriteWithBackup(const Rtl::String& fileName);
 // themselves once they know the file will be replaced.
 bool AskOKToOverwriteWithBackup(const Rtl::String& fileName);
 
-// The screen's logical dots per inch (96 without a screen). Implemented by
-// QX6GeneralRuntimePack2.
-int32_t PixelsPerInch();
-
 }  // namespace Wingenok

@@ -1,4 +1,4 @@
-#include "Wingenok.h"
+#include "Wingenok_screen.h"
 
 #include "controls/Forms.h"
 

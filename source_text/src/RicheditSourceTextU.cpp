@@ -4,7 +4,7 @@
 
 #include "My_string_functions.h"
 #include "Rtf_utils.h"
-#include "Wingenok.h"
+#include "Wingenok_screen.h"
 #include "rtl/Published.h"
 
 namespace RicheditSourceTextU {
