@@ -15,6 +15,8 @@
 
 namespace myElSplit3 {
 
+class TSplitterAxis;
+
 enum TElResizeStyle { ersLine = 0, ersPattern = 1 };
 
 using TElSplitterEvent = std::function<void(Rtl::TObject* Sender, int32_t& NewPos, bool& Accept)>;
@@ -118,7 +120,7 @@ protected:
   TRect GetRightSnapButtonRect() const;
 
 private:
-  bool IsHorizontal() const { return Width() > Height(); }
+  TSplitterAxis Axis() const;
   TSnapButtonSettings SnapButtonSettings() const;
   void PaintSnapButton(const TRect& r, bool leftButton, Themed::TThemeMode mode, const TRect& clip);
   void AfterSnapSettingChange();

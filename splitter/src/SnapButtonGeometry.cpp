@@ -1,10 +1,10 @@
 #include "SnapButtonGeometry.h"
 
+#include "SplitterAxis.h"
+
 namespace myElSplit3 {
 
 namespace {
-
-bool IsHorizontal(const TSnapButtonSettings& s) { return s.Width > s.Height; }
 
 // Both rectangles at once: the two share the middle half of the long side.
 struct TButtonPair {
@@ -18,19 +18,17 @@ TButtonPair ButtonRects(const TSnapButtonSettings& s) {
   const bool hasRight = s.ShowSnapButton && s.SnapBottomRight;
   if (!hasLeft && !hasRight) return pair;
 
+  const TSplitterAxis axis = TSplitterAxis::OfBarSize(s.Width, s.Height);
   const int32_t w = s.Width < 0 ? 0 : s.Width;
   const int32_t h = s.Height < 0 ? 0 : s.Height;
   const int32_t b = s.BevelInset;
-  const bool horizontal = IsHorizontal(s);
-  const int32_t longSide = horizontal ? w : h;
-  const int32_t across = (horizontal ? h : w) - b;
+  const int32_t longSide = axis.Trans(w, h);
+  const int32_t across = axis.Pick(w, h) - b;
   if (longSide / 2 < b || across <= 1) return pair;
 
   const int32_t quarter = longSide / 4;
   const int32_t half = longSide / 2;
-  auto place = [&](int32_t start, int32_t length) {
-    return horizontal ? Controls::Bounds(start, b / 2, length, across) : Controls::Bounds(b / 2, start, across, length);
-  };
+  auto place = [&](int32_t start, int32_t length) { return axis.MakeBounds(b / 2, start, across, length); };
   if (hasLeft && hasRight) {
     const int32_t leftStart = s.InvertSnapButtons ? half : quarter;
     const int32_t rightStart = s.InvertSnapButtons ? quarter : half;
@@ -61,38 +59,29 @@ Themed::TArrowDirection SnapArrowDirection(bool horizontalBar, bool leftButton, 
 }
 
 TSnapButtonFace LayoutSnapButtonFace(const TRect& inner, int32_t barWidth, int32_t barHeight, bool themed) {
+  const TSplitterAxis axis = TSplitterAxis::OfBarSize(barWidth, barHeight);
   const int32_t arrowSize = themed ? 14 : 7;
   const int32_t roomNeeded = 2 * (arrowSize + 6);
-  const bool horizontal = barWidth > barHeight;
-  const bool roomForArrows = horizontal ? barWidth > roomNeeded : barHeight > roomNeeded;
+  const bool roomForArrows = axis.Trans(barWidth, barHeight) > roomNeeded;
 
   TSnapButtonFace face;
   face.DotStepX = themed ? 3 : 2;
   face.DotStepY = 2;
   face.DotArea = inner;
-  if (roomForArrows) {
-    if (horizontal) {
-      face.DotArea.Left += 12;
-      face.DotArea.Right -= 12;
-    } else {
-      face.DotArea.Top += 12;
-      face.DotArea.Bottom -= 12;
-    }
-  }
   if (!roomForArrows) return face;
+  face.DotArea = axis.MakeRect(axis.PickStart(inner), axis.PickEnd(inner), axis.TransStart(inner) + 12,
+                               axis.TransEnd(inner) - 12);
 
-  // The arrows use the inner area grown by one pixel on every side.
+  // The arrows use the inner area grown by one pixel on every side (a span
+  // of two or three pixels across loses its last one).
   const TRect s{inner.Left - 1, inner.Top - 1, inner.Right + 1, inner.Bottom + 1};
-  TRect r = s;
-  if (horizontal) {
-    if ((r.Bottom - r.Top) / 2 == 1) r.Bottom -= 1;
-    face.Arrows.push_back(TRect{s.Left + 3, r.Top, s.Left + 3 + arrowSize, r.Bottom});
-    face.Arrows.push_back(TRect{s.Right - 3 - arrowSize, r.Top, s.Right - 3, r.Bottom});
-  } else {
-    if ((r.Right - r.Left) / 2 == 1) r.Right -= 1;
-    face.Arrows.push_back(TRect{r.Left, s.Top + 3, r.Right, s.Top + 3 + arrowSize});
-    face.Arrows.push_back(TRect{r.Left, s.Bottom - 3 - arrowSize, r.Right, s.Bottom - 3});
-  }
+  const int32_t pickStart = axis.PickStart(s);
+  int32_t pickEnd = axis.PickEnd(s);
+  if ((pickEnd - pickStart) / 2 == 1) pickEnd -= 1;
+  const int32_t transStart = axis.TransStart(s);
+  const int32_t transEnd = axis.TransEnd(s);
+  face.Arrows.push_back(axis.MakeRect(pickStart, pickEnd, transStart + 3, transStart + 3 + arrowSize));
+  face.Arrows.push_back(axis.MakeRect(pickStart, pickEnd, transEnd - 3 - arrowSize, transEnd - 3));
   return face;
 }
 

@@ -34,6 +34,8 @@ TmyElButtonedSplitter::~TmyElButtonedSplitter() {
 
 Rtl::String TmyElButtonedSplitter::ClassName() const { return u"TmyElButtonedSplitter"; }
 
+TSplitterAxis TmyElButtonedSplitter::Axis() const { return TSplitterAxis::OfBar(*this); }
+
 void TmyElButtonedSplitter::SetNeighbour(TControl*& field, TControl* other, Themed::TElHook& hook, TControl* Value) {
   if (Value == field) return;
   if (Value == this || dynamic_cast<Controls::TCustomForm*>(Value)) Value = nullptr;
@@ -93,9 +95,9 @@ void TmyElButtonedSplitter::Loaded() {
   FSizeBeforeSnap = std::max(FMinSizeTopLeft, FMinSizeBottomRight);
   FLSizeBeforeSnap = FMinSizeTopLeft;
   FRSizeBeforeSnap = FMinSizeBottomRight;
-  const bool h = IsHorizontal();
-  if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = AxisExtent(*a, h);
-  if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = AxisExtent(*b, h);
+  const TSplitterAxis axis = Axis();
+  if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = axis.Extent(*a);
+  if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = axis.Extent(*b);
 }
 
 void TmyElButtonedSplitter::WMSize(Controls::TMessage& Message) {
@@ -103,28 +105,31 @@ void TmyElButtonedSplitter::WMSize(Controls::TMessage& Message) {
   // Only a snapped bar keeps books on its size; the base panel is not told.
   Controls::TWinControl* parent = Parent();
   if (!parent) return;
-  const bool h = IsHorizontal();
+  const TSplitterAxis axis = Axis();
   TControl* const a = FControlTopLeft;
-  const int32_t clientExtent = AxisClientExtent(*parent, h);
-  const int32_t t = AxisExtent(*this, h);
+  const int32_t clientExtent = axis.ClientExtent(*parent);
+  const int32_t t = axis.Extent(*this);
   if (FSnappedRight) {
-    const int32_t parentSize = h ? parent->Height() : parent->ClientWidth();
+    // Exception: a horizontal bar compares the parent's outer height, a
+    // vertical one its client width.
+    const int32_t parentSize = axis.IsHorizontal() ? parent->Height() : parent->ClientWidth();
     if (FControlBottomRight && parentSize < FSizeBeforeSnap) {
       FSizeBeforeSnap = clientExtent - FRSizeBeforeSnap;
     } else if (a && clientExtent > FSizeBeforeSnap && a->Align() != Controls::alClient) {
-      if (clientExtent > AxisStart(*this, h) + t) {
+      if (clientExtent > axis.End(*this)) {
         FSnappedLeft = false;
         FSnappedRight = false;
       } else {
-        FSizeBeforeSnap = std::max(clientExtent - FRSizeBeforeSnap - AxisStart(*a, h), FMinSizeBottomRight);
-        int32_t extent = clientExtent - t - AxisStart(*a, h);
-        if (!h && a->Constraints().MinWidth() > 0) extent = std::max(extent, a->Constraints().MinWidth());
-        SetAxisExtent(*a, h, extent);
-        SetAxisStart(*this, h, clientExtent - t);
+        FSizeBeforeSnap = std::max(clientExtent - FRSizeBeforeSnap - axis.Start(*a), FMinSizeBottomRight);
+        int32_t extent = clientExtent - t - axis.Start(*a);
+        // Exception: only a vertical bar keeps the near control's minimum here.
+        if (!axis.IsHorizontal() && axis.MinExtent(*a) > 0) extent = std::max(extent, axis.MinExtent(*a));
+        axis.SetExtent(*a, extent);
+        axis.SetStart(*this, clientExtent - t);
       }
     }
   }
-  if (FSnappedLeft && a && AxisOuterExtent(*parent, h) < FSizeBeforeSnap)
+  if (FSnappedLeft && a && axis.OuterExtent(*parent) < FSizeBeforeSnap)
     FSizeBeforeSnap = std::max(clientExtent - FLSizeBeforeSnap, FMinSizeTopLeft);
 }
 

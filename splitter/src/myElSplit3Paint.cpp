@@ -1,6 +1,8 @@
 // Painting of the bar and its snap buttons, classic or themed.
 #include "myElSplit3.h"
 
+#include "SplitterAxis.h"
+
 namespace myElSplit3 {
 
 namespace {
@@ -41,7 +43,7 @@ void TmyElButtonedSplitter::PaintSnapButton(const TRect& r, bool leftButton, The
   const Controls::HDC dc = canvas.Handle();
   const bool themed = mode != Themed::ttmNone;
   const Themed::TArrowDirection direction =
-      SnapArrowDirection(IsHorizontal(), leftButton, leftButton ? FSnappedLeft : FSnappedRight);
+      SnapArrowDirection(Axis().IsHorizontal(), leftButton, leftButton ? FSnappedLeft : FSnappedRight);
 
   const bool pushed = leftButton ? FLeftSnapButtonPushed : FRightSnapButtonPushed;
   TRect inner = r;

@@ -64,7 +64,7 @@ void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::T
   Controls::SetCapture(this);
   const bool inLeft = PointIn(GetLeftSnapButtonRect(), X, Y);
   const bool inRight = PointIn(GetRightSnapButtonRect(), X, Y);
-  FPressPos = IsHorizontal() ? Y : X;
+  FPressPos = Axis().Pick(X, Y);
   // With the buttons shown, a press on one of them (or anywhere, when the
   // bar may only snap) starts no drag yet.
   if (FShowSnapButton && (inLeft || inRight || FSnapOnly)) {
@@ -94,7 +94,7 @@ void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, in
   // A snap button covers most of the bar: a press on it that moves along
   // the axis is a drag, grabbed where the press was.
   if ((FLeftSnapButtonPushing || FRightSnapButtonPushing) && !FSnapOnly &&
-      std::abs((IsHorizontal() ? Y : X) - FPressPos) >= kDragThreshold) {
+      std::abs(Axis().Pick(X, Y) - FPressPos) >= kDragThreshold) {
     FLeftSnapButtonPushing = FRightSnapButtonPushing = false;
     FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
     Invalidate();
@@ -142,28 +142,30 @@ void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TSh
 }
 
 TmyElButtonedSplitter::TDragLimits TmyElButtonedSplitter::DragLimits() const {
-  const bool h = IsHorizontal();
-  const int32_t t = AxisExtent(*this, h);
+  const TSplitterAxis axis = Axis();
+  const int32_t t = axis.Extent(*this);
   Controls::TWinControl* parent = Parent();
-  const int32_t far = (parent ? AxisClientExtent(*parent, h) : 0) - t;
+  const int32_t far = (parent ? axis.ClientExtent(*parent) : 0) - t;
   // A side that may snap lets the bar go up to the parent's edge, where the
   // commit turns the position into a snap.
   TDragLimits l;
   l.Low = FAutoSnap && FSnapTopLeft ? 0 : FMinSizeTopLeft;
   l.High = FAutoSnap && FSnapBottomRight ? far : far - FMinSizeBottomRight;
-  if (TControl* a = GetControlTopLeft()) l.Low = std::max(l.Low, AxisStart(*a, h) + AxisMinExtent(*a, h));
+  if (TControl* a = GetControlTopLeft()) l.Low = std::max(l.Low, axis.Start(*a) + axis.MinExtent(*a));
   if (TControl* b = GetControlBottomRight()) {
-    l.High = std::min(l.High, AxisStart(*b, h) + AxisExtent(*b, h) - AxisMinExtent(*b, h) - t);
+    l.High = std::min(l.High, axis.End(*b) - axis.MinExtent(*b) - t);
   } else if (parent) {
     // No neighbour beyond the bar: keep room for the minima of everything
     // beyond it, and for the thickness of other bars there.
     int32_t reserve = 0;
     for (int32_t i = 0; i < parent->ControlCount(); ++i) {
       TControl* c = parent->Controls(i);
-      const bool beyond = h ? c->Top() > Top() + Height() : c->Left() > Left();
+      // Exception: below a horizontal bar means beyond its far edge, right
+      // of a vertical one beyond its near edge.
+      const bool beyond = axis.IsHorizontal() ? axis.Start(*c) > axis.End(*this) : axis.Start(*c) > axis.Start(*this);
       if (!beyond) continue;
-      reserve += AxisMinExtent(*c, h);
-      if (dynamic_cast<TmyElButtonedSplitter*>(c)) reserve += AxisExtent(*c, h);
+      reserve += axis.MinExtent(*c);
+      if (dynamic_cast<TmyElButtonedSplitter*>(c)) reserve += axis.Extent(*c);
     }
     l.High -= reserve;
   }
@@ -171,9 +173,9 @@ TmyElButtonedSplitter::TDragLimits TmyElButtonedSplitter::DragLimits() const {
 }
 
 void TmyElButtonedSplitter::RecalcCurPos(int32_t X, int32_t Y) {
-  const bool h = IsHorizontal();
-  const int32_t e = AxisStart(*this, h);
-  const int32_t want = (h ? Y : X) - FOffset;
+  const TSplitterAxis axis = Axis();
+  const int32_t e = axis.Start(*this);
+  const int32_t want = axis.Pick(X, Y) - FOffset;
   // The preview stands where the release would put the bar; when the parent
   // is too small for both limits the near one wins, as at the commit.
   const TDragLimits l = DragLimits();
@@ -186,14 +188,13 @@ void TmyElButtonedSplitter::ReleaseLineDC() { FLineDC.reset(); }
 
 void TmyElButtonedSplitter::DrawLine() {
   if (!FLineDC) return;
-  const bool h = IsHorizontal();
-  if (FResizeStyle == ersPattern) {
-    if (h) FLineDC->PatInvert(0, FCurPos, Width(), Height());
-    else FLineDC->PatInvert(FCurPos, 0, Width(), Height());
-  } else {
-    if (h) FLineDC->PatInvert(0, FCurPos + FOffset, Width(), 1);
-    else FLineDC->PatInvert(FCurPos + FOffset, 0, 1, Height());
-  }
+  const TSplitterAxis axis = Axis();
+  // The pattern covers the whole bar where it would land; the line is one
+  // pixel where the pointer holds it.
+  const TRect r = FResizeStyle == ersPattern
+                      ? axis.MakeBounds(FCurPos, 0, axis.Extent(*this), axis.TransExtent(*this))
+                      : axis.MakeBounds(FCurPos + FOffset, 0, 1, axis.TransExtent(*this));
+  FLineDC->PatInvert(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
@@ -207,11 +208,11 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
     bool& dragging;
     ~TEndDrag() { dragging = false; }
   } endDrag{FDragging};
-  const bool h = IsHorizontal();
+  const TSplitterAxis axis = Axis();
   if (Apply && Parent()) {
     FSnappedLeft = false;
     FSnappedRight = false;
-    int32_t newPos = AxisStart(*this, h) + FCurPos;
+    int32_t newPos = axis.Start(*this) + FCurPos;
     if (newPos < FMinSizeTopLeft) {
       if (FAutoSnap && FSnapTopLeft) {
         newPos = 0;
@@ -220,7 +221,7 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
         newPos = FMinSizeTopLeft;
       }
     } else {
-      const int32_t farPos = AxisClientExtent(*Parent(), h) - AxisExtent(*this, h);
+      const int32_t farPos = axis.ClientExtent(*Parent()) - axis.Extent(*this);
       if (newPos > farPos - FMinSizeBottomRight) {
         if (FAutoSnap && FSnapBottomRight) {
           newPos = farPos;
@@ -232,8 +233,8 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
     }
     DoSizing(newPos);
   }
-  if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = AxisExtent(*a, h);
-  if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = AxisExtent(*b, h);
+  if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = axis.Extent(*a);
+  if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = axis.Extent(*b);
 }
 
 void TmyElButtonedSplitter::DoSizing(int32_t NewPos) {
@@ -242,57 +243,52 @@ void TmyElButtonedSplitter::DoSizing(int32_t NewPos) {
   if (!accept) return;
   Controls::TWinControl* parent = Parent();
   if (!parent) return;
-  const bool h = IsHorizontal();
+  const TSplitterAxis axis = Axis();
   TControl* const a = FControlTopLeft;
   TControl* const b = FControlBottomRight;
   parent->DisableAlign();
   bool aLeftWasZero = false;
   try {
     // Remember the situation before anything moves.
-    if (FSnappedLeft || FSnappedRight) FSizeBeforeSnap = AxisStart(*this, h);
-    if (h) {
-      if (FSnappedLeft)
-        if (TControl* found = GetControlTopLeft()) FLSizeBeforeSnap = found->Height();
-      if (FSnappedRight)
-        if (TControl* found = GetControlBottomRight()) FRSizeBeforeSnap = found->Height();
-    } else {
-      TControl* foundLeft = FSnappedLeft ? GetControlTopLeft() : nullptr;
-      if (foundLeft) FLSizeBeforeSnap = foundLeft->Width();
-      else if (FSnappedRight && b) FLSizeBeforeSnap = b->Left() - Width();
-      if (FSnappedRight)
-        if (TControl* found = GetControlBottomRight()) FRSizeBeforeSnap = found->Width();
-    }
+    if (FSnappedLeft || FSnappedRight) FSizeBeforeSnap = axis.Start(*this);
+    TControl* foundLeft = FSnappedLeft ? GetControlTopLeft() : nullptr;
+    if (foundLeft) FLSizeBeforeSnap = axis.Extent(*foundLeft);
+    // Exception: a vertical bar snapped right without a near control takes
+    // the near size from where the far control starts.
+    else if (!axis.IsHorizontal() && FSnappedRight && b) FLSizeBeforeSnap = axis.Start(*b) - axis.Extent(*this);
+    if (FSnappedRight)
+      if (TControl* found = GetControlBottomRight()) FRSizeBeforeSnap = axis.Extent(*found);
 
     if (a) {
-      SetAxisExtent(*a, h, std::min(AxisOuterExtent(*parent, h), std::max(0, NewPos - AxisStart(*a, h))));
-      NewPos = AxisStart(*a, h) + AxisExtent(*a, h);
+      axis.SetExtent(*a, std::min(axis.OuterExtent(*parent), std::max(0, NewPos - axis.Start(*a))));
+      NewPos = axis.End(*a);
     }
 
-    const int32_t t = AxisExtent(*this, h);
+    const int32_t t = axis.Extent(*this);
     int32_t rest = 0;
     if (a && b) {
       if (a->Align() == Controls::alClient) {
-        if (h) SetTop(NewPos - a->Top());
+        // Exception: next to a client-aligned near control a horizontal bar
+        // moves by the control's offset, a vertical one onto its last column.
+        if (axis.IsHorizontal()) SetTop(NewPos - a->Top());
         else SetLeft(a->Left() + a->Width() - 1);
-        rest = AxisStart(*b, h) + AxisExtent(*b, h) - AxisStart(*this, h) - t - FRSizeBeforeSnap;
+        rest = axis.End(*b) - axis.Start(*this) - t - FRSizeBeforeSnap;
       } else if (b->Align() == Controls::alClient) {
         // A client-aligned neighbour beyond keeps a one-pixel gap.
-        SetAxisStart(*this, h, AxisStart(*a, h) + AxisExtent(*a, h) + 1);
+        axis.SetStart(*this, axis.End(*a) + 1);
       } else {
-        SetAxisStart(*this, h, AxisStart(*a, h) + AxisExtent(*a, h));
+        axis.SetStart(*this, axis.End(*a));
       }
     } else {
-      SetAxisStart(*this, h, NewPos);
+      axis.SetStart(*this, NewPos);
     }
 
     if (b) {
-      int32_t extent = (!FSnappedLeft && !FSnappedRight && FRSizeBeforeSnap >= 1)
-                           ? FRSizeBeforeSnap + rest
-                           : AxisStart(*b, h) + AxisExtent(*b, h) - (NewPos + t);
+      int32_t extent = (!FSnappedLeft && !FSnappedRight && FRSizeBeforeSnap >= 1) ? FRSizeBeforeSnap + rest
+                                                                                  : axis.End(*b) - (NewPos + t);
       // Never a negative size, whatever the remembered sizes say.
       extent = std::max(0, extent);
-      if (h) b->SetBounds(b->Left(), NewPos + Height(), b->Width(), extent);
-      else b->SetBounds(NewPos + Width(), b->Top(), extent, b->Height());
+      axis.SetSpan(*b, NewPos + t, extent);
     }
     aLeftWasZero = a && a->Left() == 0;
   } catch (...) {

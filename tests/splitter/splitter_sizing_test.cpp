@@ -2,10 +2,12 @@
 // controls that have no QWidget.
 #include <gtest/gtest.h>
 
+#include "SplitterAxis.h"
 #include "SplitterLayout.h"
 
 using namespace Controls;
 using myElSplit3::TmyElButtonedSplitter;
+using myElSplit3::TSplitterAxis;
 using SplitterTest::MakeLayout;
 using SplitterTest::TFixedParent;
 
@@ -65,10 +67,10 @@ const DragCase kDrags[] = {
 };
 
 // Where the preview line is, as the near edge of the bar it stands for.
-int32_t PreviewNearEdge(const TWinControl& parent, bool horizontal, int32_t grab) {
+int32_t PreviewNearEdge(const TWinControl& parent, TSplitterAxis axis, int32_t grab) {
   const std::vector<TRect> inverted = InvertedArea(parent);
   if (inverted.size() != 1) return -1000;
-  return (horizontal ? inverted[0].Top : inverted[0].Left) - grab;
+  return axis.PickStart(inverted[0]) - grab;
 }
 
 }  // namespace
@@ -82,32 +84,26 @@ TEST(SplitterSizing, DragTable) {
     bar.SetAutoSnap(c.autoSnap);
     bar.SetSnapTopLeft(c.snapTopLeft);
     bar.SetSnapBottomRight(c.snapBottomRight);
-    if (c.horizontal) {
-      l.a->Constraints().SetMinHeight(c.minNeighbourA);
-      l.b->Constraints().SetMinHeight(c.minNeighbourB);
-    } else {
-      l.a->Constraints().SetMinWidth(c.minNeighbourA);
-      l.b->Constraints().SetMinWidth(c.minNeighbourB);
-    }
-    const int32_t start = c.horizontal ? bar.Top() : bar.Left();
-    ASSERT_EQ(start, 100);
+    const TSplitterAxis axis = c.horizontal ? TSplitterAxis::Horizontal() : TSplitterAxis::Vertical();
+    ASSERT_EQ(TSplitterAxis::OfBar(bar).IsHorizontal(), c.horizontal);
+    axis.SetMinExtent(*l.a, c.minNeighbourA);
+    axis.SetMinExtent(*l.b, c.minNeighbourB);
+    ASSERT_EQ(axis.Start(bar), 100);
     const int32_t grab = 2;
-    auto at = [&](int32_t along) { return c.horizontal ? std::pair{7, along} : std::pair{along, 7}; };
 
-    auto [px, py] = at(grab);
-    SplitterTest::Press(bar, px, py);
-    auto [mx, my] = at(grab + c.move);
-    SplitterTest::MoveTo(bar, mx, my);
-    EXPECT_EQ(PreviewNearEdge(*l.parent, c.horizontal, grab), c.preview);
-    SplitterTest::Release(bar, mx, my);
+    const TPoint press = axis.MakePoint(grab, 7);
+    SplitterTest::Press(bar, press.X, press.Y);
+    const TPoint moved = axis.MakePoint(grab + c.move, 7);
+    SplitterTest::MoveTo(bar, moved.X, moved.Y);
+    EXPECT_EQ(PreviewNearEdge(*l.parent, axis, grab), c.preview);
+    SplitterTest::Release(bar, moved.X, moved.Y);
 
     EXPECT_TRUE(InvertedArea(*l.parent).empty()) << "the preview is gone";
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(c.horizontal ? bar.Top() : bar.Left(), c.landed);
-    EXPECT_EQ(c.horizontal ? l.a->Height() : l.a->Width(), c.landed);
-    const int32_t far = c.horizontal ? 300 : 400;
-    EXPECT_EQ(c.horizontal ? l.b->Top() : l.b->Left(), c.landed + 5);
-    EXPECT_EQ(c.horizontal ? l.b->Height() : l.b->Width(), far - c.landed - 5);
+    EXPECT_EQ(axis.Start(bar), c.landed);
+    EXPECT_EQ(axis.Extent(*l.a), c.landed);
+    EXPECT_EQ(axis.Start(*l.b), c.landed + 5);
+    EXPECT_EQ(axis.End(*l.b), axis.OuterExtent(*l.parent));
     EXPECT_EQ(bar.SnappedLeft(), c.snappedLeft);
     EXPECT_EQ(bar.SnappedRight(), c.snappedRight);
     if (c.snappedLeft || c.snappedRight) {
