@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Rtf_utils_matcher.h"
+#include "Keyword_matcher.h"
 
 namespace Rtf_utils {
 
@@ -51,7 +51,7 @@ int32_t RichEdit_ColourAllTheseWords(Controls::TRichEdit& RichEdit, Controls::TC
   std::vector<Rtl::String> words;
   words.reserve(static_cast<size_t>(Words.Count()));
   for (int32_t i = 0; i < Words.Count(); ++i) words.push_back(Words.Get(i));
-  const TKeywordMatcher matcher(words);
+  const Keyword_matcher::TKeywordMatcher matcher(words);
 
   // The scan takes the first 90 per cent, colouring the rest.
   int32_t lastReported = -1;
@@ -62,13 +62,13 @@ int32_t RichEdit_ColourAllTheseWords(Controls::TRichEdit& RichEdit, Controls::TC
     }
   };
   const Rtl::String text = RichEdit.GetTextRange(0, RichEdit.CharCount());
-  const std::vector<TWordHit> hits = matcher.FindAll(text, [&](int32_t p) { report(p * 9 / 10); });
+  const std::vector<Keyword_matcher::TWordHit> hits = matcher.FindAll(text, [&](int32_t p) { report(p * 9 / 10); });
 
   Positions.Clear();
   Positions.Reserve(hits.size());
   std::vector<Controls::TFormatRun> runs;
   runs.reserve(hits.size());
-  for (const TWordHit& hit : hits) {
+  for (const Keyword_matcher::TWordHit& hit : hits) {
     runs.push_back({hit.Start, hit.Length, 0});
     Positions.Add(hit.Start, hit.Length);
   }

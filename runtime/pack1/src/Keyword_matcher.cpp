@@ -1,12 +1,12 @@
-#include "Rtf_utils_matcher.h"
+#include "Keyword_matcher.h"
 
-#include <QChar>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <deque>
 
-#include "controls/RichEdit.h"
-
-namespace Rtf_utils {
+namespace Keyword_matcher {
 
 namespace {
 
@@ -14,17 +14,13 @@ constexpr char32_t kAscii = 128;
 // Nodes beyond this leave the ASCII table out (it takes 512 bytes a node).
 constexpr size_t kMaxTableNodes = 32768;
 
-char32_t Fold(char32_t c) {
-  if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
-  return QChar::toCaseFolded(c);
-}
-
-// The code point that starts at i, and how many units it takes.
+// The code point that starts at i, and how many units it takes; a lone
+// surrogate stands for itself.
 char32_t CodePointAt(std::u16string_view s, size_t i, int& units) {
   const char16_t c = s[i];
-  if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) {
+  if (U16_IS_LEAD(c) && i + 1 < s.size() && U16_IS_TRAIL(s[i + 1])) {
     units = 2;
-    return QChar::surrogateToUcs4(c, s[i + 1]);
+    return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(c, s[i + 1]));
   }
   units = 1;
   return c;
@@ -33,12 +29,24 @@ char32_t CodePointAt(std::u16string_view s, size_t i, int& units) {
 // The code point that ends just before index end.
 char32_t CodePointBefore(std::u16string_view s, size_t end) {
   const char16_t c = s[end - 1];
-  if (QChar::isLowSurrogate(c) && end >= 2 && QChar::isHighSurrogate(s[end - 2]))
-    return QChar::surrogateToUcs4(s[end - 2], c);
+  if (U16_IS_TRAIL(c) && end >= 2 && U16_IS_LEAD(s[end - 2]))
+    return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(s[end - 2], c));
   return c;
 }
 
 }  // namespace
+
+bool IsWordCharacter(char32_t c) {
+  if (c < kAscii) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  // u_isalnum would leave out letter-like and other numbers (Nl, No) and marks.
+  constexpr uint32_t kWord = U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK;
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kWord) != 0;
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
 
 TKeywordMatcher::TKeywordMatcher(const std::vector<Rtl::String>& keywords) : FRootBmp(0x10000, 0) {
   FNodes.emplace_back();
@@ -60,7 +68,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
   char32_t first = 0, last = 0;
   for (size_t i = 0; i < word.size();) {
     int units = 1;
-    const char32_t c = Fold(CodePointAt(word, i, units));
+    const char32_t c = FoldCase(CodePointAt(word, i, units));
     i += static_cast<size_t>(units);
     if (count == 0) first = c;
     last = c;
@@ -79,7 +87,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
   auto& end = FNodes[static_cast<size_t>(node)];
   if (end.Output >= 0) return;  // the same word again, perhaps in another case
   end.Output = static_cast<int32_t>(FPatterns.size());
-  FPatterns.push_back({count, Controls::IsWordCharacter(first), Controls::IsWordCharacter(last)});
+  FPatterns.push_back({count, IsWordCharacter(first), IsWordCharacter(last)});
   FLongest = std::max(FLongest, count);
 }
 
@@ -145,7 +153,7 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
   size_t slot = 0;  // count % ring, kept without a division per character
   for (size_t i = 0; i < text.size();) {
     int units = 1;
-    const char32_t c = Fold(CodePointAt(text, i, units));
+    const char32_t c = FoldCase(CodePointAt(text, i, units));
     starts[slot] = i;
     slot = slot + 1 == ring ? 0 : slot + 1;
     ++count;
@@ -155,10 +163,10 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
          out >= 0; out = FNodes[static_cast<size_t>(out)].OutputLink) {
       const TPattern& p = FPatterns[static_cast<size_t>(FNodes[static_cast<size_t>(out)].Output)];
       const size_t start = starts[(count - static_cast<size_t>(p.CodePoints)) % ring];
-      if (p.StartsWithWordChar && start > 0 && Controls::IsWordCharacter(CodePointBefore(text, start))) continue;
+      if (p.StartsWithWordChar && start > 0 && IsWordCharacter(CodePointBefore(text, start))) continue;
       if (p.EndsWithWordChar && i < text.size()) {
         int after = 1;
-        if (Controls::IsWordCharacter(CodePointAt(text, i, after))) continue;
+        if (IsWordCharacter(CodePointAt(text, i, after))) continue;
       }
       hits.push_back({static_cast<int32_t>(start), static_cast<int32_t>(i - start)});
     }
@@ -173,4 +181,4 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
   return hits;
 }
 
-}  // namespace Rtf_utils
+}  // namespace Keyword_matcher

@@ -8,7 +8,15 @@
 
 #include "rtl/String.h"
 
-namespace Rtf_utils {
+namespace Keyword_matcher {
+
+// A letter, digit (of any numeric category) or mark: a character that
+// continues a word.
+bool IsWordCharacter(char32_t c);
+
+// Unicode simple case folding of one code point (no length change, no
+// language rules: dotted capital I and sharp s stay themselves).
+char32_t FoldCase(char32_t c);
 
 struct TWordHit {
   int32_t Start = 0;   // UTF-16 index in the text
@@ -21,9 +29,9 @@ public:
   // Keywords that differ only by case count once; empty ones are ignored.
   explicit TKeywordMatcher(const std::vector<Rtl::String>& keywords);
 
-  // Every occurrence that is not part of a longer run of letters, digits or
-  // marks, compared by Unicode simple case folding, ordered by start and then
-  // by length. Progress gets rising percentages of the text scanned.
+  // Every occurrence that is not part of a longer run of word characters,
+  // compared by simple case folding, ordered by start and then by length.
+  // Progress gets rising percentages of the text scanned.
   std::vector<TWordHit> FindAll(std::u16string_view text, const std::function<void(int32_t)>& progress) const;
 
 private:
@@ -52,4 +60,4 @@ private:
   int32_t FLongest = 0;
 };
 
-}  // namespace Rtf_utils
+}  // namespace Keyword_matcher
