@@ -45,6 +45,19 @@ bool IsWordCharacter(char32_t c) {
 
 char32_t FoldCase(char32_t c) {
   if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  // The scan folds every character: ICU's lookup is taken once per BMP code
+  // point (0 marks one whose folding leaves the BMP, asked for each time).
+  static const std::vector<char16_t> kBmp = [] {
+    std::vector<char16_t> table(0x10000);
+    for (UChar32 u = 0; u < 0x10000; ++u) {
+      const UChar32 f = u_foldCase(u, U_FOLD_CASE_DEFAULT);
+      table[static_cast<size_t>(u)] = f < 0x10000 ? static_cast<char16_t>(f) : u'\0';
+    }
+    return table;
+  }();
+  if (c < 0x10000) {
+    if (const char16_t f = kBmp[c]; f != u'\0') return f;
+  }
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
