@@ -7,6 +7,7 @@
 
 #include "Printutilities.h"
 #include "controls/Printers.h"
+#include "controls/RedrawScope.h"
 #include "rtl/Published.h"
 
 namespace RichEditWithLinksU {
@@ -15,21 +16,8 @@ using namespace Controls;
 
 namespace {
 
-constexpr uint32_t WM_SETREDRAW = 0x000B;
 constexpr uint32_t kWordOrSelection = SCF_SELECTION | SCF_WORD;
 constexpr TColor kLinkColour = 0xFF0000;  // 0x00BBGGRR: pure blue
-
-// Redrawing off for a scope, on again whatever happens.
-class TRedrawOff {
-public:
-  explicit TRedrawOff(TRichEdit& edit) : FEdit(edit) { FEdit.Perform(WM_SETREDRAW, 0); }
-  ~TRedrawOff() { FEdit.Perform(WM_SETREDRAW, 1); }
-  TRedrawOff(const TRedrawOff&) = delete;
-  TRedrawOff& operator=(const TRedrawOff&) = delete;
-
-private:
-  TRichEdit& FEdit;
-};
 
 bool InAddress(char16_t c, char16_t stop) { return c > u' ' && c != stop; }
 
@@ -143,31 +131,29 @@ void TRichEditWithLinks::SetBackgroundColour(TColor AColour) { SetBackgroundColo
 // ---- links and appended lines ----
 
 void TRichEditWithLinks::FindAndSelectMailtos() {
-  {
-    TRedrawOff redrawOff(*this);
-    // One unit per paragraph break, so that an index into the text is also
-    // a position in the control.
-    const Rtl::String text = GetTextRange(0, CharCount());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    for (;;) {
-      const int32_t at = FindText(u"@", start, length, stMatchCase);
-      if (at < 0) break;
-      // The character before the at sign always belongs to the address.
-      int32_t first = std::max(0, at - 1);
-      while (first > 0 && InAddress(text[static_cast<size_t>(first - 1)], u'<')) --first;
-      while (first < at - 1 && OpensAroundAddress(text[static_cast<size_t>(first)])) ++first;
-      SetSelStart(first);
-      int32_t end = at + 1;
-      while (end < length && InAddress(text[static_cast<size_t>(end)], u'>')) ++end;
-      int32_t last = end;
-      while (last > at + 1 && ClosesAroundAddress(text[static_cast<size_t>(last - 1)])) --last;
-      SetSelLength(last - SelStart());
-      SetItHyperlink(true, SCF_SELECTION);
-      start = end + 1;
-    }
+  // One refresh when the search is done.
+  const TRedrawScope redraw(*this);
+  // One unit per paragraph break, so that an index into the text is also
+  // a position in the control.
+  const Rtl::String text = GetTextRange(0, CharCount());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t start = 0;
+  for (;;) {
+    const int32_t at = FindText(u"@", start, length, stMatchCase);
+    if (at < 0) break;
+    // The character before the at sign always belongs to the address.
+    int32_t first = std::max(0, at - 1);
+    while (first > 0 && InAddress(text[static_cast<size_t>(first - 1)], u'<')) --first;
+    while (first < at - 1 && OpensAroundAddress(text[static_cast<size_t>(first)])) ++first;
+    SetSelStart(first);
+    int32_t end = at + 1;
+    while (end < length && InAddress(text[static_cast<size_t>(end)], u'>')) ++end;
+    int32_t last = end;
+    while (last > at + 1 && ClosesAroundAddress(text[static_cast<size_t>(last - 1)])) --last;
+    SetSelLength(last - SelStart());
+    SetItHyperlink(true, SCF_SELECTION);
+    start = end + 1;
   }
-  Refresh();
 }
 
 void TRichEditWithLinks::AddAndSetHyperlink(const Rtl::String& s) {

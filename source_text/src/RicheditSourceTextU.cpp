@@ -5,40 +5,15 @@
 #include "My_string_functions.h"
 #include "Rtf_utils.h"
 #include "Wingenok_screen.h"
+#include "controls/RedrawScope.h"
 #include "rtl/Published.h"
+#include "rtl/UpdateScope.h"
 
 namespace RicheditSourceTextU {
 
 namespace {
 
 constexpr TColor kMarkupGrey = 0xC0C0C0;
-
-// Redrawing stays off for a loop and comes back (with one repaint) however
-// the loop ends.
-class TRedrawSuspended {
-public:
-  explicit TRedrawSuspended(Controls::TRichEdit& edit) : FEdit(edit) { FEdit.SetRedraw(false); }
-  ~TRedrawSuspended() {
-    FEdit.SetRedraw(true);
-    FEdit.Repaint();
-  }
-  TRedrawSuspended(const TRedrawSuspended&) = delete;
-  TRedrawSuspended& operator=(const TRedrawSuspended&) = delete;
-
-private:
-  Controls::TRichEdit& FEdit;
-};
-
-class TLinesUpdate {
-public:
-  explicit TLinesUpdate(Rtl::TStrings& lines) : FLines(lines) { FLines.BeginUpdate(); }
-  ~TLinesUpdate() { FLines.EndUpdate(); }
-  TLinesUpdate(const TLinesUpdate&) = delete;
-  TLinesUpdate& operator=(const TLinesUpdate&) = delete;
-
-private:
-  Rtl::TStrings& FLines;
-};
 
 }  // namespace
 
@@ -74,7 +49,7 @@ void TSourceTextRichEdit::ShowTheText() {
     SetText(My_string_functions::WithoutMarkup(fsource_txt->Text(), fmarkup_on, fmarkup_off, fmarkup_span));
     return;
   }
-  const TLinesUpdate update(Lines());
+  const Rtl::TUpdateScope update(Lines());
   SetText(fsource_txt->Text());
 }
 
@@ -84,7 +59,7 @@ void TSourceTextRichEdit::SetWithOrWithoutMarkup(bool v) {
 }
 
 void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
-  const TRedrawSuspended redraw(*this);
+  const Controls::TRedrawScope redraw(*this);
   Mykpsmall::panic_mode = false;
   const Rtl::String text = My_string_functions::WindowsStringToUnixString(Text());
   const auto textlen = static_cast<int32_t>(text.size());
@@ -118,6 +93,8 @@ void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
 void TSourceTextRichEdit::HighlightKWs(const Rtl::TStrings& keywds, const Mykpsmall::TProgressProc& aProgress) {
   fKWS->Clear();
   fKWS->AddStrings(keywds);
+  // The plain colours and the highlights are drawn together, once.
+  const Controls::TRedrawScope redraw(*this);
   RestoreDefaultColours();
   const int32_t found = Rtf_utils::RichEdit_ColourAllTheseWords(*this, fCorTextoKW, fCorTextoFundoKW, fEstiloTextoKW,
                                                                 *fKWS, *fKW_Positions, aProgress);

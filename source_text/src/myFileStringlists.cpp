@@ -18,6 +18,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 #include "rtl/ResourceStrings.h"
+#include "rtl/UpdateScope.h"
 
 // UTF-16 text is read straight into char16_t buffers.
 static_assert(std::endian::native == std::endian::little, "little-endian hosts only");
@@ -41,17 +42,6 @@ constexpr char16_t HeaderEnd = 0xFFFF;
 constexpr int64_t BlockBytes = int64_t{1} << 18;
 // Units of a text sampled to size the line tables before the split.
 constexpr size_t SampleUnits = size_t{1} << 20;
-
-// BeginUpdate/EndUpdate that closes also when an error leaves the scope.
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(Rtl::TStrings& list) : list_(list) { list_.BeginUpdate(); }
-  ~TUpdateBracket() { list_.EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-private:
-  Rtl::TStrings& list_;
-};
 
 // The first unit at or after p that ends a line (NUL, LF or CR), or end.
 const char16_t* FindLineEnd(const char16_t* p, const char16_t* end) {
@@ -171,7 +161,7 @@ void TQXSourceTextFileStringList::LoadFromFile(const Rtl::String& FileName) {
 }
 
 void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
-  TUpdateBracket bracket(*this);
+  const Rtl::TUpdateScope update(*this);
   source_text_para_starts.clear();
   fByteMap = {};
   const int64_t start = Stream.Position();
@@ -306,7 +296,7 @@ void TQXSourceTextFileStringList::StoreParaStart(int32_t n, int64_t offset) {
 // text, which the list keeps.
 void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> holder, const char16_t* S,
                                             const char16_t* end) {
-  TUpdateBracket bracket(*this);
+  const Rtl::TUpdateScope update(*this);
   windows_format = false;
   fLinesEndingInBreak = 0;
   fSkippedSignature = 0;

@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"x@y.org", u"q@r.net", u"s@t.com"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RichEditWithLinksMailtos, InsideTheHostsUpdateRedrawingStaysOffUntilItEnds) {
+  TRichEditWithLinks edit(nullptr);
+  edit.SetText(u"write to a@b.org");
+  edit.Lines().BeginUpdate();
+  edit.FindAndSelectMailtos();
+  EXPECT_FALSE(edit.Redrawing());
+  edit.Lines().EndUpdate();
+  EXPECT_TRUE(edit.Redrawing());
+  EXPECT_EQ(RunsWith(edit, CFE_LINK), std::vector<std::u16string>{u"a@b.org"});
+}
+
 TEST(RichEditWithLinksLines, AddAndSetHyperlinkAppendsTheTextAndAnEmptyLine) {
   TRichEditWithLinks edit(nullptr);
   edit.SetBounds(0, 0, 400, 200);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,22 @@ TEST_F(SourceTextFixture, HighlightingPutsThePlainColoursBackFirstAndKeepsTheSel
   edit.HighlightKWs(Words({u"four"}), nullptr);
   EXPECT_EQ(edit.HighlightsFoundCount(), 0);
   EXPECT_EQ(ColourMap(), "---------------");
+}
+
+TEST_F(SourceTextFixture, ColouringInsideTheHostsUpdateLeavesRedrawingOffUntilItEnds) {
+  edit.SetText(u"<a> word");
+  const std::vector<std::pair<const char*, std::function<void()>>> colourings{
+      {"plain", [&] { edit.RestoreDefaultColours(); }},
+      {"grey", [&] { edit.ColourMarkupGrey(nullptr); }},
+      {"highlight", [&] { edit.HighlightKWs(Words({u"word"}), nullptr); }}};
+  for (const auto& [name, colour] : colourings) {
+    edit.Lines().BeginUpdate();
+    colour();
+    EXPECT_FALSE(edit.Redrawing()) << name;
+    edit.Lines().EndUpdate();
+    EXPECT_TRUE(edit.Redrawing()) << name;
+  }
+  EXPECT_EQ(ColourMap(), "----kkkk");
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
-// Colouring and scrolling routines for rich edits.
+// Colouring and scrolling routines for rich edits. Every colouring goes to
+// the rich edit's format overlay (TRichEdit::ApplyFormatRuns) in one batch,
+// redrawn once.
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +17,8 @@ namespace Rtf_utils {
 void RichEdit_ColourASection(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
                              Controls::TFontStyles Styles, const Useful_classes::double_longint_rec& Section);
 
-// The same for many sections in one go (all of them kept over the rich
-// edit's own formats, see TRichEdit::ApplyFormatRuns); where sections
-// overlap the characters get the same colours.
+// The same for many sections in one go; where sections overlap the
+// characters get the same colours.
 void RichEdit_ColourSections(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
                              Controls::TFontStyles Styles,
                              const std::vector<Useful_classes::double_longint_rec>& Sections);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Keyword_matcher.h"
+#include "controls/RedrawScope.h"
 
 namespace Rtf_utils {
 
@@ -22,9 +23,12 @@ Controls::CHARFORMAT2W ColourFormat(Controls::TColor TextColour, Controls::TColo
   return f;
 }
 
-// One batch of runs of one format.
+// Every colouring of this unit ends here: one batch of runs of one format
+// handed to the rich edit's format overlay, with redrawing off while it is
+// taken over and one repaint after it.
 void ColourRuns(Controls::TRichEdit& RichEdit, const Controls::CHARFORMAT2W& Format,
                 const std::vector<Controls::TFormatRun>& Runs) {
+  const Controls::TRedrawScope redraw(RichEdit);
   RichEdit.ApplyFormatRuns(std::span(&Format, 1), Runs);
 }
 
@@ -32,7 +36,7 @@ void ColourRuns(Controls::TRichEdit& RichEdit, const Controls::CHARFORMAT2W& For
 
 void RichEdit_ColourASection(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
                              Controls::TFontStyles Styles, const Useful_classes::double_longint_rec& Section) {
-  RichEdit.SetCharFormatOfRange(Section.first, Section.second, ColourFormat(TextColour, BackColour, Styles));
+  ColourRuns(RichEdit, ColourFormat(TextColour, BackColour, Styles), {{Section.first, Section.second, 0}});
 }
 
 void RichEdit_ColourSections(Controls::TRichEdit& RichEdit, Controls::TColor TextColour, Controls::TColor BackColour,
