@@ -220,7 +220,7 @@ void TRichEditWithLinks::Print(const Rtl::String& Caption) {
     previousMode = SetMapMode(range.hdc, MM_TEXT);
     modeSet = true;
 
-    TPrinterCanvas& canvas = printer->Canvas();
+    TCanvas& canvas = printer->Canvas();
     canvas.Font().SetName(kPrintHeaderFontName);
     canvas.Font().SetSize(kPrintHeaderFontSize);
     if (!fPrintHeader.empty()) {

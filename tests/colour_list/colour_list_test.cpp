@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include "ColourListBox.h"
 #include "Colour_utils.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 #include "controls/Forms.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"

@@ -10,7 +10,8 @@
 #include <memory>
 #include "MyElMemo.h"
 #include "controls/Forms.h"
-#include "controls/Snapshot.h"
+#include "controls/QtCanvas.h"
+#include "controls/QtImage.h"
 #include "rtl/Application.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"
@@ -96,7 +97,7 @@ TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
     const auto [first, last] = ColumnsOf(marked, c.ground);
     ASSERT_GE(first, 0);
     // The ground of "cat" alone, after "the" and a space.
-    Controls::TCanvas measure;
+    Controls::TScreenCanvas measure;
     measure.Font().Assign(memo.Font());
     const int catWidth = measure.TextWidth(u"cat");
     const int before = measure.TextWidth(u"the") + measure.TextWidth(u" ");

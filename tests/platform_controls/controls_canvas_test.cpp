@@ -1,9 +1,16 @@
-// TCanvas drawing into images.
+// Canvases drawing into images and pictures, and what they report.
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QPainter>
+#include <filesystem>
 #include "Printers.h"
 #include "QtTestApp.h"
+#include "TempDir.h"
+#include "controls/Forms.h"
 #include "controls/Graphics.h"
+#include "controls/Printers.h"
+#include "controls/QtCanvas.h"
+#include "controls/QtImage.h"
 
 using namespace Controls;
 
@@ -97,11 +104,137 @@ TEST_F(CanvasTest, ClipRectAndAnUnboundCanvas) {
   TImageCanvas c(image);
   EXPECT_EQ(c.ClipRect(), Rect(0, 0, 60, 40));
   EXPECT_EQ(c.Handle(), &c);
-  TCanvas unbound;
+  TScreenCanvas unbound;
   EXPECT_FALSE(unbound.HandleAllocated());
   EXPECT_EQ(unbound.ClipRect(), TRect{});
   unbound.FillRect(Rect(0, 0, 5, 5));  // draws nowhere, harmlessly
   EXPECT_GT(unbound.TextWidth(u"abc"), 0);
+}
+
+TEST_F(CanvasTest, AControlCanvasDrawsShiftedAndClippedOnTheCanvasOfItsWindow) {
+  TImageCanvas window(image);
+  TScreenCanvas own;
+  own.BeginPaint(window, Point(10, 5), Rect(0, 0, 20, 10));
+  EXPECT_EQ(own.ClipRect(), Rect(0, 0, 20, 10));
+  own.Brush().SetColor(Rtl::clRed);
+  own.FillRect(Rect(0, 0, 60, 40));
+  own.Brush().SetColor(Rtl::clBlue);
+  own.FillRect(Rect(0, 0, 1, 1));
+  // Read back in its own coordinates.
+  EXPECT_EQ(own.Pixel(0, 0), Rtl::clBlue);
+  EXPECT_EQ(own.Pixel(19, 9), Rtl::clRed);
+  own.EndPaint();
+  EXPECT_FALSE(own.HandleAllocated());
+  own.FillRect(Rect(0, 0, 60, 40));  // unbound again: nothing
+  EXPECT_EQ(CountColour(image.rect(), QColor(255, 0, 0)), 20 * 10 - 1);
+  EXPECT_EQ(image.pixelColor(10, 5), QColor(0, 0, 255));
+  // The window's own drawing is where it was, unshifted.
+  window.Brush().SetColor(Rtl::clLime);
+  window.FillRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 255, 0));
+}
+
+TEST_F(CanvasTest, DeviceCapsComeFromTheSurfaceOfEachKindOfCanvas) {
+  TImageCanvas c(image);
+  TScreenCanvas unbound;
+  TPrinter printer;
+  printer.SetResolution(300);
+  const int32_t dpi = Screen()->PixelsPerInch();
+  struct Case {
+    const char* name;
+    HDC dc;
+    int32_t dpiX, width, height;
+  };
+  for (const Case& k : {Case{"image", c.Handle(), image.logicalDpiX(), 60, 40},
+                        Case{"unbound", unbound.Handle(), dpi, Screen()->Width(), Screen()->Height()},
+                        Case{"none", nullptr, dpi, Screen()->Width(), Screen()->Height()},
+                        Case{"printer", printer.Handle(), 300, printer.PageWidth(), printer.PageHeight()}}) {
+    EXPECT_EQ(GetDeviceCaps(k.dc, LOGPIXELSX), k.dpiX) << k.name;
+    EXPECT_EQ(GetDeviceCaps(k.dc, LOGPIXELSY), k.dpiX) << k.name;
+    EXPECT_EQ(GetDeviceCaps(k.dc, HORZRES), k.width) << k.name;
+    EXPECT_EQ(GetDeviceCaps(k.dc, PHYSICALHEIGHT), k.height) << k.name;
+    EXPECT_EQ(GetDeviceCaps(k.dc, 12345), 0) << k.name;
+  }
+  // The printer's text is measured at its resolution through any canvas
+  // reference, not only through the printer's own class.
+  TCanvas& paper = printer.Canvas();
+  paper.Font().SetSize(10);
+  unbound.Font().SetSize(10);
+  EXPECT_GT(paper.TextHeight(u"Header"), 2 * unbound.TextHeight(u"Header"));
+}
+
+TEST(Bitmap, DrawsThroughItsCanvasAndReadsBack) {
+  QxTest::App();
+  TBitmap picture(30, 20);
+  EXPECT_EQ(picture.Width(), 30);
+  EXPECT_EQ(picture.Height(), 20);
+  EXPECT_FALSE(picture.Empty());
+  EXPECT_EQ(picture.Pixel(0, 0), Rtl::clWhite);
+  TCanvas& c = picture.Canvas();
+  EXPECT_EQ(&picture.Canvas(), &c);  // kept
+  EXPECT_EQ(c.ClipRect(), Rect(0, 0, 30, 20));
+  EXPECT_EQ(GetDeviceCaps(c.Handle(), HORZRES), 30);
+  c.Brush().SetColor(Rtl::clRed);
+  c.FillRect(Rect(2, 2, 4, 4));
+  EXPECT_EQ(picture.Pixel(3, 3), Rtl::clRed);
+  EXPECT_EQ(c.Pixel(3, 3), Rtl::clRed);
+  EXPECT_EQ(picture.Pixel(4, 4), Rtl::clWhite);
+  for (const TPoint p : {Point(-1, 0), Point(0, -1), Point(30, 0), Point(0, 20)})
+    EXPECT_EQ(picture.Pixel(p.X, p.Y), -1) << p.X << "," << p.Y;
+  EXPECT_EQ(ImageOf(picture).pixelColor(3, 3), QColor(255, 0, 0));
+}
+
+TEST(Bitmap, ACopyKeepsItsPixelsWhileTheOriginalDrawsOn) {
+  QxTest::App();
+  TBitmap picture(10, 10);
+  picture.Canvas().Brush().SetColor(Rtl::clBlue);
+  picture.Canvas().FillRect(Rect(0, 0, 1, 1));
+  const TBitmap copy = picture;
+  EXPECT_TRUE(copy == picture);
+  picture.Canvas().FillRect(Rect(5, 5, 6, 6));
+  EXPECT_EQ(copy.Pixel(5, 5), Rtl::clWhite);
+  EXPECT_EQ(copy.Pixel(0, 0), Rtl::clBlue);
+  EXPECT_FALSE(copy == picture);
+
+  TBitmap moved = std::move(picture);
+  EXPECT_EQ(moved.Pixel(5, 5), Rtl::clBlue);
+  // A picture's pixels taken from an image are drawn on apart from it.
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TBitmap fromImage = BitmapFromImage(image);
+  fromImage.Canvas().SetPixel(1, 1, Rtl::clBlack);
+  EXPECT_EQ(fromImage.Pixel(1, 1), Rtl::clBlack);
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(255, 255, 255));
+}
+
+TEST(Bitmap, EmptyAndImpossiblePictures) {
+  QxTest::App();
+  TBitmap empty;
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(empty.Pixel(0, 0), -1);
+  EXPECT_FALSE(empty.Canvas().HandleAllocated());
+  empty.Canvas().FillRect(Rect(0, 0, 5, 5));  // nowhere to draw
+  EXPECT_TRUE(TBitmap(0, 7).Empty());
+  EXPECT_TRUE(TBitmap(0, 7) == empty);
+  EXPECT_THROW(TBitmap(-1, 5), Rtl::Exception);
+  EXPECT_THROW(TBitmap(1 << 30, 1 << 30), Rtl::Exception);
+}
+
+TEST(Bitmap, SavesAsAPngThatReadsBackTheSame) {
+  QxTest::App();
+  QxTest::TempDir dir;
+  TBitmap picture(12, 8);
+  picture.Canvas().Brush().SetColor(Rtl::RGB(10, 200, 30));
+  picture.Canvas().FillRect(Rect(0, 0, 6, 8));
+  const Rtl::String file = dir.File("picture.png");
+  picture.SaveToPng(file);
+  QImage back;
+  ASSERT_TRUE(back.load(QString::fromStdString(Rtl::ToUtf8(file)), "PNG"));
+  EXPECT_TRUE(BitmapFromImage(back.convertToFormat(ImageOf(picture).format())) == picture);
+  // Nothing to encode is a failure, and no file is left.
+  const Rtl::String none = dir.File("none.png");
+  EXPECT_THROW(TBitmap().SaveToPng(none), Rtl::Exception);
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(none)));
 }
 
 }  // namespace

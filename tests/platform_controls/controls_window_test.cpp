@@ -10,7 +10,7 @@
 #include "Printers.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 
 using namespace Controls;
 using QxTest::SendMouse;

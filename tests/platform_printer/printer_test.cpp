@@ -6,6 +6,7 @@
 #include "PdfReading.h"
 #include "TempDir.h"
 #include "controls/Printers.h"
+#include "controls/QtCanvas.h"
 #include "controls/RichEdit.h"
 
 using namespace Controls;
@@ -52,7 +53,7 @@ TEST_F(PrinterJob, WritesOnePdfPagePerPageWithItsTitleAndText) {
 
 TEST_F(PrinterJob, TheCanvasMeasuresTextAtThePrintersResolution) {
   printer.SetResolution(300);
-  TPrinterCanvas& canvas = printer.Canvas();
+  TCanvas& canvas = printer.Canvas();
   canvas.Font().SetSize(10);
   const int32_t at300 = canvas.TextHeight(u"Header");
   printer.SetResolution(600);

@@ -5,7 +5,8 @@
 
 #include "controls/Graphics.h"
 #include "controls/RichEdit.h"
-#include "controls/Snapshot.h"
+#include "controls/QtCanvas.h"
+#include "controls/QtImage.h"
 #include "richedit_test_formats.h"
 
 using namespace Controls;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 #include "WidgetEvents.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 #include "themed/ElMemo.h"
 
 using namespace Themed;

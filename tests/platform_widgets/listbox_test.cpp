@@ -4,7 +4,7 @@
 #include <vector>
 #include "WidgetEvents.h"
 #include "controls/ListBox.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 
 using namespace Controls;
 

@@ -6,7 +6,7 @@
 #include "SplitterLayout.h"
 #include "SplitterWindows.h"
 #include "controls/Forms.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 
 using namespace Controls;
 using namespace SplitterTest;

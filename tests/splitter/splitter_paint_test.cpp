@@ -10,7 +10,7 @@
 #include "SplitterLayout.h"
 #include "SplitterWindows.h"
 #include "controls/Forms.h"
-#include "controls/Snapshot.h"
+#include "controls/QtImage.h"
 
 using namespace Controls;
 using namespace SplitterTest;

@@ -1,7 +1,6 @@
 // qx show FILE ...: a source text through the real source-text rich edit,
 // offscreen, rendered to PNG (and printed to PDF with a header).
 #include <QApplication>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -83,7 +82,7 @@ int RunShow(const ShowOptions& o) {
   InstallInterruptHook();
 
   RicheditSourceTextU::TSourceTextRichEdit view(nullptr);
-  QImage image;
+  Controls::TBitmap image;
   {
     // Nothing is written until the outputs: Qt's layout of a long paragraph
     // has no point to stop at, so Ctrl-C ends qx there at once.
@@ -109,10 +108,10 @@ int RunShow(const ShowOptions& o) {
       return 130;
     }
     if (words.Count() > 0) std::fprintf(stderr, "%d keyword occurrences\n", view.HighlightsFoundCount());
-    if (!o.png.empty()) image = Controls::PaintControlToImage(view);
+    if (!o.png.empty()) image = Controls::PaintControlToBitmap(view);
   }
   if (!o.png.empty()) {
-    Controls::SaveImageToPng(image, Rtl::FromUtf8(o.png));
+    image.SaveToPng(Rtl::FromUtf8(o.png));
     std::printf("%s\n", o.png.c_str());
   }
   if (!o.pdf.empty()) {

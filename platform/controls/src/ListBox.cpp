@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include "ListBoxWidget.h"
+#include "controls/QtCanvas.h"
 
 namespace Controls {
 
-TCustomListBox::TCustomListBox(Rtl::TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+TCustomListBox::TCustomListBox(Rtl::TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TScreenCanvas>()) {
   SetColor(Rtl::clWindow);
   SetBounds(0, 0, 121, 97);
   FItems.OnChange = [this](Rtl::TStrings&) { ItemsChanged(); };
@@ -126,7 +128,9 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
     Canvas.Brush().SetColor(Rtl::clBtnShadow);
     Canvas.FrameRect(Rect(0, 0, Width(), Height()));
   }
-  FCanvas->BeginPaint(Canvas.Painter(), Point(b, b), ClientRect());
+  // The canvas made in the constructor draws where the window paints.
+  auto& own = static_cast<TScreenCanvas&>(*FCanvas);
+  own.BeginPaint(Canvas, Point(b, b), ClientRect());
   // Every item that shows, also one cut by the bottom edge.
   const int32_t last = std::min(Count(), FTopIndex + (ClientHeight() + FItemHeight - 1) / FItemHeight);
   const bool focused = Focused();
@@ -143,7 +147,7 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
     if (!Enabled()) state |= odDisabled;
     DrawItem(i, ItemRect(i), state);
   }
-  FCanvas->EndPaint();
+  own.EndPaint();
 }
 
 void TCustomListBox::KeyMove(int32_t NewIndex) {

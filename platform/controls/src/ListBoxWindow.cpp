@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include "ListBoxWidget.h"
 #include "controls/QtBridge.h"
+#include "controls/QtCanvas.h"
 
 namespace Controls {
 
@@ -33,10 +34,8 @@ void TListBoxWidget::SyncScrollBar() {
 
 void TListBoxWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  TCanvas canvas;
-  canvas.BeginPaint(&painter, Point(0, 0), FromQRect(event->rect()));
+  TScreenCanvas canvas(painter, FromQRect(event->rect()));
   FControl->PaintWindow(canvas);
-  canvas.EndPaint();
 }
 
 void TListBoxWidget::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "PrinterDevice.h"
 #include "PrinterPdfFile.h"
 #include "controls/Printers.h"
 #include "controls/QtBridge.h"
@@ -32,7 +33,7 @@ QPageSize::PageSizeId PageSizeOf(TPrinterPaper paper) { return paper == ppLetter
 
 }  // namespace
 
-TPrinter::TPrinter() {
+TPrinter::TPrinter() : FDevice(std::make_unique<TPrinterDevice>()) {
   FCanvas = std::make_unique<TPrinterCanvas>(*this);
   NewDevice();
 }
@@ -40,15 +41,19 @@ TPrinter::TPrinter() {
 // A QPrinter that was aborted writes nothing in its next job, so each abort
 // is followed by a fresh device with the same settings.
 void TPrinter::NewDevice() {
-  FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  FDevice->setFullPage(true);
-  FDevice->setPageSize(QPageSize(PageSizeOf(FPaper)));
+  FDevice->Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  FDevice->Printer->setFullPage(true);
+  FDevice->Printer->setPageSize(QPageSize(PageSizeOf(FPaper)));
   ApplyDestination();
 }
 
 TPrinter::~TPrinter() {
   if (Printing()) Abort();
 }
+
+bool TPrinter::Printing() const { return FDevice->Painter != nullptr; }
+HDC TPrinter::Handle() { return FCanvas.get(); }
+TCanvas& TPrinter::Canvas() { return *FCanvas; }
 
 void TPrinter::SetPrinterName(const Rtl::String& v) {
   if (!v.empty() && !QPrinterInfo::availablePrinterNames().contains(ToQtString(v)))
@@ -65,7 +70,7 @@ void TPrinter::SetResolution(int32_t dpi) {
 
 void TPrinter::SetPaper(TPrinterPaper v) {
   FPaper = v;
-  if (!Printing()) FDevice->setPageSize(QPageSize(PageSizeOf(v)));
+  if (!Printing()) FDevice->Printer->setPageSize(QPageSize(PageSizeOf(v)));
 }
 
 Rtl::String TPrinter::PdfFileName() const {
@@ -79,8 +84,8 @@ Rtl::String TPrinter::PdfFileName() const {
 
 void TPrinter::ApplyDestination() {
   // A printer's job is drawn as PDF too and handed over whole (PrinterQueues.cpp).
-  FDevice->setOutputFormat(QPrinter::PdfFormat);
-  FDevice->setResolution(FResolution);
+  FDevice->Printer->setOutputFormat(QPrinter::PdfFormat);
+  FDevice->Printer->setResolution(FResolution);
 }
 
 void TPrinter::BeginDoc() {
@@ -88,38 +93,39 @@ void TPrinter::BeginDoc() {
   if (!HasGuiApplication()) throw EPrinter(u"Printing needs a running application");
   FJobFile.clear();
   ApplyDestination();
-  FDevice->setDocName(ToQtString(FTitle));
+  QPrinter& device = *FDevice->Printer;
+  device.setDocName(ToQtString(FTitle));
   if (ForPrinter()) {
     BeginPrinterJob();
   } else {
     FJobFile = PdfFileName();
     if (FJobFile.empty()) throw EPrinter(u"Cannot make a private folder for print files in " + Rtl::GetTempDir());
     FPdfFile = std::make_unique<TPdfJobFile>(FJobFile);
-    FDevice->setOutputFileName(ToQtString(FPdfFile->WriterName()));
+    device.setOutputFileName(ToQtString(FPdfFile->WriterName()));
   }
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(FDevice.get())) {
+  if (!painter->begin(&device)) {
     FPdfFile.reset();
     DropPrinterJob();
     throw EPrinter(FPrinterName.empty() ? u"Cannot create the print file " + FJobFile
                                         : u"Cannot start printing on " + FPrinterName);
   }
-  FPainter = std::move(painter);
+  FDevice->Painter = std::move(painter);
   FAborted = false;
   FPageNumber = 1;
-  FCanvas->BeginPaint(FPainter.get(), Point(0, 0), Rect(0, 0, PageWidth(), PageHeight()));
+  FCanvas->BeginPage(FDevice->Painter.get(), Rect(0, 0, PageWidth(), PageHeight()));
 }
 
 void TPrinter::NewPage() {
   if (!Printing()) throw EPrinter(u"Printing not in progress");
-  if (!FDevice->newPage()) throw EPrinter(FPdfFile ? FPdfFile->FailureText() : u"Cannot start a new page");
+  if (!FDevice->Printer->newPage()) throw EPrinter(FPdfFile ? FPdfFile->FailureText() : u"Cannot start a new page");
   ++FPageNumber;
 }
 
 void TPrinter::Finish() {
-  FCanvas->EndPaint();
-  const bool ended = FPainter->end();
-  FPainter.reset();
+  FCanvas->EndPage();
+  const bool ended = FDevice->Painter->end();
+  FDevice->Painter.reset();
   // The PDF file takes the target's name only when the whole document is on disk.
   std::unique_ptr<TPdfJobFile> pdf = std::move(FPdfFile);
   if (!ended) throw EPrinter(u"The print job could not be finished");
@@ -140,25 +146,29 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   if (!Printing()) return;
   FAborted = true;
-  FDevice->abort();
-  FCanvas->EndPaint();
-  if (FPainter->isActive()) FPainter->end();
-  FPainter.reset();
+  FDevice->Printer->abort();
+  FCanvas->EndPage();
+  if (FDevice->Painter->isActive()) FDevice->Painter->end();
+  FDevice->Painter.reset();
   // What was written stays in the sibling, which goes; the target is untouched.
   FPdfFile.reset();
   DropPrinterJob();
   NewDevice();
 }
 
-int32_t TPrinter::PageWidth() const { return FDevice->pageLayout().fullRectPixels(FDevice->resolution()).width(); }
-
-int32_t TPrinter::PageHeight() const {
-  return FDevice->pageLayout().fullRectPixels(FDevice->resolution()).height();
+int32_t TPrinter::PageWidth() const {
+  const QPrinter& device = *FDevice->Printer;
+  return device.pageLayout().fullRectPixels(device.resolution()).width();
 }
 
-int32_t TPrinter::PixelsPerInchX() const { return FDevice->logicalDpiX(); }
+int32_t TPrinter::PageHeight() const {
+  const QPrinter& device = *FDevice->Printer;
+  return device.pageLayout().fullRectPixels(device.resolution()).height();
+}
 
-int32_t TPrinter::PixelsPerInchY() const { return FDevice->logicalDpiY(); }
+int32_t TPrinter::PixelsPerInchX() const { return FDevice->Printer->logicalDpiX(); }
+
+int32_t TPrinter::PixelsPerInchY() const { return FDevice->Printer->logicalDpiY(); }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "PrinterDevice.h"
 #include "PrinterPdfFile.h"
 #include "controls/Printers.h"
 #include "controls/QtBridge.h"
@@ -56,7 +57,7 @@ void TPrinter::BeginPrinterJob() {
     DropPrinterJob();
     throw;
   }
-  FDevice->setOutputFileName(ToQtString(FPdfFile->WriterName()));
+  FDevice->Printer->setOutputFileName(ToQtString(FPdfFile->WriterName()));
 }
 
 void TPrinter::SendPrinterJob() {

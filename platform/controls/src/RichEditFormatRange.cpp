@@ -12,6 +12,7 @@
 #include "RichEditImpl.h"
 #include "controls/Forms.h"
 #include "controls/Printers.h"
+#include "controls/QtCanvas.h"
 
 namespace Controls {
 
@@ -105,7 +106,7 @@ int32_t TRichEdit::FormatRange(bool Render, FORMATRANGE* Range) {
   const qreal used = lines.empty() ? 0 : lines.back().Bottom - lines.front().Top;
 
   if (Render && !lines.empty()) {
-    QPainter* painter = Range->hdc ? Range->hdc->Painter() : nullptr;
+    QPainter* painter = PainterOf(Range->hdc);
     if (painter == nullptr) throw EPrinter(u"FormatRange has no device to draw on");
     const double dpiX = GetDeviceCaps(Range->hdc, LOGPIXELSX);
     const double dpiY = GetDeviceCaps(Range->hdc, LOGPIXELSY);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "controls/QtBridge.h"
+#include "controls/QtImage.h"
 #include "rtl/Exception.h"
 #include "rtl/SafeFile.h"
 
@@ -88,6 +89,8 @@ void SaveImageToPng(const QImage& Image, const Rtl::String& FileName) {
     RaiseImage(FileName, ReasonOf(e.Message()));
   }
 }
+
+TBitmap PaintControlToBitmap(TWinControl& Control) { return BitmapFromImage(PaintControlToImage(Control)); }
 
 void SaveControlToPng(TWinControl& Control, const Rtl::String& FileName) {
   SaveImageToPng(PaintControlToImage(Control), FileName);

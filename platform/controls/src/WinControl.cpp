@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "WindowBridge.h"
 #include "controls/QtBridge.h"
+#include "controls/QtCanvas.h"
 #include "rtl/Exception.h"
 
 namespace Controls {
@@ -274,7 +275,8 @@ void TWinControl::Repaint() {
 
 // ---- TCustomControl ----
 
-TCustomControl::TCustomControl(Rtl::TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+TCustomControl::TCustomControl(Rtl::TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TScreenCanvas>()) {}
 TCustomControl::~TCustomControl() = default;
 Rtl::String TCustomControl::ClassName() const { return u"TCustomControl"; }
 
@@ -284,9 +286,11 @@ void TCustomControl::PaintWindow(TCanvas& Canvas) {
   TWinControl::PaintWindow(Canvas);
   FCanvas->Font().Assign(Font());
   FCanvas->Brush().SetColor(Color());
-  FCanvas->BeginPaint(Canvas.Painter(), Point(0, 0), Canvas.ClipRect());
+  // The canvas made in the constructor draws where the window paints.
+  auto& own = static_cast<TScreenCanvas&>(*FCanvas);
+  own.BeginPaint(Canvas, Point(0, 0), Canvas.ClipRect());
   Paint();
-  FCanvas->EndPaint();
+  own.EndPaint();
 }
 
 }  // namespace Controls

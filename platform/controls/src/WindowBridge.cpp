@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include "controls/QtBridge.h"
+#include "controls/QtCanvas.h"
 
 namespace Controls {
 
@@ -35,10 +36,8 @@ TWinControl* ControlOfWidget(const QWidget* w) {
 
 void TWindowBridge::PaintControl(TWinControl* control, QWidget* widget, const QRect& area) {
   QPainter painter(widget);
-  TCanvas canvas;
-  canvas.BeginPaint(&painter, Point(0, 0), FromQRect(area));
+  TScreenCanvas canvas(painter, FromQRect(area));
   control->PaintWindow(canvas);
-  canvas.EndPaint();
 }
 
 void SendSetCursor(TControl* control, QWidget* widget) {

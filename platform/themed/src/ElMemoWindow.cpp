@@ -11,6 +11,7 @@
 #include <vector>
 #include "ElMemoImpl.h"
 #include "controls/QtBridge.h"
+#include "controls/QtCanvas.h"
 
 namespace Themed {
 
@@ -103,8 +104,7 @@ void TMemoEditor::paintEvent(QPaintEvent* event) {
 
   QPainter qp(viewport());
   qp.fillRect(area, Controls::ToQColor(FOwner.Color()));
-  TCanvas canvas;
-  canvas.BeginPaint(&qp, Controls::Point(0, 0), Controls::FromQRect(area));
+  Controls::TScreenCanvas canvas(qp, Controls::FromQRect(area));
   canvas.Font().Assign(FOwner.Font());
   TElWinTextPainter& painter = FOwner.TextPainter();
   for (const TPiece& p : pieces) {

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include "controls/QtBridge.h"
+#include "controls/QtCanvas.h"
 #include "themed/Drawing.h"
 
 namespace Themed {
@@ -13,7 +14,7 @@ using namespace Controls;
 namespace {
 
 QStyle* StyleFor(int32_t ThemeMode, HDC DC) {
-  if (ThemeMode == 0 || !DC || !DC->Painter() || !HasWidgetApplication()) return nullptr;
+  if (ThemeMode == 0 || !DC || !PainterOf(DC) || !HasWidgetApplication()) return nullptr;
   return QApplication::style();
 }
 
@@ -26,7 +27,7 @@ void ClassicToolButton(HDC DC, const TRect& R, bool pressed) {
 }
 
 void StyledToolButton(QStyle* style, HDC DC, const TRect& R, QStyle::State state) {
-  QPainter* p = DC->Painter();
+  QPainter* p = PainterOf(DC);
   const QPalette pal = QApplication::palette();
   // The style draws nothing recognisable in a rectangle this small: a grip
   // dot takes the colour of the style's frame.
@@ -42,7 +43,7 @@ void StyledToolButton(QStyle* style, HDC DC, const TRect& R, QStyle::State state
 }
 
 void StyledArrowButton(QStyle* style, HDC DC, const TRect& R, int32_t state) {
-  QPainter* p = DC->Painter();
+  QPainter* p = PainterOf(DC);
   QStyleOption opt;
   opt.rect = ToQRect(R);
   opt.palette = QApplication::palette();
@@ -64,7 +65,7 @@ TArrowDirection ArrowOfState(int32_t state) {
 
 class TClip {
 public:
-  TClip(HDC DC, const TRect* clip) : FPainter(DC ? DC->Painter() : nullptr) {
+  TClip(HDC DC, const TRect* clip) : FPainter(DC ? PainterOf(DC) : nullptr) {
     if (!FPainter) return;
     FPainter->save();
     if (clip) FPainter->setClipRect(ToQRect(*clip), Qt::IntersectClip);

@@ -8,9 +8,6 @@
 #include "rtl/Colors.h"
 #include "rtl/String.h"
 
-class QPainter;
-class QImage;
-
 namespace Controls {
 
 using Rtl::TColor;
@@ -97,11 +94,12 @@ class TCanvas;
 // A drawing surface handle; here the canvas itself.
 using HDC = TCanvas*;
 
-// Draws on the painter it is bound to. A canvas that is not bound draws
-// nothing; it still measures text when a GUI application runs.
+// A drawing surface: a window being painted, a picture in memory or a
+// printer's page. The kinds of surface are the platform's own (screen,
+// image, printer); a canvas that is on no surface draws nothing and still
+// measures text when a GUI application runs.
 class TCanvas {
 public:
-  TCanvas();
   virtual ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -114,59 +112,91 @@ public:
   const TFont& Font() const { return FFont; }
 
   HDC Handle() { return this; }
-  bool HandleAllocated() const;
+  // Whether the canvas is on a surface now.
+  virtual bool HandleAllocated() const = 0;
   // The area that painting may touch, in canvas coordinates.
-  TRect ClipRect() const;
+  virtual TRect ClipRect() const = 0;
 
-  void FillRect(const TRect& R);
-  void FrameRect(const TRect& R);
-  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
-  void Polygon(const std::vector<TPoint>& Points);
-  void MoveTo(int32_t X, int32_t Y);
+  virtual void FillRect(const TRect& R) = 0;
+  virtual void FrameRect(const TRect& R) = 0;
+  virtual void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) = 0;
+  virtual void Polygon(const std::vector<TPoint>& Points) = 0;
+  void MoveTo(int32_t X, int32_t Y) { FPenPos = Point(X, Y); }
   // Draws from the pen position to (X, Y), the end point excluded.
   void LineTo(int32_t X, int32_t Y);
   TPoint PenPos() const { return FPenPos; }
-  TColor Pixel(int32_t X, int32_t Y) const;
-  void SetPixel(int32_t X, int32_t Y, TColor Color);
+  // The colour at (X, Y) where the surface can be read back; -1 elsewhere.
+  virtual TColor Pixel(int32_t X, int32_t Y) const = 0;
+  virtual void SetPixel(int32_t X, int32_t Y, TColor Color) = 0;
 
   // Text with its top-left corner at (X, Y); on the brush colour unless the
   // brush is bsClear. Moves the pen position to the end of the text.
   void TextOut(int32_t X, int32_t Y, const Rtl::String& Text);
   void TextRect(const TRect& R, int32_t X, int32_t Y, const Rtl::String& Text);
   // Options: ETO_CLIPPED clips to R, ETO_OPAQUE fills R with the brush first.
-  bool ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const Rtl::String& Text);
-  TSize TextExtent(const Rtl::String& Text) const;
+  virtual bool ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const Rtl::String& Text) = 0;
+  // Measured at the surface's resolution.
+  virtual TSize TextExtent(const Rtl::String& Text) const = 0;
   int32_t TextWidth(const Rtl::String& Text) const { return TextExtent(Text).cx; }
   int32_t TextHeight(const Rtl::String& Text) const { return TextExtent(Text).cy; }
 
   // Inverts every pixel of the rectangle; twice restores them.
-  void InvertRect(const TRect& R);
+  virtual void InvertRect(const TRect& R) = 0;
 
-  // Binding to a painter (Qt-side code only). Origin is where canvas
-  // coordinate (0, 0) lies on the painter's device; Clip limits drawing.
-  void BeginPaint(QPainter* painter, TPoint origin, const TRect& clip);
-  void EndPaint();
-  QPainter* Painter() const { return FPainter; }
+  // The surface's dots per inch on each axis, and its size in pixels.
+  virtual int32_t PixelsPerInchX() const = 0;
+  virtual int32_t PixelsPerInchY() const = 0;
+  virtual TSize DeviceSize() const = 0;
+
+protected:
+  TCanvas();
+  // The line's pixels; the pen position has already moved on.
+  virtual void DrawLine(TPoint From, TPoint To) = 0;
 
 private:
-  bool PrepareDraw() const;
   TBrush FBrush;
   TPen FPen;
   TFont FFont;
   TPoint FPenPos;
-  QPainter* FPainter = nullptr;
-  TPoint FOrigin;
-  TRect FClip;
 };
 
-// A canvas drawing into an image (tests, screenshots, printing previews).
-class TImageCanvas : public TCanvas {
+// The pixels of a picture, kept by the platform's Qt side.
+class TBitmapImage;
+
+// A picture in memory, white when made. Its canvas draws on it; a copy is
+// a picture of its own.
+class TBitmap {
 public:
-  explicit TImageCanvas(QImage& image);
-  ~TImageCanvas() override;
+  TBitmap();
+  // Raises Rtl::Exception for a negative size or one too large to hold.
+  TBitmap(int32_t Width, int32_t Height);
+  explicit TBitmap(std::unique_ptr<TBitmapImage> Image);
+  TBitmap(const TBitmap& other);
+  TBitmap& operator=(const TBitmap& other);
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other) noexcept;
+  ~TBitmap();
+
+  int32_t Width() const;
+  int32_t Height() const;
+  bool Empty() const { return Width() == 0 || Height() == 0; }
+  // The colour at (X, Y); -1 outside the picture.
+  TColor Pixel(int32_t X, int32_t Y) const;
+  // Same size and same pixels.
+  bool operator==(const TBitmap& other) const;
+  // An image canvas on the picture, made on first use.
+  TCanvas& Canvas();
+  // Writes the picture as a PNG file: a file appears whole or not at all
+  // (an exclusive sibling renamed into place), a device or FIFO is written
+  // as it stands. Raises Rtl::Exception "Cannot write the image file" with
+  // the name and the reason.
+  void SaveToPng(const Rtl::String& FileName) const;
+
+  // The pixels, for the platform's Qt side.
+  TBitmapImage& Image() const;
 
 private:
-  std::unique_ptr<QPainter> FOwnPainter;
+  mutable std::unique_ptr<TBitmapImage> FImage;
 };
 
 }  // namespace Controls

@@ -8,9 +8,6 @@
 #include "controls/Graphics.h"
 #include "rtl/Exception.h"
 
-class QPrinter;
-class QPainter;
-
 namespace Controls {
 
 class EPrinter : public Rtl::Exception {
@@ -18,27 +15,14 @@ public:
   using Rtl::Exception::Exception;
 };
 
-class TPrinter;
 class TPdfJobFile;
 
 enum TPrinterPaper { ppA4, ppLetter };
 
-// The printer's canvas measures and draws text at the printer's resolution:
-// a font of 10 points is 10/72 inch high on paper. Its text calls hide
-// TCanvas's, which measure at screen resolution, so call them on this class.
-class TPrinterCanvas : public TCanvas {
-public:
-  explicit TPrinterCanvas(TPrinter& printer) : FPrinter(printer) {}
-  TPrinter& Printer() const { return FPrinter; }
-  TSize TextExtent(const Rtl::String& Text) const;
-  int32_t TextWidth(const Rtl::String& Text) const { return TextExtent(Text).cx; }
-  int32_t TextHeight(const Rtl::String& Text) const { return TextExtent(Text).cy; }
-  // Text with its top-left corner at (X, Y), on a clear background.
-  void TextOut(int32_t X, int32_t Y, const Rtl::String& Text);
-
-private:
-  TPrinter& FPrinter;
-};
+// The printer's Qt device and the painter of the job in progress; its
+// canvas measures and draws text at the printer's resolution.
+class TPrinterDevice;
+class TPrinterCanvas;
 
 class TPrinter {
 public:
@@ -84,14 +68,17 @@ public:
   void EndDoc();
   // Ends the job without printing it: a PDF file being written is removed.
   void Abort();
-  bool Printing() const { return FPainter != nullptr; }
+  bool Printing() const;
   bool Aborted() const { return FAborted; }
   // 1 on the first page of a job.
   int32_t PageNumber() const { return FPageNumber; }
 
-  // The device (drawing surface) of the printer; its canvas.
-  HDC Handle() { return FCanvas.get(); }
-  TPrinterCanvas& Canvas() { return *FCanvas; }
+  // The device (drawing surface) of the printer: its canvas, which draws
+  // only while a job is in progress and measures text at the printer's
+  // resolution (a font of 10 points is 10/72 inch high on paper). Its brush
+  // starts clear, so text lies on the paper as it is.
+  HDC Handle();
+  TCanvas& Canvas();
   // The sheet in device pixels.
   int32_t PageWidth() const;
   int32_t PageHeight() const;
@@ -99,8 +86,7 @@ public:
   int32_t PixelsPerInchY() const;
 
   // The Qt device, for the platform's own rendering code.
-  QPrinter& Device() const { return *FDevice; }
-  QPainter* Painter() const { return FPainter.get(); }
+  TPrinterDevice& Device() const { return *FDevice; }
 
 private:
   void NewDevice();
@@ -122,8 +108,7 @@ private:
   TPrinterPaper FPaper = ppA4;
   int32_t FPageNumber = 0;
   bool FAborted = false;
-  std::unique_ptr<QPrinter> FDevice;
-  std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TPrinterDevice> FDevice;
   std::unique_ptr<TPrinterCanvas> FCanvas;
   std::unique_ptr<TPdfJobFile> FPdfFile;
 };
@@ -146,8 +131,8 @@ constexpr int32_t LOGPIXELSX = 88;
 constexpr int32_t LOGPIXELSY = 90;
 constexpr int32_t PHYSICALWIDTH = 110;
 constexpr int32_t PHYSICALHEIGHT = 111;
-// The device's capabilities: a printer's, an image's, or the screen's for a
-// canvas without a device. 0 for an unknown index.
+// The canvas's surface capabilities (a printer's, an image's, a window's),
+// the screen's for no canvas. 0 for an unknown index.
 int32_t GetDeviceCaps(HDC DC, int32_t Index);
 
 // Device pixels to twips (1440 per inch), each axis with its own pixels per
