@@ -52,3 +52,30 @@ function(qx_add_test prefix name)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 ${props})
 endfunction()
+
+# qx_embed_resources(target NAMESPACE ns HEADER name.h FILES a.xpm ...)
+# Compiles the files into the target: `#include "name.h"` declares each as
+# `const std::string_view ns::<file name without extension>`.
+set(QX_EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
+function(qx_embed_resources target)
+  cmake_parse_arguments(ARG "" "NAMESPACE;HEADER" "FILES" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  get_filename_component(stem ${ARG_HEADER} NAME_WE)
+  set(header ${dir}/${ARG_HEADER})
+  set(source ${dir}/${stem}.cpp)
+  set(files "")
+  foreach(file ${ARG_FILES})
+    get_filename_component(path ${file} ABSOLUTE)
+    list(APPEND files ${path})
+  endforeach()
+  string(REPLACE ";" "$<SEMICOLON>" file_list "${files}")
+  add_custom_command(
+    OUTPUT ${header} ${source}
+    COMMAND ${CMAKE_COMMAND} -DOUT_HEADER=${header} -DOUT_SOURCE=${source} -DNAMESPACE=${ARG_NAMESPACE}
+            "-DFILES=${file_list}" -P ${QX_EMBED_RESOURCES_SCRIPT}
+    DEPENDS ${files} ${QX_EMBED_RESOURCES_SCRIPT}
+    COMMENT "Embedding resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${header} ${source})
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()

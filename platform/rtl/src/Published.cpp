@@ -9,6 +9,7 @@ namespace {
 struct Registry {
   std::mutex lock;
   std::map<String, TClassInfo> classes;  // key: upper-cased class name
+  std::vector<String> order;              // class names as registered
   std::vector<TPaletteEntry> palette;
 };
 
@@ -29,7 +30,17 @@ void RegisterClass(TClassInfo info) {
   auto& r = Reg();
   std::lock_guard<std::mutex> g(r.lock);
   String key = UpperCase(info.ClassName);
-  r.classes[key] = std::move(info);
+  // Keeping the first description keeps every TClassInfo and TPropInfo
+  // pointer handed out so far valid.
+  if (r.classes.count(key)) return;
+  r.order.push_back(info.ClassName);
+  r.classes.emplace(std::move(key), std::move(info));
+}
+
+std::vector<String> RegisteredClassNames() {
+  auto& r = Reg();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.order;
 }
 
 const TClassInfo* FindClassInfo(StringView className) {

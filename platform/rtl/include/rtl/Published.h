@@ -6,10 +6,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 #include "rtl/Component.h"
 #include "rtl/String.h"
+#include "rtl/StringList.h"
 
 namespace Rtl {
 
@@ -53,8 +57,12 @@ struct TClassInfo {
 };
 
 // Registers a class with its own published properties. The full list of a
-// class is its parent's properties followed by its own.
+// class is its parent's properties followed by its own. A name registered
+// already keeps its first description. Components register through
+// RegisterComponentClass below.
 void RegisterClass(TClassInfo info);
+// Every registered class name, in registration order.
+std::vector<String> RegisteredClassNames();
 const TClassInfo* FindClassInfo(StringView className);
 // Parent properties first, then the class's own, each in declared order.
 std::vector<const TPropInfo*> GetPropList(StringView className);
@@ -69,7 +77,8 @@ struct TPaletteEntry {
 std::vector<TPaletteEntry> PaletteEntries();
 std::optional<String> PalettePageOf(StringView className);
 
-// Builds property descriptions from member functions.
+// Builds property descriptions. Getters and setters are member functions or
+// callables taking the component (and the value).
 template <class C>
 class TPropertyBuilder {
 public:
@@ -78,41 +87,54 @@ public:
   template <class T, class G, class S>
   TPropertyBuilder& Int(const char* name, G getter, S setter, std::optional<T> def) {
     TPropInfo p = Make(name, TPropKind::Integer);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(static_cast<T>(std::get<int64_t>(v))); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<T>(std::get<int64_t>(v))); };
     if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
     return Push(std::move(p));
   }
   template <class G, class S>
   TPropertyBuilder& Bool(const char* name, G getter, S setter, std::optional<bool> def) {
     TPropInfo p = Make(name, TPropKind::Boolean);
-    p.Get = [getter](const TComponent& c) { return TPropValue((static_cast<const C&>(c).*getter)()); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(std::get<bool>(v)); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<bool>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<bool>(v)); };
     if (def) p.Default = TPropValue(*def);
     return Push(std::move(p));
   }
   template <class G, class S>
   TPropertyBuilder& Float(const char* name, G getter, S setter, std::optional<double> def) {
     TPropInfo p = Make(name, TPropKind::Float);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<double>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(std::get<double>(v)); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<double>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<double>(v)); };
     if (def) p.Default = TPropValue(*def);
     return Push(std::move(p));
   }
   template <class G, class S>
   TPropertyBuilder& Str(const char* name, G getter, S setter, std::optional<String> def) {
     TPropInfo p = Make(name, TPropKind::String);
-    p.Get = [getter](const TComponent& c) { return TPropValue(String((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(std::get<String>(v)); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(String(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<String>(v)); };
     if (def) p.Default = TPropValue(*def);
+    return Push(std::move(p));
+  }
+  // A character, stored as a one-character string; an empty string read
+  // from a form leaves the character as it is.
+  template <class G, class S>
+  TPropertyBuilder& Char(const char* name, G getter, S setter, std::optional<char16_t> def) {
+    TPropInfo p = Make(name, TPropKind::String);
+    p.Get = [getter](const TComponent& c) { return TPropValue(String(1, static_cast<char16_t>(Read(getter, c)))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) {
+      const String& s = std::get<String>(v);
+      if (!s.empty()) Write(setter, c, s.front());
+    };
+    if (def) p.Default = TPropValue(String(1, *def));
     return Push(std::move(p));
   }
   template <class E, class G, class S>
   TPropertyBuilder& Enum(const char* name, std::vector<std::string> names, G getter, S setter, std::optional<E> def) {
     TPropInfo p = Make(name, TPropKind::Enum);
     p.EnumNames = std::move(names);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(static_cast<E>(std::get<int64_t>(v))); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<E>(std::get<int64_t>(v))); };
     if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
     return Push(std::move(p));
   }
@@ -120,25 +142,26 @@ public:
   TPropertyBuilder& Set(const char* name, std::vector<std::string> names, G getter, S setter, std::optional<T> def) {
     TPropInfo p = Make(name, TPropKind::Set);
     p.EnumNames = std::move(names);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(static_cast<T>(std::get<int64_t>(v))); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<T>(std::get<int64_t>(v))); };
     if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
     return Push(std::move(p));
   }
   template <class G, class S>
   TPropertyBuilder& Color(const char* name, G getter, S setter, std::optional<int32_t> def) {
     TPropInfo p = Make(name, TPropKind::Color);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(static_cast<int32_t>(std::get<int64_t>(v))); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<int32_t>(std::get<int64_t>(v))); };
     if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
     return Push(std::move(p));
   }
-  // getter returns std::vector<String>; setter takes one.
+  // getter returns std::vector<String> or a TStrings; setter takes a
+  // std::vector<String>.
   template <class G, class S>
   TPropertyBuilder& Strings(const char* name, G getter, S setter) {
     TPropInfo p = Make(name, TPropKind::Strings);
-    p.Get = [getter](const TComponent& c) { return TPropValue((static_cast<const C&>(c).*getter)()); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { (static_cast<C&>(c).*setter)(std::get<std::vector<String>>(v)); };
+    p.Get = [getter](const TComponent& c) { return TPropValue(LinesOf(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<std::vector<String>>(v)); };
     p.Default = TPropValue(std::vector<String>{});
     return Push(std::move(p));
   }
@@ -146,11 +169,24 @@ public:
   template <class T, class G, class S>
   TPropertyBuilder& Ref(const char* name, G getter, S setter) {
     TPropInfo p = Make(name, TPropKind::Component);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<TComponent*>((static_cast<const C&>(c).*getter)())); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) {
-      (static_cast<C&>(c).*setter)(dynamic_cast<T*>(std::get<TComponent*>(v)));
-    };
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<TComponent*>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, dynamic_cast<T*>(std::get<TComponent*>(v))); };
     p.Default = TPropValue(static_cast<TComponent*>(nullptr));
+    return Push(std::move(p));
+  }
+  // A property the designer shows but that cannot be set, so a form never
+  // stores it. Its kind follows the getter's type: bool, an integer, a
+  // String, or a list of strings.
+  template <class G>
+  TPropertyBuilder& ReadOnly(const char* name, G getter) {
+    using R = std::remove_cvref_t<decltype(Read(getter, std::declval<const TComponent&>()))>;
+    TPropInfo p = Make(name, KindOf<R>());
+    p.Get = [getter](const TComponent& c) {
+      if constexpr (std::is_same_v<R, bool> || std::is_same_v<R, String>) return TPropValue(Read(getter, c));
+      else if constexpr (std::is_integral_v<R>) return TPropValue(static_cast<int64_t>(Read(getter, c)));
+      else return TPropValue(LinesOf(Read(getter, c)));
+    };
+    p.Stored = [](const TComponent&) { return false; };
     return Push(std::move(p));
   }
   // Sets the stored-test of the property added last.
@@ -160,6 +196,32 @@ public:
   }
 
 private:
+  template <class G>
+  static decltype(auto) Read(const G& getter, const TComponent& c) {
+    return std::invoke(getter, static_cast<const C&>(c));
+  }
+  template <class S, class V>
+  static void Write(const S& setter, TComponent& c, V&& value) {
+    std::invoke(setter, static_cast<C&>(c), std::forward<V>(value));
+  }
+  static std::vector<String> LinesOf(const std::vector<String>& lines) { return lines; }
+  static std::vector<String> LinesOf(const TStrings& lines) {
+    std::vector<String> out;
+    out.reserve(static_cast<size_t>(lines.Count()));
+    for (int32_t i = 0; i < lines.Count(); ++i) out.push_back(lines.Get(i));
+    return out;
+  }
+  template <class R>
+  static constexpr TPropKind KindOf() {
+    if constexpr (std::is_same_v<R, bool>) return TPropKind::Boolean;
+    else if constexpr (std::is_integral_v<R>) return TPropKind::Integer;
+    else if constexpr (std::is_same_v<R, String>) return TPropKind::String;
+    else {
+      static_assert(std::is_same_v<R, std::vector<String>> || std::is_base_of_v<TStrings, R>,
+                    "a read-only property is a bool, an integer, a String or a list of strings");
+      return TPropKind::Strings;
+    }
+  }
   static TPropInfo Make(const char* name, TPropKind kind) {
     TPropInfo p;
     p.Name = name;
@@ -172,5 +234,39 @@ private:
   }
   std::vector<TPropInfo>& out_;
 };
+
+// How a component class is offered to form files and the designer.
+struct TComponentClass {
+  String Name{};
+  String Parent{};                  // empty for a root class
+  String PalettePage{};             // empty: not on the palette
+  std::string_view PaletteImage{};  // an XPM image; empty: none
+  bool Abstract = false;          // a base class that form files never create
+};
+
+// Registers a component class with its own published properties, declared
+// in designer order by `declare(TPropertyBuilder<T>&)`, and puts it on its
+// palette page. Registering a name again changes nothing, so that
+// descriptions handed out earlier stay valid.
+template <class T, class Declare>
+void RegisterComponentClass(const TComponentClass& cls, Declare&& declare) {
+  if (FindClassInfo(cls.Name)) return;
+  TClassInfo info;
+  info.ClassName = cls.Name;
+  info.ParentClassName = cls.Parent;
+  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>)
+    if (!cls.Abstract) info.Create = [](TComponent* owner) -> TComponent* { return new T(owner); };
+  info.PaletteBitmap.assign(cls.PaletteImage.begin(), cls.PaletteImage.end());
+  TPropertyBuilder<T> builder(info.Properties);
+  std::forward<Declare>(declare)(builder);
+  RegisterClass(std::move(info));
+  if (!cls.PalettePage.empty()) RegisterComponents(cls.PalettePage, {cls.Name});
+}
+
+// A class that publishes nothing of its own.
+template <class T>
+void RegisterComponentClass(const TComponentClass& cls) {
+  RegisterComponentClass<T>(cls, [](TPropertyBuilder<T>&) {});
+}
 
 }  // namespace Rtl
