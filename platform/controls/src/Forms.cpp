@@ -41,37 +41,23 @@ void InstallFormFileHooks() {
 namespace {
 
 void RegisterControlClasses() {
-  using Rtl::TClassInfo;
-  TClassInfo control;
-  control.ClassName = u"TControl";
-  control.ParentClassName = u"TComponent";
-  Rtl::TPropertyBuilder<TControl>(control.Properties)
-      .Int<int32_t>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt)
-      .Int<int32_t>("Top", &TControl::Top, &TControl::SetTop, std::nullopt)
-      .Int<int32_t>("Width", &TControl::Width, &TControl::SetWidth, std::nullopt)
-      .Int<int32_t>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt)
-      .Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone)
-      .Bool("Visible", &TControl::Visible, &TControl::SetVisible, true)
-      .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
-  Rtl::RegisterClass(std::move(control));
-
-  const std::pair<const char16_t*, const char16_t*> bases[] = {
-      {u"TWinControl", u"TControl"}, {u"TCustomControl", u"TWinControl"}, {u"TCustomForm", u"TWinControl"}};
-  for (const auto& [name, parent] : bases) {
-    TClassInfo info;
-    info.ClassName = name;
-    info.ParentClassName = parent;
-    Rtl::RegisterClass(std::move(info));
-  }
-
-  TClassInfo form;
-  form.ClassName = u"TForm";
-  form.ParentClassName = u"TCustomForm";
-  form.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TForm(owner); };
-  Rtl::TPropertyBuilder<TControl>(form.Properties)
-      .Str("Caption", &TControl::Caption, &TControl::SetCaption, Rtl::String())
-      .Color("Color", &TControl::Color, &TControl::SetColor, Rtl::clBtnFace);
-  Rtl::RegisterClass(std::move(form));
+  Rtl::RegisterComponentClass<TControl>({.Name = u"TControl", .Parent = u"TComponent", .Abstract = true},
+                                        [](Rtl::TPropertyBuilder<TControl>& b) {
+    b.Int<int32_t>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt)
+        .Int<int32_t>("Top", &TControl::Top, &TControl::SetTop, std::nullopt)
+        .Int<int32_t>("Width", &TControl::Width, &TControl::SetWidth, std::nullopt)
+        .Int<int32_t>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt)
+        .Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone)
+        .Bool("Visible", &TControl::Visible, &TControl::SetVisible, true)
+        .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
+  });
+  Rtl::RegisterComponentClass<TWinControl>({.Name = u"TWinControl", .Parent = u"TControl", .Abstract = true});
+  Rtl::RegisterComponentClass<TCustomControl>({.Name = u"TCustomControl", .Parent = u"TWinControl", .Abstract = true});
+  Rtl::RegisterComponentClass<TCustomForm>({.Name = u"TCustomForm", .Parent = u"TWinControl", .Abstract = true});
+  Rtl::RegisterComponentClass<TForm>({.Name = u"TForm", .Parent = u"TCustomForm"}, [](Rtl::TPropertyBuilder<TForm>& b) {
+    b.Str("Caption", &TControl::Caption, &TControl::SetCaption, Rtl::String())
+        .Color("Color", &TControl::Color, &TControl::SetColor, Rtl::clBtnFace);
+  });
 }
 
 // Loading the library makes its classes known and puts nested controls of a

@@ -8,15 +8,14 @@ namespace Controls {
 namespace {
 
 const bool kListBoxRegistered = [] {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TCustomListBox";
-  info.ParentClassName = u"TWinControl";
-  Rtl::TPropertyBuilder<TCustomListBox>(info.Properties)
-      .Int<int32_t>("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight, 16)
-      .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle,
-                          &TCustomListBox::SetBorderStyle, bsSingle)
-      .Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, Rtl::clWindow);
-  Rtl::RegisterClass(std::move(info));
+  Rtl::RegisterComponentClass<TCustomListBox>(
+      {.Name = u"TCustomListBox", .Parent = u"TWinControl", .Abstract = true},
+      [](Rtl::TPropertyBuilder<TCustomListBox>& b) {
+        b.Int<int32_t>("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight, 16)
+            .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle,
+                                &TCustomListBox::SetBorderStyle, bsSingle)
+            .Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, Rtl::clWindow);
+      });
   return true;
 }();
 

@@ -8,15 +8,12 @@ namespace Controls {
 namespace {
 
 const bool kRichEditRegistered = [] {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TRichEdit";
-  info.ParentClassName = u"TWinControl";
-  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TRichEdit(owner); };
-  Rtl::TPropertyBuilder<TRichEdit>(info.Properties)
-      .Bool("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false)
-      .Enum<TScrollStyle>("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TRichEdit::ScrollBars,
-                          &TRichEdit::SetScrollBars, ssNone);
-  Rtl::RegisterClass(std::move(info));
+  Rtl::RegisterComponentClass<TRichEdit>({.Name = u"TRichEdit", .Parent = u"TWinControl"},
+                                         [](Rtl::TPropertyBuilder<TRichEdit>& b) {
+    b.Bool("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false)
+        .Enum<TScrollStyle>("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TRichEdit::ScrollBars,
+                            &TRichEdit::SetScrollBars, ssNone);
+  });
   return true;
 }();
 

@@ -7,15 +7,12 @@ namespace Themed {
 namespace {
 
 const bool kComboRegistered = [] {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TElComboBox";
-  info.ParentClassName = u"TWinControl";
-  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TElComboBox(owner); };
-  Rtl::TPropertyBuilder<TElComboBox>(info.Properties)
-      .Enum<TComboBoxStyle>("Style", {"csDropDown", "csSimple", "csDropDownList"}, &TElComboBox::Style,
-                            &TElComboBox::SetStyle, csDropDown)
-      .Bool("UseHistory", &TElComboBox::UseHistory, &TElComboBox::SetUseHistory, false);
-  Rtl::RegisterClass(std::move(info));
+  Rtl::RegisterComponentClass<TElComboBox>({.Name = u"TElComboBox", .Parent = u"TWinControl"},
+                                           [](Rtl::TPropertyBuilder<TElComboBox>& b) {
+    b.Enum<TComboBoxStyle>("Style", {"csDropDown", "csSimple", "csDropDownList"}, &TElComboBox::Style,
+                           &TElComboBox::SetStyle, csDropDown)
+        .Bool("UseHistory", &TElComboBox::UseHistory, &TElComboBox::SetUseHistory, false);
+  });
   return true;
 }();
 
