@@ -1,9 +1,8 @@
 #include "ColourListBox.h"
 
-#include <mutex>
-
 #include "Colour_utils.h"
-#include "rtl/PublishedHelpers.h"
+#include "PaletteImages.h"
+#include "rtl/Published.h"
 
 namespace ColourListBox {
 
@@ -112,67 +111,16 @@ int32_t TColourListBox::SelectedColour() const { return GetAColour(ItemIndex());
 
 // ---- registration ----
 
-namespace {
-
-// The palette image: a list of colour swatches.
-std::vector<uint8_t> PaletteImage() {
-  return Rtl::TextImageBytes({
-      "/* XPM */\n",
-      "static char *TCOLOURLISTBOX[] = {\n",
-      "\"24 24 8 1\",\n",
-      "\"  c None\",\n",
-      "\". c #000000\",\n",
-      "\"a c #FFFFFF\",\n",
-      "\"r c #FF0000\",\n",
-      "\"g c #00A000\",\n",
-      "\"b c #0000FF\",\n",
-      "\"y c #FFFF00\",\n",
-      "\"s c #808080\",\n",
-      "\"                        \",\n",
-      "\" ...................... \",\n",
-      "\" .aaaaaaaaaaaaaaaaaa.s. \",\n",
-      "\" .arrrrrraaaaaaaaaaa.s. \",\n",
-      "\" .arrrrrraa.a..a.aaa.s. \",\n",
-      "\" .arrrrrraaaaaaaaaaa.s. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaa.s. \",\n",
-      "\" .aggggggaaaaaaaaaaa.s. \",\n",
-      "\" .aggggggaa..a.a..aa.s. \",\n",
-      "\" .aggggggaaaaaaaaaaa.s. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaa.s. \",\n",
-      "\" .abbbbbbaaaaaaaaaaa.s. \",\n",
-      "\" .abbbbbbaa.a...a.aa.s. \",\n",
-      "\" .abbbbbbaaaaaaaaaaa.s. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaa.s. \",\n",
-      "\" .ayyyyyyaaaaaaaaaaa.s. \",\n",
-      "\" .ayyyyyyaa...a.a.aa.s. \",\n",
-      "\" .ayyyyyyaaaaaaaaaaa.s. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaa.s. \",\n",
-      "\" ...................... \",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\"                        \"};\n",
-  });
-}
-
-}  // namespace
-
 void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Rtl::TClassInfo info;
-    info.ClassName = u"TColourListBox";
-    info.ParentClassName = u"TCustomListBox";
-    info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TColourListBox(owner); };
-    info.PaletteBitmap = PaletteImage();
-    // No defaults: all three are always stored.
-    Rtl::TPropertyBuilder<TColourListBox>(info.Properties)
-        .Bool("_IsForeground", &TColourListBox::IsForeground, &TColourListBox::SetIsForeground, std::nullopt)
-        .Bool("_ShowCustomText", &TColourListBox::ShowCustomText, &TColourListBox::SetShowCustomText, std::nullopt)
-        .Str("_CustomText", &TColourListBox::CustomText, &TColourListBox::SetCustomText, std::nullopt);
-    Rtl::RegisterClass(std::move(info));
+  using C = TColourListBox;
+  // No defaults: all three are always stored.
+  Rtl::RegisterComponentClass<C>({.Name = u"TColourListBox", .Parent = u"TCustomListBox", .PalettePage = u"Samples",
+                                  .PaletteImage = PaletteImages::TCOLOURLISTBOX},
+                                 [](Rtl::TPropertyBuilder<C>& b) {
+    b.Bool("_IsForeground", &C::IsForeground, &C::SetIsForeground, std::nullopt)
+        .Bool("_ShowCustomText", &C::ShowCustomText, &C::SetShowCustomText, std::nullopt)
+        .Str("_CustomText", &C::CustomText, &C::SetCustomText, std::nullopt);
   });
-  Rtl::RegisterComponents(u"Samples", {u"TColourListBox"});
 }
 
 namespace {

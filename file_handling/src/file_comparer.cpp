@@ -11,11 +11,11 @@
 #include "Bare_assemb.h"
 #include "MyFileStuffConst.h"
 #include "Mykpsmall.h"
+#include "PaletteImages.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
 #include "rtl/Published.h"
-#include "rtl/PublishedHelpers.h"
 #include "rtl/Streams.h"
 
 namespace file_comparer {
@@ -265,66 +265,22 @@ void TFileComparer::ShowVerdict() const {
 
 // ---- registration ----
 
-namespace {
-
-// The palette image: two pages joined by an equals sign.
-std::vector<uint8_t> PaletteImage() {
-  return Rtl::TextImageBytes({
-      "/* XPM */\n",
-      "static char *TFILECOMPARER[] = {\n",
-      "\"24 24 5 1\",\n",
-      "\"  c None\",\n",
-      "\". c #000000\",\n",
-      "\"a c #FFFFFF\",\n",
-      "\"b c #808080\",\n",
-      "\"r c #C00000\",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\" .........              \",\n",
-      "\" .aaaaaaa.              \",\n",
-      "\" .aaaaaaa.              \",\n",
-      "\" .abbbbba.              \",\n",
-      "\" .aaaaaaa.    ......... \",\n",
-      "\" .abbbbba.    .aaaaaaa. \",\n",
-      "\" .aaaaaaa.    .aaaaaaa. \",\n",
-      "\" .abbbbba.    .abbbbba. \",\n",
-      "\" .aaaaaaa.rrrr.aaaaaaa. \",\n",
-      "\" .abbbbba.    .abbbbba. \",\n",
-      "\" .aaaaaaa.    .aaaaaaa. \",\n",
-      "\" .abbbbba.rrrr.abbbbba. \",\n",
-      "\" .aaaaaaa.    .aaaaaaa. \",\n",
-      "\" .abbbbba.    .abbbbba. \",\n",
-      "\" .aaaaaaa.    .aaaaaaa. \",\n",
-      "\" .........    .abbbbba. \",\n",
-      "\"              .aaaaaaa. \",\n",
-      "\"              .abbbbba. \",\n",
-      "\"              .aaaaaaa. \",\n",
-      "\"              ......... \",\n",
-      "\"                        \",\n",
-      "\"                        \"};\n",
-  });
-}
-
-}  // namespace
-
 void Register() {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TFileComparer";
-  info.ParentClassName = u"TComponent";
-  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TFileComparer(owner); };
-  info.PaletteBitmap = PaletteImage();
+  using C = TFileComparer;
   // OnCheckProgress leads the designer's list; events are wired in code, so
   // the registry holds the properties that follow it.
-  Rtl::TPropertyBuilder<TFileComparer>(info.Properties)
-      .Str("File1", &TFileComparer::File1, &TFileComparer::SetFile1, String())
-      .Str("File2", &TFileComparer::File2, &TFileComparer::SetFile2, String())
-      .Bool("SilentComparison", &TFileComparer::SilentComparison, &TFileComparer::SetSilentComparison, std::nullopt);
-  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("AttributesMatch", &TFileComparer::AttributesMatch));
-  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("DatesMatch", &TFileComparer::DatesMatch));
-  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("SizesMatch", &TFileComparer::SizesMatch));
-  info.Properties.push_back(Rtl::ReadOnlyBoolProperty("ContentsMatch", &TFileComparer::ContentsMatch));
-  Rtl::RegisterClass(std::move(info));
-  Rtl::RegisterComponents(u"Samples", {u"TFileComparer"});
+  Rtl::RegisterComponentClass<C>(
+      {.Name = u"TFileComparer", .Parent = u"TComponent", .PalettePage = u"Samples",
+       .PaletteImage = PaletteImages::TFILECOMPARER},
+      [](Rtl::TPropertyBuilder<C>& b) {
+        b.Str("File1", &C::File1, &C::SetFile1, String())
+            .Str("File2", &C::File2, &C::SetFile2, String())
+            .Bool("SilentComparison", &C::SilentComparison, &C::SetSilentComparison, std::nullopt)
+            .ReadOnly("AttributesMatch", &C::AttributesMatch)
+            .ReadOnly("DatesMatch", &C::DatesMatch)
+            .ReadOnly("SizesMatch", &C::SizesMatch)
+            .ReadOnly("ContentsMatch", &C::ContentsMatch);
+      });
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #include "myELFilterComboBoxU.h"
 
-#include <mutex>
-
 #include "Generalruntimefilters.h"
-#include "rtl/PublishedHelpers.h"
+#include "PaletteImages.h"
+#include "rtl/Published.h"
 #include "rtl/ResourceStrings.h"
 
 namespace myELFilterComboBoxU {
@@ -121,70 +120,17 @@ void TmyELFilterCombo::SetFilter(const String& Value) {
 
 bool TmyELFilterCombo::IsFilterStored() const { return DefaultFilter() != FFilter; }
 
-}  // namespace myELFilterComboBoxU
-
 // ---- registration ----
 
-namespace myELFilterComboBoxU {
-
-namespace {
-
-// The palette image: a combo box with its drop-down button over a list of
-// file masks.
-std::vector<uint8_t> PaletteImage() {
-  return Rtl::TextImageBytes({
-      "/* XPM */\n",
-      "static char *TMYELFILTERCOMBO[] = {\n",
-      "\"24 24 5 1\",\n",
-      "\"  c None\",\n",
-      "\". c #000000\",\n",
-      "\"a c #FFFFFF\",\n",
-      "\"b c #808080\",\n",
-      "\"g c #C0C0C0\",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\" ...................... \",\n",
-      "\" .aaaaaaaaaaaaaa.ggggg. \",\n",
-      "\" ..a..a.aaaaaaaa.ggggg. \",\n",
-      "\" .a.aaa.a.aaaaaa.g...g. \",\n",
-      "\" ..a..a.aaaaaaaa.gg.gg. \",\n",
-      "\" .aaaaaaaaaaaaaa.ggggg. \",\n",
-      "\" ...................... \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbbbbbaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbbbaaaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbbbbbbbaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbaaaaaaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" ...................... \",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\"                        \",\n",
-      "\"                        \"};\n",
-  });
-}
-
-}  // namespace
-
 void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Rtl::TClassInfo info;
-    info.ClassName = u"TmyELFilterCombo";
-    info.ParentClassName = u"TWinControl";
-    info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TmyELFilterCombo(owner); };
-    info.PaletteBitmap = PaletteImage();
-    Rtl::TPropertyBuilder<TmyELFilterCombo>(info.Properties)
-        .Color("Color", &TmyELFilterCombo::Color, &TmyELFilterCombo::SetColor, Rtl::clWindow)
-        .Str("Filter", &TmyELFilterCombo::Filter, &TmyELFilterCombo::SetFilter, std::nullopt)
-        .StoredIf([](const TmyELFilterCombo& c) { return c.IsFilterStored(); });
-    Rtl::RegisterClass(std::move(info));
+  using C = TmyELFilterCombo;
+  Rtl::RegisterComponentClass<C>({.Name = u"TmyELFilterCombo", .Parent = u"TWinControl", .PalettePage = u"Samples",
+                                  .PaletteImage = PaletteImages::TMYELFILTERCOMBO},
+                                 [](Rtl::TPropertyBuilder<C>& b) {
+    b.Color("Color", &C::Color, &C::SetColor, Rtl::clWindow)
+        .Str("Filter", &C::Filter, &C::SetFilter, std::nullopt)
+        .StoredIf([](const C& c) { return c.IsFilterStored(); });
   });
-  Rtl::RegisterComponents(u"Samples", {u"TmyELFilterCombo"});
 }
 
 namespace {

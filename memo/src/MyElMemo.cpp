@@ -1,11 +1,10 @@
 #include "MyElMemo.h"
 
-#include <mutex>
-
+#include "PaletteImages.h"
 #include "controls/Forms.h"
 #include "controls/Graphics.h"
 #include "rtl/Application.h"
-#include "rtl/PublishedHelpers.h"
+#include "rtl/Published.h"
 
 namespace MyElMemo {
 
@@ -124,59 +123,9 @@ void TMyElTextPainter::DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, int
 
 // ---- registration ----
 
-namespace {
-
-// The palette image: lines of text with one word highlighted.
-std::vector<uint8_t> PaletteImage() {
-  return Rtl::TextImageBytes({
-      "/* XPM */\n",
-      "static char *TMYELMEMO[] = {\n",
-      "\"24 24 5 1\",\n",
-      "\"  c None\",\n",
-      "\". c #000000\",\n",
-      "\"a c #FFFFFF\",\n",
-      "\"b c #808080\",\n",
-      "\"h c #000080\",\n",
-      "\"                        \",\n",
-      "\" ...................... \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbaabbbbbbbbaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbahhhhhhhabbbbbaa. \",\n",
-      "\" .aaaahhaahahhaaaaaaaa. \",\n",
-      "\" .abbbhhhhhhhhabbbbaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbaabbbbbbbaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbaabbbbbbaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbbbbaabbbbaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbaaaaaaaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbbbbbaabbbbbaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .abbbbbaabbbbbbbbbbaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" .aaaaaaaaaaaaaaaaaaaa. \",\n",
-      "\" ...................... \",\n",
-      "\"                        \"};\n",
-  });
-}
-
-}  // namespace
-
 void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Rtl::TClassInfo info;
-    info.ClassName = u"TMyElMemo";
-    info.ParentClassName = u"TElMemo";
-    info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TMyElMemo(owner); };
-    info.PaletteBitmap = PaletteImage();
-    Rtl::RegisterClass(std::move(info));
-  });
-  Rtl::RegisterComponents(u"Samples", {u"TMyElMemo"});
+  Rtl::RegisterComponentClass<TMyElMemo>({.Name = u"TMyElMemo", .Parent = u"TElMemo", .PalettePage = u"Samples",
+                                          .PaletteImage = PaletteImages::TMYELMEMO});
 }
 
 namespace {

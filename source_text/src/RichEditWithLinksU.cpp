@@ -240,14 +240,11 @@ void TRichEditWithLinks::Print(const Rtl::String& Caption) {
 // ---- registration ----
 
 void Register() {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TRichEditWithLinks";
-  info.ParentClassName = u"TRichEdit";
-  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TRichEditWithLinks(owner); };
   using T = TRichEditWithLinks;
-  Rtl::TPropertyBuilder<T>(info.Properties).Str("PrintHeader", &T::PrintHeader, &T::SetPrintHeader, Rtl::String());
-  Rtl::RegisterClass(std::move(info));
-  Rtl::RegisterComponents(u"Samples", {u"TRichEditWithLinks"});
+  Rtl::RegisterComponentClass<T>({.Name = u"TRichEditWithLinks", .Parent = u"TRichEdit", .PalettePage = u"Samples"},
+                                 [](Rtl::TPropertyBuilder<T>& b) {
+    b.Str("PrintHeader", &T::PrintHeader, &T::SetPrintHeader, Rtl::String());
+  });
 }
 
 namespace {

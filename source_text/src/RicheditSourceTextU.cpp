@@ -171,46 +171,23 @@ void TSourceTextRichEdit::SetMarkupEtc(int32_t aSpan, char16_t aMON, char16_t aM
 
 void TSourceTextRichEdit::Stop() { Mykpsmall::panic_mode = true; }
 
-namespace {
-
-// A character property, stored in the form as a one-character string.
-Rtl::TPropInfo CharProperty(const char* name, char16_t (TSourceTextRichEdit::*get)() const,
-                            void (TSourceTextRichEdit::*set)(char16_t)) {
-  Rtl::TPropInfo p;
-  p.Name = name;
-  p.Kind = Rtl::TPropKind::String;
-  p.Get = [get](const Rtl::TComponent& c) {
-    return Rtl::TPropValue(Rtl::String(1, (static_cast<const TSourceTextRichEdit&>(c).*get)()));
-  };
-  p.Set = [set](Rtl::TComponent& c, const Rtl::TPropValue& v) {
-    const auto& s = std::get<Rtl::String>(v);
-    if (!s.empty()) (static_cast<TSourceTextRichEdit&>(c).*set)(s.front());
-  };
-  return p;
-}
-
-}  // namespace
-
 void Register() {
-  Rtl::TClassInfo info;
-  info.ClassName = u"TSourceTextRichEdit";
-  info.ParentClassName = u"TRichEdit";
-  info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TSourceTextRichEdit(owner); };
-  const std::vector<std::string> styles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
   using T = TSourceTextRichEdit;
-  info.Properties.push_back(CharProperty("MarkupOn", &T::MarkupOn, &T::SetMarkupOn));
-  info.Properties.push_back(CharProperty("MarkupOff", &T::MarkupOff, &T::SetMarkupOff));
-  Rtl::TPropertyBuilder<T>(info.Properties)
-      .Int<int32_t>("MarkupSpan", &T::MarkupSpan, &T::SetMarkupSpan, std::nullopt)
-      .Bool("WithoutMarkup", &T::WithoutMarkup, &T::SetWithOrWithoutMarkup, std::nullopt)
-      .Color("CorTextoDefault", &T::CorTextoDefault, &T::SetCorTextoDefault, std::nullopt)
-      .Color("CorTextoFundoDefault", &T::CorTextoFundoDefault, &T::SetCorTextoFundoDefault, std::nullopt)
-      .Color("CorTextoKW", &T::CorTextoKW, &T::SetCorTextoKW, std::nullopt)
-      .Color("CorTextoFundoKW", &T::CorTextoFundoKW, &T::SetCorTextoFundoKW, std::nullopt)
-      .Set<TFontStyles>("EstiloTextoDefault", styles, &T::EstiloTextoDefault, &T::SetEstiloTextoDefault, std::nullopt)
-      .Set<TFontStyles>("EstiloTextoKW", styles, &T::EstiloTextoKW, &T::SetEstiloTextoKW, std::nullopt);
-  Rtl::RegisterClass(std::move(info));
-  Rtl::RegisterComponents(u"Samples", {u"TSourceTextRichEdit"});
+  Rtl::RegisterComponentClass<T>({.Name = u"TSourceTextRichEdit", .Parent = u"TRichEdit", .PalettePage = u"Samples"},
+                                 [](Rtl::TPropertyBuilder<T>& b) {
+    const std::vector<std::string> styles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+    b.Char("MarkupOn", &T::MarkupOn, &T::SetMarkupOn, std::nullopt)
+        .Char("MarkupOff", &T::MarkupOff, &T::SetMarkupOff, std::nullopt)
+        .Int<int32_t>("MarkupSpan", &T::MarkupSpan, &T::SetMarkupSpan, std::nullopt)
+        .Bool("WithoutMarkup", &T::WithoutMarkup, &T::SetWithOrWithoutMarkup, std::nullopt)
+        .Color("CorTextoDefault", &T::CorTextoDefault, &T::SetCorTextoDefault, std::nullopt)
+        .Color("CorTextoFundoDefault", &T::CorTextoFundoDefault, &T::SetCorTextoFundoDefault, std::nullopt)
+        .Color("CorTextoKW", &T::CorTextoKW, &T::SetCorTextoKW, std::nullopt)
+        .Color("CorTextoFundoKW", &T::CorTextoFundoKW, &T::SetCorTextoFundoKW, std::nullopt)
+        .Set<TFontStyles>("EstiloTextoDefault", styles, &T::EstiloTextoDefault, &T::SetEstiloTextoDefault,
+                          std::nullopt)
+        .Set<TFontStyles>("EstiloTextoKW", styles, &T::EstiloTextoKW, &T::SetEstiloTextoKW, std::nullopt);
+  });
 }
 
 namespace {
