@@ -1,4 +1,5 @@
-# Writes a header and a source that hold files as byte strings (run by
+# Writes a header and a source that hold files as byte strings, constant-
+# initialised so that registrations at load time can use them (run by
 # qx_embed_resources through cmake -P). Each file becomes
 #   const std::string_view <NAMESPACE>::<file name without extension>;
 # Inputs: OUT_HEADER, OUT_SOURCE, NAMESPACE, FILES (a ;-list of paths).
@@ -29,7 +30,7 @@ foreach(file IN LISTS FILES)
   endif()
   string(APPEND header "// ${shown}\nextern const std::string_view ${name};\n")
   string(APPEND source "constexpr char k${name}[] =${lines};\n\n")
-  string(APPEND views "const std::string_view ${name}(k${name}, ${size});\n")
+  string(APPEND views "constinit const std::string_view ${name}(k${name}, ${size});\n")
 endforeach()
 string(APPEND header "\n}  // namespace ${NAMESPACE}\n")
 string(APPEND source "}  // namespace\n\n${views}\n}  // namespace ${NAMESPACE}\n")
