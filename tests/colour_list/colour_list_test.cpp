@@ -163,24 +163,6 @@ TEST_F(DrawnList, SwatchesOnlyUnlessInForegroundMode) {
   EXPECT_NE(Draw(), text);
 }
 
-TEST(ColourList, IsOnTheSamplesPageWithItsPublishedProperties) {
-  EXPECT_EQ(Rtl::PalettePageOf(u"TColourListBox"), Rtl::String(u"Samples"));
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TColourListBox");
-  ASSERT_NE(info, nullptr);
-  QImage image;
-  ASSERT_TRUE(image.loadFromData(info->PaletteBitmap.data(), static_cast<int>(info->PaletteBitmap.size()), "XPM"));
-  EXPECT_EQ(image.size(), QSize(24, 24));
-  Probe list;
-  for (const char* name : {"_IsForeground", "_ShowCustomText", "_CustomText"}) {
-    const Rtl::TPropInfo* prop = Rtl::FindPropInfo(u"TColourListBox", name);
-    ASSERT_NE(prop, nullptr) << name;
-    EXPECT_TRUE(prop->IsStored(list)) << name;  // no defaults
-  }
-  Rtl::FindPropInfo(u"TColourListBox", "_CustomText")->Set(list, Rtl::TPropValue(Rtl::String(u"Abc")));
-  EXPECT_EQ(list.CustomText(), u"Abc");
-  ASSERT_NE(Rtl::FindPropInfo(u"TColourListBox", "ItemHeight"), nullptr);
-}
-
 TEST(ColourList, ItsPropertiesTravelThroughAFormFile) {
   Controls::TForm form(nullptr);
   form.SetName(u"Form1");

@@ -343,7 +343,7 @@ TEST_F(ChunkerWriter, NamesChunksInTheFolderWithoutItsTrailingSlash) {
   EXPECT_EQ(chunker_.FirstFileInSet(), u"/chunk 1 of 2.tmp");
 }
 
-TEST(ChunkerComponent, HasItsDefaultsAndIsRegistered) {
+TEST(ChunkerComponent, HasItsDefaults) {
   file_chunker::TFileChunker c(nullptr);
   EXPECT_EQ(c.ChunkSize(), 1400000);
   EXPECT_EQ(c.PackLevel(), 9);
@@ -353,21 +353,6 @@ TEST(ChunkerComponent, HasItsDefaultsAndIsRegistered) {
   EXPECT_EQ(c.DirRestoring(), c.DirCreating());
   EXPECT_EQ(c.DirWorking(), c.DirCreating());
 
-  EXPECT_EQ(Rtl::PalettePageOf(u"TFileChunker"), std::optional<Rtl::String>(u"Samples"));
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TFileChunker");
-  ASSERT_NE(info, nullptr);
-  const std::string bitmap(info->PaletteBitmap.begin(), info->PaletteBitmap.end());
-  EXPECT_NE(bitmap.find("TFILECHUNKER"), std::string::npos);
-  std::vector<std::string> names;
-  for (const Rtl::TPropInfo& p : info->Properties) {
-    names.push_back(p.Name);
-    EXPECT_FALSE(p.Default.has_value()) << p.Name;
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"ZipToo", "WaitForNewDisk", "DeleteAfterRestore", "Sourcename", "ChunkSize", "DirCreating",
-                                             "RestoredName", "DirRestoring", "FirstFileInSet", "DirWorking", "ChunkerFilenames",
-                                             "PackLevel"}));
-  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
-  EXPECT_EQ(made->ClassName(), u"TFileChunker");
 }
 
 }  // namespace

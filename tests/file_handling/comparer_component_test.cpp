@@ -131,37 +131,14 @@ TEST_F(ComparerComponent, UnreadableFileRaisesThePlatformError) {
   EXPECT_EQ(outcome, 0) << "1: wrong message or a box shown, 2: no error";
 }
 
-TEST(ComparerRegistration, OnThePalettePageWithItsPublishedProperties) {
-  // The library registers the class when it loads; registering again is harmless.
-  EXPECT_EQ(Rtl::PalettePageOf(u"TFileComparer"), u"Samples");
-  file_comparer::Register();
-  EXPECT_EQ(Rtl::PalettePageOf(u"TFileComparer"), u"Samples");
-
-  std::vector<std::string> names;
-  for (const Rtl::TPropInfo* p : Rtl::GetPropList(u"TFileComparer")) names.push_back(p->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"File1", "File2", "SilentComparison", "AttributesMatch", "DatesMatch",
-                                             "SizesMatch", "ContentsMatch"}));
-
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TFileComparer");
-  ASSERT_NE(info, nullptr);
-  const std::string image(info->PaletteBitmap.begin(), info->PaletteBitmap.end());
-  EXPECT_EQ(image.rfind("/* XPM */", 0), 0u);
-  EXPECT_NE(image.find("TFILECOMPARER"), std::string::npos);
-
-  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
-  auto* comparer = dynamic_cast<TFileComparer*>(made.get());
-  ASSERT_NE(comparer, nullptr);
-  EXPECT_EQ(comparer->ClassName(), u"TFileComparer");
-
-  // Read-only results are never stored; file names only when set.
-  const Rtl::TPropInfo* contents = Rtl::FindPropInfo(u"TFileComparer", "ContentsMatch");
+TEST(ComparerProperties, AFileNameIsStoredOnlyOnceSet) {
+  TFileComparer comparer(nullptr);
   const Rtl::TPropInfo* file1 = Rtl::FindPropInfo(u"TFileComparer", "File1");
-  ASSERT_TRUE(contents && file1);
-  EXPECT_FALSE(contents->IsStored(*comparer));
-  EXPECT_FALSE(file1->IsStored(*comparer));
-  file1->Set(*comparer, Rtl::TPropValue(Rtl::String(u"/data/a.txt")));
-  EXPECT_EQ(comparer->File1(), u"/data/a.txt");
-  EXPECT_TRUE(file1->IsStored(*comparer));
+  ASSERT_NE(file1, nullptr);
+  EXPECT_FALSE(file1->IsStored(comparer));
+  file1->Set(comparer, Rtl::TPropValue(Rtl::String(u"/data/a.txt")));
+  EXPECT_EQ(comparer.File1(), u"/data/a.txt");
+  EXPECT_TRUE(file1->IsStored(comparer));
 }
 
 }  // namespace

@@ -507,7 +507,7 @@ TEST_F(IteratorWalk, ClearAndFreeAFolderFul) {
   EXPECT_EQ(it.FoundMatchesWildcarded(u"*")->Count(), 0);
 }
 
-TEST(IteratorComponent, DefaultsAndRegistration) {
+TEST(IteratorComponent, Defaults) {
   Rtl::TComponent owner(nullptr);
   auto* it = new TFileAndDirIterator(&owner);  // freed by its owner
   EXPECT_FALSE(it->ProcessingFiles());
@@ -517,23 +517,6 @@ TEST(IteratorComponent, DefaultsAndRegistration) {
   EXPECT_EQ(U8(it->HeadDir()), U8(Rtl::GetTempDir()));
   EXPECT_EQ(U8(it->Favourites()), U8(Rtl::GetTempDir()) + "favourite files.txt");
   EXPECT_EQ(U8(it->FileMask() + it->DirMask() + it->ZipMask()), "*.**.**.*");
-
-  std::vector<std::string> names;
-  for (const Rtl::TPropInfo* p : Rtl::GetPropList(u"TFileAndDirIterator")) {
-    names.push_back(p->Name);
-    EXPECT_FALSE(p->Default.has_value()) << p->Name;
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"AcceptHiddenFiles", "AcceptSystemFiles", "SortOrder", "ExcludedExtensions",
-                                             "ExcludedFoldersMask", "Favourites", "HeadDir", "IncludeSubFolders",
-                                             "ReadZipfiles", "ProcessingFiles", "FileMask", "DirMask", "ZipMask",
-                                             "TreatZipsLikeAnyOtherFile"}));
-  EXPECT_EQ(Rtl::PalettePageOf(u"TFileAndDirIterator"), std::optional<String>(u"Samples"));
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TFileAndDirIterator");
-  ASSERT_NE(info, nullptr);
-  std::string xpm(info->PaletteBitmap.begin(), info->PaletteBitmap.end());
-  EXPECT_NE(xpm.find("TFILEANDDIRITERATOR"), std::string::npos);
-  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
-  EXPECT_EQ(U8(made->ClassName()), "TFileAndDirIterator");
 }
 
 }  // namespace

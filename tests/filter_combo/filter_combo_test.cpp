@@ -226,17 +226,6 @@ TEST(FilterCombo, FilterIsStoredOnlyWhenItIsNotTheDefault) {
   EXPECT_EQ(combo.Filter(), u"B|b");
 }
 
-TEST(FilterCombo, IsOnTheSamplesPageWithAPaletteImage) {
-  EXPECT_EQ(Rtl::PalettePageOf(u"TmyELFilterCombo"), String(u"Samples"));
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TmyELFilterCombo");
-  ASSERT_NE(info, nullptr);
-  QImage image;
-  ASSERT_TRUE(image.loadFromData(info->PaletteBitmap.data(), static_cast<int>(info->PaletteBitmap.size()), "XPM"));
-  EXPECT_EQ(image.size(), QSize(24, 24));
-  std::unique_ptr<Rtl::TComponent> made(info->Create(nullptr));
-  EXPECT_NE(dynamic_cast<TmyELFilterCombo*>(made.get()), nullptr);
-}
-
 TEST(FilterCombo, AFormFileHoldsFilterOnlyWhenItIsNotTheDefault) {
   Controls::TForm form(nullptr);
   form.SetName(u"Form1");

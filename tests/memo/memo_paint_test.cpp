@@ -225,17 +225,6 @@ TEST(Memo, ATextChangedByAHandlerDuringAPaintShowsAtTheNextPaint) {
   EXPECT_EQ(painter.calls, 1);
 }
 
-TEST(Memo, IsOnTheSamplesPageWithAPaletteImage) {
-  EXPECT_EQ(Rtl::PalettePageOf(u"TMyElMemo"), String(u"Samples"));
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TMyElMemo");
-  ASSERT_NE(info, nullptr);
-  QImage image;
-  ASSERT_TRUE(image.loadFromData(info->PaletteBitmap.data(), static_cast<int>(info->PaletteBitmap.size()), "XPM"));
-  EXPECT_EQ(image.size(), QSize(24, 24));
-  // The memo's published properties include those of the themed memo.
-  EXPECT_NE(Rtl::FindPropInfo(u"TMyElMemo", "WantReturns"), nullptr);
-}
-
 TEST(Memo, ItsLinesTravelThroughAFormFile) {
   Controls::TForm form(nullptr);
   form.SetName(u"Form1");

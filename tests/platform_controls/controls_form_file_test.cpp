@@ -25,15 +25,7 @@ protected:
 };
 
 void RegisterTestPanel() {
-  static const bool done = [] {
-    Rtl::TClassInfo info;
-    info.ClassName = u"TTestPanel";
-    info.ParentClassName = u"TCustomElPanel";
-    info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TTestPanel(owner); };
-    Rtl::RegisterClass(std::move(info));
-    return true;
-  }();
-  (void)done;
+  Rtl::RegisterComponentClass<TTestPanel>({.Name = u"TTestPanel", .Parent = u"TCustomElPanel"});
 }
 
 TEST(FormFile, NestedControlsGetTheirParentAndAreAlignedAfterLoading) {

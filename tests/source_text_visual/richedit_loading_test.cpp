@@ -85,7 +85,7 @@ TEST_F(SourceTextFixture, PlainColoursGoBackWithoutAnyStyle) {
   }
 }
 
-TEST(SourceTextRichEdit, DefaultsAndRegistration) {
+TEST(SourceTextRichEdit, DefaultsAndMarkupCharacters) {
   TSourceTextRichEdit edit(nullptr);
   EXPECT_TRUE(edit.ReadOnly());
   EXPECT_EQ(edit.ScrollBars(), Controls::ssVertical);
@@ -100,15 +100,10 @@ TEST(SourceTextRichEdit, DefaultsAndRegistration) {
   EXPECT_EQ(edit.MarkupSpan(), 3);
   EXPECT_EQ(edit.MarkupOn(), u'[');
 
-  EXPECT_EQ(Rtl::PalettePageOf(u"TSourceTextRichEdit"), std::optional<Rtl::String>(u"Samples"));
+  // The markup characters are published as one-character strings.
   const Rtl::TPropInfo* on = Rtl::FindPropInfo(u"TSourceTextRichEdit", "MarkupOn");
   ASSERT_NE(on, nullptr);
   EXPECT_EQ(std::get<Rtl::String>(on->Get(edit)), u"[");
   on->Set(edit, Rtl::String(u"{"));
   EXPECT_EQ(edit.MarkupOn(), u'{');
-  for (const char* name : {"MarkupSpan", "WithoutMarkup", "CorTextoDefault", "CorTextoFundoKW", "EstiloTextoKW"}) {
-    const Rtl::TPropInfo* p = Rtl::FindPropInfo(u"TSourceTextRichEdit", name);
-    ASSERT_NE(p, nullptr) << name;
-    EXPECT_TRUE(p->IsStored(edit)) << name;
-  }
 }

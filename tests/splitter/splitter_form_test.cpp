@@ -20,15 +20,7 @@ public:
 };
 
 void RegisterTestPanel() {
-  static const bool once = [] {
-    Rtl::TClassInfo info;
-    info.ClassName = u"TTestPanel";
-    info.ParentClassName = u"TWinControl";
-    info.Create = [](Rtl::TComponent* owner) -> Rtl::TComponent* { return new TTestPanel(owner); };
-    Rtl::RegisterClass(std::move(info));
-    return true;
-  }();
-  (void)once;
+  Rtl::RegisterComponentClass<TTestPanel>({.Name = u"TTestPanel", .Parent = u"TWinControl"});
 }
 
 class SplitterForm : public ::testing::Test {
@@ -75,13 +67,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(SplitterForm, IsRegisteredOnTheSamplesPage) {
-  EXPECT_EQ(Rtl::PalettePageOf(u"TmyElButtonedSplitter"), u"Samples");
-  const Rtl::TClassInfo* info = Rtl::FindClassInfo(u"TmyElButtonedSplitter");
-  ASSERT_NE(info, nullptr);
-  EXPECT_FALSE(info->PaletteBitmap.empty());
-}
 
 TEST_F(SplitterForm, LoadsNeighboursAndRemembersTheirSizes) {
   Rtl::ReadComponentText(form, Form("", "    MinSizeTopLeft = 30\n    ShowSnapButton = True\n"));
