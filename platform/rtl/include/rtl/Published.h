@@ -86,35 +86,19 @@ public:
 
   template <class T, class G, class S>
   TPropertyBuilder& Int(const char* name, G getter, S setter, std::optional<T> def) {
-    TPropInfo p = Make(name, TPropKind::Integer);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<T>(std::get<int64_t>(v))); };
-    if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
-    return Push(std::move(p));
+    return Ordinal<T>(name, TPropKind::Integer, {}, getter, setter, def);
   }
   template <class G, class S>
   TPropertyBuilder& Bool(const char* name, G getter, S setter, std::optional<bool> def) {
-    TPropInfo p = Make(name, TPropKind::Boolean);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<bool>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<bool>(v)); };
-    if (def) p.Default = TPropValue(*def);
-    return Push(std::move(p));
+    return Plain<bool>(name, TPropKind::Boolean, getter, setter, def);
   }
   template <class G, class S>
   TPropertyBuilder& Float(const char* name, G getter, S setter, std::optional<double> def) {
-    TPropInfo p = Make(name, TPropKind::Float);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<double>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<double>(v)); };
-    if (def) p.Default = TPropValue(*def);
-    return Push(std::move(p));
+    return Plain<double>(name, TPropKind::Float, getter, setter, def);
   }
   template <class G, class S>
   TPropertyBuilder& Str(const char* name, G getter, S setter, std::optional<String> def) {
-    TPropInfo p = Make(name, TPropKind::String);
-    p.Get = [getter](const TComponent& c) { return TPropValue(String(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<String>(v)); };
-    if (def) p.Default = TPropValue(*def);
-    return Push(std::move(p));
+    return Plain<String>(name, TPropKind::String, getter, setter, std::move(def));
   }
   // A character, stored as a one-character string; an empty string read
   // from a form leaves the character as it is.
@@ -131,29 +115,16 @@ public:
   }
   template <class E, class G, class S>
   TPropertyBuilder& Enum(const char* name, std::vector<std::string> names, G getter, S setter, std::optional<E> def) {
-    TPropInfo p = Make(name, TPropKind::Enum);
-    p.EnumNames = std::move(names);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<E>(std::get<int64_t>(v))); };
-    if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
-    return Push(std::move(p));
+    return Ordinal<E>(name, TPropKind::Enum, std::move(names), getter, setter, def);
   }
+  // A bit mask; bit i is names[i].
   template <class T, class G, class S>
   TPropertyBuilder& Set(const char* name, std::vector<std::string> names, G getter, S setter, std::optional<T> def) {
-    TPropInfo p = Make(name, TPropKind::Set);
-    p.EnumNames = std::move(names);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<T>(std::get<int64_t>(v))); };
-    if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
-    return Push(std::move(p));
+    return Ordinal<T>(name, TPropKind::Set, std::move(names), getter, setter, def);
   }
   template <class G, class S>
   TPropertyBuilder& Color(const char* name, G getter, S setter, std::optional<int32_t> def) {
-    TPropInfo p = Make(name, TPropKind::Color);
-    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<int32_t>(std::get<int64_t>(v))); };
-    if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
-    return Push(std::move(p));
+    return Ordinal<int32_t>(name, TPropKind::Color, {}, getter, setter, def);
   }
   // getter returns std::vector<String> or a TStrings; setter takes a
   // std::vector<String>.
@@ -196,6 +167,26 @@ public:
   }
 
 private:
+  // Kinds held as an int64 and set as T.
+  template <class T, class G, class S>
+  TPropertyBuilder& Ordinal(const char* name, TPropKind kind, std::vector<std::string> names, G getter, S setter,
+                            std::optional<T> def) {
+    TPropInfo p = Make(name, kind);
+    p.EnumNames = std::move(names);
+    p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<int64_t>(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, static_cast<T>(std::get<int64_t>(v))); };
+    if (def) p.Default = TPropValue(static_cast<int64_t>(*def));
+    return Push(std::move(p));
+  }
+  // Kinds held as V itself.
+  template <class V, class G, class S>
+  TPropertyBuilder& Plain(const char* name, TPropKind kind, G getter, S setter, std::optional<V> def) {
+    TPropInfo p = Make(name, kind);
+    p.Get = [getter](const TComponent& c) { return TPropValue(V(Read(getter, c))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, std::get<V>(v)); };
+    if (def) p.Default = TPropValue(std::move(*def));
+    return Push(std::move(p));
+  }
   template <class G>
   static decltype(auto) Read(const G& getter, const TComponent& c) {
     return std::invoke(getter, static_cast<const C&>(c));
