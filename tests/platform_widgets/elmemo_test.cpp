@@ -71,6 +71,15 @@ TEST(ElMemo, LinesAndTextShareOneDocument) {
   EXPECT_EQ(memo.Text(), u"");
 }
 
+TEST(ElMemo, TextReadsBackEveryCharacterOfTheLines) {
+  TElMemo memo(nullptr);
+  const Rtl::String text = u"no\u00A0break\r\nline\u2028separator";
+  memo.SetText(text);
+  EXPECT_EQ(memo.Text(), text);
+  EXPECT_EQ(memo.Lines().Count(), 2);
+  EXPECT_EQ(memo.Lines()[0], u"no\u00A0break");
+}
+
 TEST(ElMemo, EachStretchOfAVisualLineGoesThroughDrawTabbedText) {
   RecordingMemo memo(nullptr);
   memo.SetBounds(0, 0, 300, 120);

@@ -2,29 +2,24 @@
 #include <QTextBlock>
 #include <QTextList>
 
-#include "RichEditImpl.h"
-#include "controls/DocumentText.h"
+#include "backends/DocumentEditor.h"
+#include "backends/DocumentFormatOverlay.h"
 
 namespace Controls {
 
-int32_t TRichEditStrings::Count() const { return DocumentLineCount(*FOwner.Impl().Doc); }
+int32_t TRichEditStrings::Count() const { return FOwner.FEditor->LineCount(); }
 
-Rtl::String TRichEditStrings::Get(int32_t index) const { return FromQString(DocumentLine(*FOwner.Impl().Doc, index).text()); }
+Rtl::String TRichEditStrings::Get(int32_t index) const { return FOwner.FEditor->Line(index); }
 
-void TRichEditStrings::Put(int32_t index, const Rtl::String& s) {
-  FOwner.Impl().FlushFormats();
-  ReplaceDocumentLine(*FOwner.Impl().Doc, index, ToQString(s));
-}
+void TRichEditStrings::Put(int32_t index, const Rtl::String& s) { FOwner.FEditor->PutLine(index, s); }
 
 void TRichEditStrings::Insert(int32_t index, const Rtl::String& s) {
-  FOwner.Impl().FlushFormats();
-  InsertDocumentLine(*FOwner.Impl().Doc, index, ToQString(s));
+  FOwner.FEditor->InsertLine(index, s);
   Changed();
 }
 
 void TRichEditStrings::Delete(int32_t index) {
-  FOwner.Impl().FlushFormats();
-  DeleteDocumentLine(*FOwner.Impl().Doc, index);
+  FOwner.FEditor->DeleteLine(index);
   Changed();
 }
 
@@ -47,17 +42,17 @@ void TRichEditStrings::SetText(Rtl::StringView text) {
 void TRichEditStrings::SetUpdateState(bool updating) { FOwner.SetRedraw(!updating); }
 
 TNumberingStyle TParaAttributes::Numbering() const {
-  const QTextCursor c = FOwner.Impl().Cursor();
+  const QTextCursor c = FOwner.FEditor->Cursor();
   return c.block().textList() != nullptr ? nsBullet : nsNone;
 }
 
 void TParaAttributes::SetNumbering(TNumberingStyle value) {
-  TRichEditImpl& impl = FOwner.Impl();
-  impl.FlushFormats();
-  const TFormatOverlay::TFormatsOnly formatsOnly(*impl.Overlay);
-  const QTextCursor selection = impl.Cursor();
-  QTextBlock block = impl.Doc->findBlock(selection.selectionStart());
-  const QTextBlock last = impl.Doc->findBlock(selection.selectionEnd());
+  TDocumentEditor& editor = *FOwner.FEditor;
+  editor.FlushFormats();
+  const TFormatOverlay::TFormatsOnly formatsOnly(editor.Overlay());
+  const QTextCursor selection = editor.Cursor();
+  QTextBlock block = editor.Document().findBlock(selection.selectionStart());
+  const QTextBlock last = editor.Document().findBlock(selection.selectionEnd());
   QTextList* list = nullptr;
   for (;; block = block.next()) {
     if (QTextList* current = block.textList()) {

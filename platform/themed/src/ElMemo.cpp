@@ -1,69 +1,38 @@
 // TElMemo: text, lines, selection, options and the text painter.
 #include "themed/ElMemo.h"
 
-#include <QPlainTextDocumentLayout>
-#include <QTextBlock>
 #include <algorithm>
-#include "ElMemoImpl.h"
-#include "controls/DocumentText.h"
-#include "controls/QtBridge.h"
+#include "backends/DocumentEditor.h"
 
 namespace Themed {
 
-using Controls::DocumentText;
-
 namespace {
 
-Rtl::String FromQ(const QString& s) { return s.toStdU16String(); }
+// A list's text ends every line with a break; the document has none after
+// its last line.
+Rtl::StringView WithoutFinalBreak(Rtl::StringView text) {
+  if (text.ends_with(u"\r\n")) return text.substr(0, text.size() - 2);
+  if (text.ends_with(u'\n') || text.ends_with(u'\r')) return text.substr(0, text.size() - 1);
+  return text;
+}
 
 }  // namespace
 
-// ---- TElMemoImpl ----
-
-TElMemoImpl::TElMemoImpl(TElMemo& owner) : Owner(owner), Doc(new QTextDocument(this)), FSelection(Doc) {
-  Doc->setDocumentLayout(new QPlainTextDocumentLayout(Doc));
-  Doc->setUndoRedoEnabled(true);
-  QObject::connect(Doc, &QTextDocument::contentsChanged, this, [this] {
-    if (Owner.OnChange) Owner.OnChange(&Owner);
-  });
-}
-
-QTextCursor TElMemoImpl::Cursor() const { return Edit ? Edit->textCursor() : FSelection; }
-
-void TElMemoImpl::SetCursor(const QTextCursor& cursor) {
-  if (Edit)
-    Edit->setTextCursor(cursor);
-  else
-    FSelection = cursor;
-}
-
-int32_t TElMemoImpl::Clamp(int32_t position) const { return std::clamp(position, 0, Doc->characterCount() - 1); }
-
 // ---- TElMemoStrings ----
 
-int32_t TElMemoStrings::Count() const { return Controls::DocumentLineCount(*FOwner.Impl().Doc); }
+int32_t TElMemoStrings::Count() const { return FOwner.FEditor->LineCount(); }
 
-Rtl::String TElMemoStrings::Get(int32_t index) const { return FromQ(Controls::DocumentLine(*FOwner.Impl().Doc, index).text()); }
+Rtl::String TElMemoStrings::Get(int32_t index) const { return FOwner.FEditor->Line(index); }
 
-void TElMemoStrings::Put(int32_t index, const Rtl::String& s) {
-  Controls::ReplaceDocumentLine(*FOwner.Impl().Doc, index, DocumentText(s));
-}
+void TElMemoStrings::Put(int32_t index, const Rtl::String& s) { FOwner.FEditor->PutLine(index, s); }
 
-void TElMemoStrings::Insert(int32_t index, const Rtl::String& s) {
-  Controls::InsertDocumentLine(*FOwner.Impl().Doc, index, DocumentText(s));
-}
+void TElMemoStrings::Insert(int32_t index, const Rtl::String& s) { FOwner.FEditor->InsertLine(index, s); }
 
-void TElMemoStrings::Delete(int32_t index) { Controls::DeleteDocumentLine(*FOwner.Impl().Doc, index); }
+void TElMemoStrings::Delete(int32_t index) { FOwner.FEditor->DeleteLine(index); }
 
-void TElMemoStrings::Clear() { FOwner.Impl().Doc->clear(); }
+void TElMemoStrings::Clear() { FOwner.FEditor->Document().clear(); }
 
-void TElMemoStrings::SetText(Rtl::StringView text) {
-  QString t = DocumentText(text);
-  // The list's text ends every line with a break; the document has none
-  // after its last line.
-  if (t.endsWith(QChar(u'\n'))) t.chop(1);
-  FOwner.Impl().Doc->setPlainText(t);
-}
+void TElMemoStrings::SetText(Rtl::StringView text) { FOwner.SetText(WithoutFinalBreak(text)); }
 
 // ---- TElWinTextPainter ----
 
@@ -92,10 +61,19 @@ void TElWinTextPainter::DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, in
 // ---- TElMemo ----
 
 TElMemo::TElMemo(Rtl::TComponent* AOwner)
-    : TWinControl(AOwner), FImpl(std::make_unique<TElMemoImpl>(*this)), FLines(*this) {
+    : TWinControl(AOwner),
+      FEditor(std::make_unique<Controls::TDocumentEditor>(
+          Controls::TDocumentEditorOptions{.PlainTextLayout = true, .Undo = true})),
+      FLines(*this) {
+  FEditor->OnTextChanged = [this] {
+    if (OnChange) OnChange(this);
+  };
+  FEditor->OnCursorMoved = [this] {
+    if (OnSelectionChange) OnSelectionChange(this);
+  };
   SetColor(Rtl::clWindow);
   SetBounds(0, 0, 185, 89);
-  FImpl->ApplyLook();
+  ApplyLook();
 }
 
 TElMemo::~TElMemo() {
@@ -107,47 +85,31 @@ TElMemo::~TElMemo() {
 
 Rtl::String TElMemo::ClassName() const { return u"TElMemo"; }
 
-Rtl::String TElMemo::Text() const {
-  const QString plain = FImpl->Doc->toPlainText();
-  Rtl::String out;
-  out.reserve(static_cast<size_t>(plain.size()) + 16);
-  for (QChar c : plain) {
-    if (c == u'\n')
-      out.append(u"\r\n");
-    else
-      out.push_back(c.unicode());
-  }
-  return out;
-}
+Rtl::String TElMemo::Text() const { return FEditor->Text(u"\r\n"); }
 
-void TElMemo::SetText(Rtl::StringView v) {
-  FImpl->Doc->setPlainText(DocumentText(v));
-  FImpl->SetCursor(QTextCursor(FImpl->Doc));
-}
+void TElMemo::SetText(Rtl::StringView v) { FEditor->SetText(v); }
 
-int32_t TElMemo::SelStart() const { return FImpl->Cursor().selectionStart(); }
+int32_t TElMemo::SelStart() const { return FEditor->SelStart(); }
 
-void TElMemo::SetSelStart(int32_t v) { FImpl->SetCursor(Controls::WithSelectionStart(FImpl->Cursor(), v, FImpl->Doc->characterCount() - 1)); }
+void TElMemo::SetSelStart(int32_t v) { FEditor->SetSelStart(v); }
 
-int32_t TElMemo::SelLength() const { return Controls::SelectionLength(FImpl->Cursor()); }
+int32_t TElMemo::SelLength() const { return FEditor->SelLength(); }
 
-void TElMemo::SetSelLength(int32_t v) {
-  FImpl->SetCursor(Controls::WithSelectionLength(FImpl->Cursor(), v, FImpl->Doc->characterCount() - 1));
-}
+void TElMemo::SetSelLength(int32_t v) { FEditor->SetSelLength(v); }
 
 void TElMemo::SetMultiline(bool v) {
   FMultiline = v;
-  FImpl->ApplyLook();
+  ApplyLook();
 }
 
 void TElMemo::SetWordWrap(bool v) {
   FWordWrap = v;
-  FImpl->ApplyLook();
+  ApplyLook();
 }
 
 void TElMemo::SetReadOnly(bool v) {
   FReadOnly = v;
-  FImpl->ApplyLook();
+  ApplyLook();
 }
 
 TElWinTextPainter& TElMemo::TextPainter() {
@@ -157,35 +119,20 @@ TElWinTextPainter& TElMemo::TextPainter() {
 
 std::unique_ptr<TElWinTextPainter> TElMemo::CreateTextPainter() { return std::make_unique<TElWinTextPainter>(this); }
 
-void TElMemo::Invalidate() {
-  if (FImpl->Edit) FImpl->Edit->viewport()->update();
-}
+void TElMemo::Invalidate() { FEditor->UpdateViewport(); }
 
-void TElMemo::Repaint() {
-  if (FImpl->Edit) FImpl->Edit->viewport()->repaint();
-}
-
-QWidget* TElMemo::CreateWindowHandle(QWidget* ParentWidget) { return FImpl->CreateEditor(ParentWidget); }
-
-QWidget* TElMemo::InputWidget() { return FImpl->Edit ? FImpl->Edit->viewport() : TWinControl::InputWidget(); }
-
-void TElMemo::DestroyWnd() {
-  if (FImpl->Edit) {
-    const QTextCursor kept = FImpl->Edit->textCursor();
-    FImpl->Edit = nullptr;
-    FImpl->SetCursor(kept);
-  }
-  TWinControl::DestroyWnd();
-}
+void TElMemo::Repaint() { FEditor->RepaintViewport(); }
 
 void TElMemo::FontChanged() {
   TWinControl::FontChanged();
-  FImpl->ApplyLook();
+  ApplyLook();
 }
 
 void TElMemo::ColorChanged() {
   TWinControl::ColorChanged();
-  FImpl->ApplyLook();
+  ApplyLook();
 }
+
+bool MemoPaintUnderWay() { return Controls::TEditorPaintGuard::UnderWay(); }
 
 }  // namespace Themed

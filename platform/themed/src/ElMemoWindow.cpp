@@ -9,7 +9,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <vector>
-#include "ElMemoImpl.h"
+#include "ElMemoEditor.h"
+#include "backends/DocumentEditor.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -79,7 +80,7 @@ void TMemoEditor::CollectLine(std::vector<TPiece>& pieces, const QTextBlock& blo
 }
 
 void TMemoEditor::paintEvent(QPaintEvent* event) {
-  const TPaintGuard guard(this);
+  const Controls::TEditorPaintGuard guard(this);
   const QRect area = event->rect();
 
   // The painter may let the application process its messages, and a
@@ -128,37 +129,47 @@ void TMemoEditor::paintEvent(QPaintEvent* event) {
                 Controls::ToQColor(FOwner.Font().Color()));
 }
 
-// ---- TElMemoImpl: the window ----
+// ---- TElMemo: the window ----
 
-TMemoEditor* TElMemoImpl::CreateEditor(QWidget* parent) {
-  auto* edit = new TMemoEditor(Owner, parent);
-  edit->setDocument(Doc);
-  edit->setTextCursor(FSelection);
-  QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-    if (Owner.OnSelectionChange) Owner.OnSelectionChange(&Owner);
-  });
-  QObject::connect(edit, &QPlainTextEdit::selectionChanged, this, [this] {
-    if (Edit) Edit->viewport()->update();
-  });
-  Edit = edit;
+QWidget* TElMemo::CreateWindowHandle(QWidget* ParentWidget) {
+  auto* edit = new TMemoEditor(*this, ParentWidget);
+  QWidget* window = FEditor->AdoptWindow(Controls::EditorWidgetOf(edit));
+  // The memo draws the selection itself.
+  FEditor->Editor()->OnSelectionChanged(edit, [this] { FEditor->UpdateViewport(); });
   ApplyLook();
-  return edit;
+  return window;
 }
 
-void TElMemoImpl::ApplyLook() {
-  const QFont f = Controls::ToQFont(Owner.Font());
-  if (Doc->defaultFont() != f) Doc->setDefaultFont(f);
-  if (!Edit) return;
-  Edit->setFont(f);
-  Edit->setReadOnly(Owner.ReadOnly());
-  const bool wrap = Owner.Multiline() && Owner.WordWrap();
-  Edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  Edit->setVerticalScrollBarPolicy(Owner.Multiline() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  QPalette p = Edit->palette();
-  p.setColor(QPalette::Base, Controls::ToQColor(Owner.Color()));
-  p.setColor(QPalette::Text, Controls::ToQColor(Owner.Font().Color()));
-  Edit->setPalette(p);
-  Edit->viewport()->update();
+QWidget* TElMemo::InputWidget() {
+  QWidget* viewport = FEditor->InputWidget();
+  return viewport ? viewport : TWinControl::InputWidget();
+}
+
+void TElMemo::CreateWnd() {
+  TWinControl::CreateWnd();
+  FEditor->WindowCreated();
+}
+
+void TElMemo::DestroyWnd() {
+  FEditor->WindowDestroying();
+  TWinControl::DestroyWnd();
+}
+
+void TElMemo::ApplyLook() {
+  const QFont f = Controls::ToQFont(Font());
+  FEditor->SetDefaultFont(f);
+  Controls::TEditorWidget* editor = FEditor->Editor();
+  if (!editor) return;
+  QAbstractScrollArea* edit = editor->Widget();
+  edit->setFont(f);
+  editor->SetReadOnly(ReadOnly());
+  editor->SetWrap(Multiline() && WordWrap());
+  edit->setVerticalScrollBarPolicy(Multiline() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Base, Controls::ToQColor(Color()));
+  p.setColor(QPalette::Text, Controls::ToQColor(Font().Color()));
+  edit->setPalette(p);
+  edit->viewport()->update();
 }
 
 }  // namespace Themed

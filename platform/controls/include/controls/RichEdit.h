@@ -132,8 +132,7 @@ using TSearchTypes = uint32_t;
 bool IsWordCharacter(char32_t c);
 
 class TRichEdit;
-class TRichEditImpl;
-class TFormatRangeCache;
+class TDocumentEditor;
 
 // The paragraphs of a rich edit as a string list.
 class TRichEditStrings : public Rtl::TStrings {
@@ -275,8 +274,6 @@ public:
   // With the default cursor: a pointing hand over a link, else an I-beam.
   void WMSetCursor(TMessage& Message) override;
 
-  TRichEditImpl& Impl() const { return *FImpl; }
-
   // EM_FORMATRANGE: lays the characters from Range->chrg.cpMin (up to
   // chrg.cpMax, -1: the end) out in Range->rc, in twips on Range->hdc, and
   // draws them there when Render. Returns the first character that did not
@@ -304,8 +301,11 @@ protected:
   void FontChanged() override;
 
 private:
-  friend class TRichEditImpl;
-  std::unique_ptr<TRichEditImpl> FImpl;
+  friend class TRichEditStrings;
+  friend class TParaAttributes;
+  // Mirrors the settings into the document and its window.
+  void ApplyLook();
+  std::unique_ptr<TDocumentEditor> FEditor;
   TRichEditStrings FLines;
   TParaAttributes FParagraph;
   bool FReadOnly = false;
@@ -315,7 +315,8 @@ private:
   bool FAutoUrl = false;
   TColor FBackground = Rtl::clWindow;
   TRect FPageRect;
-  std::shared_ptr<TFormatRangeCache> FFormatCache;
+  // The pointer was over a link at the last mouse message.
+  bool FOverLink = false;
 };
 
 }  // namespace Controls

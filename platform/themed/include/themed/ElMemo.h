@@ -6,6 +6,10 @@
 #include "controls/Controls.h"
 #include "rtl/StringList.h"
 
+namespace Controls {
+class TDocumentEditor;
+}
+
 namespace Themed {
 
 class TElMemo;
@@ -41,8 +45,6 @@ public:
 private:
   TElMemo* FEdit;
 };
-
-class TElMemoImpl;
 
 // The lines of a memo as a string list.
 class TElMemoStrings : public Rtl::TStrings {
@@ -101,19 +103,20 @@ public:
   Controls::TNotifyEvent OnChange;
   Controls::TNotifyEvent OnSelectionChange;
 
-  TElMemoImpl& Impl() const { return *FImpl; }
-
 protected:
   virtual std::unique_ptr<TElWinTextPainter> CreateTextPainter();
   QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
   QWidget* InputWidget() override;
+  void CreateWnd() override;
   void DestroyWnd() override;
   void FontChanged() override;
   void ColorChanged() override;
 
 private:
-  friend class TElMemoImpl;
-  std::unique_ptr<TElMemoImpl> FImpl;
+  friend class TElMemoStrings;
+  // Mirrors the settings into the document and its window.
+  void ApplyLook();
+  std::unique_ptr<Controls::TDocumentEditor> FEditor;
   std::unique_ptr<TElWinTextPainter> FPainter;
   TElMemoStrings FLines;
   bool FWantReturns = true;

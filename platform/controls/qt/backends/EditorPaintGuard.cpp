@@ -1,4 +1,4 @@
-// Paint requests that arrive while a memo paints. The memo's painter may
+// Paint requests that arrive while an editor paints. A memo's painter may
 // let the application process its messages in the middle of a paint; a
 // paint of the same window started from there would paint into the paint
 // under way. Such requests are held back and delivered once it has ended.
@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <vector>
-#include "ElMemoImpl.h"
+#include "backends/DocumentEditor.h"
 
-namespace Themed {
+namespace Controls {
 
 namespace {
 
@@ -59,7 +59,7 @@ void Deliver(const std::vector<TPaintDeferrer::TDeferred>& deferred) {
 
 }  // namespace
 
-TPaintGuard::TPaintGuard(QWidget* window) {
+TEditorPaintGuard::TEditorPaintGuard(QWidget* window) {
   if (!gDeferrer) {
     gDeferrer = new TPaintDeferrer;
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(gDeferrer);
@@ -67,7 +67,7 @@ TPaintGuard::TPaintGuard(QWidget* window) {
   gDeferrer->Windows.push_back(window);
 }
 
-TPaintGuard::~TPaintGuard() {
+TEditorPaintGuard::~TEditorPaintGuard() {
   gDeferrer->Windows.pop_back();
   if (!gDeferrer->Windows.empty()) return;
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(gDeferrer);
@@ -77,6 +77,6 @@ TPaintGuard::~TPaintGuard() {
   Deliver(deferred);
 }
 
-bool MemoPaintUnderWay() { return gDeferrer != nullptr; }
+bool TEditorPaintGuard::UnderWay() { return gDeferrer != nullptr; }
 
-}  // namespace Themed
+}  // namespace Controls

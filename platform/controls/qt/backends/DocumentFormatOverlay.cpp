@@ -1,4 +1,4 @@
-#include "RichEditOverlay.h"
+#include "backends/DocumentFormatOverlay.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <string_view>
 
-#include "RichEditImpl.h"
+#include "backends/DocumentEditor.h"
 
 namespace Controls {
 

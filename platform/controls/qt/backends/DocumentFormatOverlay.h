@@ -1,9 +1,9 @@
 #pragma once
-// The format overlay of TRichEdit: character formats applied in batches
-// (greying, keyword highlights) are kept as runs over document positions and
-// handed to each block's layout as additional formats, the way a syntax
-// highlighter colours text, instead of being merged into the document,
-// whose fragment table every merged range would split. The runs follow the
+// The format overlay of the document editor: character formats applied in
+// batches (greying, keyword highlights) are kept as runs over document
+// positions and handed to each block's layout as additional formats, the
+// way a syntax highlighter colours text, instead of being merged into the
+// document, whose fragment table every merged range would split. The runs follow the
 // text as it is edited. Detected URLs are drawn as a layer above the runs.
 #include <QObject>
 #include <QTextBlock>
@@ -55,16 +55,20 @@ public:
   void DrawInto(QTextDocument& copy) const;
 
   // Document changes made under this guard change formats only: the runs
-  // stay where they are.
+  // stay where they are. A document without an overlay needs no guard.
   class TFormatsOnly {
   public:
-    explicit TFormatsOnly(TFormatOverlay& overlay) : FOverlay(overlay) { ++FOverlay.FFormatsOnly; }
-    ~TFormatsOnly() { --FOverlay.FFormatsOnly; }
+    explicit TFormatsOnly(TFormatOverlay* overlay) : FOverlay(overlay) {
+      if (FOverlay) ++FOverlay->FFormatsOnly;
+    }
+    ~TFormatsOnly() {
+      if (FOverlay) --FOverlay->FFormatsOnly;
+    }
     TFormatsOnly(const TFormatsOnly&) = delete;
     TFormatsOnly& operator=(const TFormatsOnly&) = delete;
 
   private:
-    TFormatOverlay& FOverlay;
+    TFormatOverlay* FOverlay;
   };
 
 private:

@@ -1,0 +1,282 @@
+// The document editor: text, selection, lines, the window and scrolling.
+#include "backends/DocumentEditor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <algorithm>
+
+#include "backends/DocumentFormatOverlay.h"
+#include "backends/DocumentPageLayout.h"
+#include "controls/DocumentText.h"
+#include "controls/QtBridge.h"
+
+namespace Controls {
+
+TDocumentEditor::TDocumentEditor(TDocumentEditorOptions options)
+    : FOptions(options), FDoc(new QTextDocument(this)), FSelection(FDoc) {
+  if (FOptions.PlainTextLayout) FDoc->setDocumentLayout(new QPlainTextDocumentLayout(FDoc));
+  if (FOptions.FormatOverlay) FOverlay = std::make_unique<TFormatOverlay>(*FDoc);
+  FDoc->setUndoRedoEnabled(FOptions.Undo);
+  connect(FDoc, &QTextDocument::contentsChanged, this, [this] {
+    if (OnTextChanged) OnTextChanged();
+  });
+}
+
+TDocumentEditor::~TDocumentEditor() {
+  // The overlay watches the document, which the QObject base frees later.
+  FOverlay.reset();
+}
+
+QTextCursor TDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }
+
+void TDocumentEditor::SetCursor(const QTextCursor& cursor) {
+  if (Editor())
+    FEditor->SetTextCursor(cursor);
+  else
+    FSelection = cursor;
+}
+
+int32_t TDocumentEditor::Clamp(int32_t position) const { return std::clamp(position, 0, CharCount()); }
+
+QString TDocumentEditor::Range(int32_t from, int32_t to) const {
+  from = Clamp(from);
+  to = to < 0 ? CharCount() : Clamp(to);
+  if (from >= to) return {};
+  if (from == 0 && to == CharCount()) return RawText();
+  QTextCursor c(FDoc);
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  return c.selectedText();
+}
+
+Rtl::String TDocumentEditor::Text(std::u16string_view breakText) const { return WithBreaks(RawText(), breakText); }
+
+void TDocumentEditor::ReplaceContents(const std::function<void()>& change) {
+  // Taken from the window while it changes, the text is laid out afresh
+  // from the top when it comes back (and further while the application
+  // idles) instead of all at once for the window's caret. The plain-text
+  // editor takes no other document than a plain-text one, and lays out
+  // lazily by itself.
+  if (!Editor() || FOptions.PlainTextLayout) {
+    change();
+    SetCursor(QTextCursor(FDoc));
+    return;
+  }
+  QTextDocument placeholder;
+  FEditor->SetDocument(&placeholder);
+  change();
+  FEditor->SetDocument(FDoc);
+  FDoc->setUndoRedoEnabled(FOptions.Undo);
+}
+
+void TDocumentEditor::SetText(Rtl::StringView text) {
+  DropFormats();
+  const QString plain = DocumentText(text);
+  ReplaceContents([&] { FDoc->setPlainText(plain); });
+}
+
+void TDocumentEditor::AssignFormattedText(TDocumentEditor& source) {
+  if (&source == this) return;
+  source.FlushFormats();
+  DropFormats();
+  const QTextDocumentFragment content(source.FDoc);
+  ReplaceContents([&] {
+    FDoc->setPlainText(QString());
+    QTextCursor(FDoc).insertFragment(content);
+    if (FOverlay && source.FOverlay) FOverlay->CopyRuns(*source.FOverlay);
+  });
+}
+
+int32_t TDocumentEditor::SelLength() const { return SelectionLength(Cursor()); }
+
+void TDocumentEditor::SetSelStart(int32_t start) { SetCursor(WithSelectionStart(Cursor(), start, CharCount())); }
+
+void TDocumentEditor::SetSelLength(int32_t length) { SetCursor(WithSelectionLength(Cursor(), length, CharCount())); }
+
+Rtl::String TDocumentEditor::SelText(std::u16string_view breakText) const {
+  return WithBreaks(Cursor().selectedText(), breakText);
+}
+
+void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
+  FlushFormats();
+  QTextCursor c = Cursor();
+  c.insertText(DocumentText(text));
+  SetCursor(c);
+}
+
+// ---- lines ----
+
+int32_t TDocumentEditor::LineCount() const { return DocumentLineCount(*FDoc); }
+
+Rtl::String TDocumentEditor::Line(int32_t index) const { return FromQtString(DocumentLine(*FDoc, index).text()); }
+
+void TDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
+  FlushFormats();
+  ReplaceDocumentLine(*FDoc, index, DocumentText(text));
+}
+
+void TDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
+  FlushFormats();
+  InsertDocumentLine(*FDoc, index, DocumentText(text));
+}
+
+void TDocumentEditor::DeleteLine(int32_t index) {
+  FlushFormats();
+  DeleteDocumentLine(*FDoc, index);
+}
+
+// ---- the window ----
+
+QWidget* TDocumentEditor::AdoptWindow(std::unique_ptr<TEditorWidget> widget) {
+  FEditor = std::move(widget);
+  FEditor->OnCursorMoved(this, [this] {
+    if (OnCursorMoved) OnCursorMoved();
+  });
+  return FEditor->Widget();
+}
+
+void TDocumentEditor::AttachDocument() {
+  if (!FOptions.PlainTextLayout) {
+    // The document joins the editor once the editor has its size and look:
+    // every change of the width before would lay it out again, and Qt lays
+    // a paragraph out whole, however little of it shows. A hidden editor
+    // gets its resize events (the editor's, then those of the viewport it
+    // places) only when shown or rendered.
+    QAbstractScrollArea* edit = FEditor->Widget();
+    for (QWidget* w : {static_cast<QWidget*>(edit), edit->viewport()}) {
+      if (!w->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+      QResizeEvent resize(w->size(), QSize());
+      QCoreApplication::sendEvent(w, &resize);
+      w->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    if (FOverlay) FOverlay->LayOutForWindow();
+    // No page size: the document's layout lays nothing out until the
+    // editor gives it its width, also while it takes the editor's wrap mode.
+    FDoc->setPageSize(QSizeF(0, 0));
+    QTextOption option = FDoc->defaultTextOption();
+    option.setWrapMode(FEditor->Wraps() ? FEditor->WordWrapMode() : QTextOption::NoWrap);
+    FDoc->setDefaultTextOption(option);
+  }
+  FEditor->SetDocument(FDoc);
+  FDoc->setUndoRedoEnabled(FOptions.Undo);
+  FEditor->SetTextCursor(FSelection);
+}
+
+void TDocumentEditor::WindowCreated() {
+  if (!Editor()) return;
+  AttachDocument();
+  QWidget* viewport = FEditor->Widget()->viewport();
+  if (OnViewportMouse) {
+    viewport->setMouseTracking(true);
+    viewport->installEventFilter(this);
+  }
+  if (FRedrawOff) {
+    FEditor->Widget()->setUpdatesEnabled(false);
+    viewport->setUpdatesEnabled(false);
+  }
+}
+
+void TDocumentEditor::WindowDestroying() {
+  if (Editor()) {
+    FSelection = FEditor->TextCursor();
+    FEditor->Widget()->viewport()->removeEventFilter(this);
+  }
+  // Nothing reads the widget while it is being destroyed.
+  FEditor.reset();
+}
+
+QWidget* TDocumentEditor::InputWidget() const { return Widget() ? Widget()->viewport() : nullptr; }
+
+void TDocumentEditor::UpdateViewport() {
+  if (Widget()) Widget()->viewport()->update();
+}
+
+void TDocumentEditor::RepaintViewport() {
+  if (Widget()) Widget()->viewport()->repaint();
+}
+
+bool TDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (Widget() && watched == Widget()->viewport() && OnViewportMouse) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        if (OnViewportMouse(*static_cast<QMouseEvent*>(event))) return true;
+        break;
+      default: break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TDocumentEditor::SetRedraw(bool on) {
+  FRedrawOff = !on;
+  if (on) FlushFormats();
+  if (QAbstractScrollArea* edit = Widget()) {
+    edit->setUpdatesEnabled(on);
+    edit->viewport()->setUpdatesEnabled(on);
+    if (on) edit->viewport()->update();
+  }
+}
+
+// ---- scrolling and positions ----
+
+void TDocumentEditor::ScrollCaret() {
+  if (Editor()) FEditor->EnsureCursorVisible();
+}
+
+void TDocumentEditor::ScrollPositionIntoView(int32_t position) {
+  QAbstractScrollArea* edit = Widget();
+  if (!edit) return;
+  FlushFormats();
+  QTextCursor c(FDoc);
+  c.setPosition(Clamp(position));
+  const QRect r = FEditor->CursorRect(c);
+  const QRect view = edit->viewport()->rect();
+  QScrollBar* v = edit->verticalScrollBar();
+  if (r.top() < view.top())
+    v->setValue(v->value() + r.top() - view.top());
+  else if (r.bottom() > view.bottom())
+    v->setValue(v->value() + r.bottom() - view.bottom());
+  QScrollBar* h = edit->horizontalScrollBar();
+  if (r.left() < view.left())
+    h->setValue(h->value() + r.left() - view.left());
+  else if (r.right() > view.right())
+    h->setValue(h->value() + r.right() - view.right());
+}
+
+int32_t TDocumentEditor::VerticalScrollPos() const { return Widget() ? Widget()->verticalScrollBar()->value() : 0; }
+
+QPoint TDocumentEditor::PosFromChar(int32_t position) const {
+  QTextCursor c(FDoc);
+  c.setPosition(Clamp(position));
+  return FEditor->CursorRect(c).topLeft();
+}
+
+int32_t TDocumentEditor::CharFromPos(QPoint point) const {
+  const QAbstractScrollArea* edit = Widget();
+  const QPointF inDocument(point.x() + edit->horizontalScrollBar()->value(),
+                           point.y() + edit->verticalScrollBar()->value());
+  const int hit = FDoc->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+  return hit < 0 || hit >= CharCount() ? -1 : hit;
+}
+
+// ---- printing ----
+
+const TDocumentPageLayout& TDocumentEditor::PageLayout(qreal width) {
+  FlushFormats();
+  if (!FPageLayout || !FPageLayout->Fits(*FDoc, FOverlay.get(), width))
+    FPageLayout = std::make_unique<TDocumentPageLayout>(*FDoc, FOverlay.get(), width);
+  return *FPageLayout;
+}
+
+void TDocumentEditor::ReleasePageLayout() { FPageLayout.reset(); }
+
+}  // namespace Controls

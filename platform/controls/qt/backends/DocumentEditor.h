@@ -1,0 +1,240 @@
+#pragma once
+// The document editor behind the rich edit and the memo: one QTextDocument
+// kept for the control's whole life (so that it survives a re-created
+// window), the selection while there is no window, and the editor widget
+// (a QTextEdit or a QPlainTextEdit) that shows the document when there is
+// one. The rich edit adds its batch formats (the format overlay), the formats
+// held back while redrawing is off, link detection and page layout for
+// printing; the memo its plain-text layout and undo.
+#include <QAbstractScrollArea>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "controls/Controls.h"
+#include "controls/RichEdit.h"
+
+class QMouseEvent;
+
+namespace Controls {
+
+class TFormatOverlay;
+class TDocumentPageLayout;
+
+// The editor widget of a document editor, seen through the operations the
+// editor needs; both of Qt's text editors offer them under the same names.
+class TEditorWidget {
+public:
+  virtual ~TEditorWidget() = default;
+  // Null once the widget is gone.
+  virtual QAbstractScrollArea* Widget() const = 0;
+  virtual QTextCursor TextCursor() const = 0;
+  virtual void SetTextCursor(const QTextCursor& cursor) = 0;
+  virtual void SetDocument(QTextDocument* doc) = 0;
+  virtual void SetReadOnly(bool on) = 0;
+  // Lines wrap at the widget's width, or never.
+  virtual void SetWrap(bool on) = 0;
+  virtual bool Wraps() const = 0;
+  virtual QTextOption::WrapMode WordWrapMode() const = 0;
+  virtual QRect CursorRect(const QTextCursor& cursor) const = 0;
+  virtual void EnsureCursorVisible() = 0;
+  // Calls back while both the widget and context live.
+  virtual void OnCursorMoved(QObject* context, std::function<void()> call) = 0;
+  virtual void OnSelectionChanged(QObject* context, std::function<void()> call) = 0;
+};
+
+template <typename Edit>
+class TEditorWidgetOf final : public TEditorWidget {
+public:
+  explicit TEditorWidgetOf(Edit* edit) : FEdit(edit) {}
+  QAbstractScrollArea* Widget() const override { return FEdit.data(); }
+  QTextCursor TextCursor() const override { return FEdit->textCursor(); }
+  void SetTextCursor(const QTextCursor& cursor) override { FEdit->setTextCursor(cursor); }
+  void SetDocument(QTextDocument* doc) override { FEdit->setDocument(doc); }
+  void SetReadOnly(bool on) override { FEdit->setReadOnly(on); }
+  void SetWrap(bool on) override { FEdit->setLineWrapMode(on ? Edit::WidgetWidth : Edit::NoWrap); }
+  bool Wraps() const override { return FEdit->lineWrapMode() != Edit::NoWrap; }
+  QTextOption::WrapMode WordWrapMode() const override { return FEdit->wordWrapMode(); }
+  QRect CursorRect(const QTextCursor& cursor) const override { return FEdit->cursorRect(cursor); }
+  void EnsureCursorVisible() override { FEdit->ensureCursorVisible(); }
+  void OnCursorMoved(QObject* context, std::function<void()> call) override {
+    QObject::connect(FEdit.data(), &Edit::cursorPositionChanged, context, std::move(call));
+  }
+  void OnSelectionChanged(QObject* context, std::function<void()> call) override {
+    QObject::connect(FEdit.data(), &Edit::selectionChanged, context, std::move(call));
+  }
+
+private:
+  QPointer<Edit> FEdit;
+};
+
+template <typename Edit>
+std::unique_ptr<TEditorWidget> EditorWidgetOf(Edit* edit) {
+  return std::make_unique<TEditorWidgetOf<Edit>>(edit);
+}
+
+struct TDocumentEditorOptions {
+  // Laid out as plain text, line by line (the memo's editor needs this).
+  bool PlainTextLayout = false;
+  // Undo keeps every step; a large formatted document does without.
+  bool Undo = false;
+  // Batch formats drawn over the document (see TFormatOverlay).
+  bool FormatOverlay = false;
+};
+
+// The URLs of one paragraph's text, as (start, end) offsets in it.
+std::vector<CHARRANGE> FindUrls(QStringView text);
+
+// A record's properties as a Qt format (automatic colours set none).
+QTextCharFormat ToQTextFormat(const CHARFORMAT2W& format);
+
+class TDocumentEditor : public QObject {
+public:
+  explicit TDocumentEditor(TDocumentEditorOptions options);
+  ~TDocumentEditor() override;
+
+  QTextDocument& Document() const { return *FDoc; }
+
+  // ---- text and selection ----
+  // The selection: the window's cursor when there is a window.
+  QTextCursor Cursor() const;
+  void SetCursor(const QTextCursor& cursor);
+  // Positions run from 0 to CharCount(), the end of the text.
+  int32_t CharCount() const { return FDoc->characterCount() - 1; }
+  int32_t Clamp(int32_t position) const;
+  // The whole text with a paragraph break as U+2029 (one unit).
+  QString RawText() const { return FDoc->toRawText(); }
+  QString Range(int32_t from, int32_t to) const;
+  // The whole text with breakText between paragraphs.
+  Rtl::String Text(std::u16string_view breakText) const;
+  // Replaces the text (CR LF, CR or LF breaks) and its formats; the caret
+  // goes to the start.
+  void SetText(Rtl::StringView text);
+  // Replaces the text with a copy of source's, its formats included.
+  void AssignFormattedText(TDocumentEditor& source);
+  int32_t SelStart() const { return Cursor().selectionStart(); }
+  int32_t SelLength() const;
+  void SetSelStart(int32_t start);
+  void SetSelLength(int32_t length);
+  Rtl::String SelText(std::u16string_view breakText) const;
+  // Replaces the selection; the caret then stands after the new text.
+  void ReplaceSelection(Rtl::StringView text);
+
+  // ---- the paragraphs as lines ----
+  int32_t LineCount() const;
+  Rtl::String Line(int32_t index) const;
+  // Text with breaks becomes several lines.
+  void PutLine(int32_t index, Rtl::StringView text);
+  void InsertLine(int32_t index, Rtl::StringView text);
+  void DeleteLine(int32_t index);
+
+  // ---- formats ----
+  // Formats [start, end) in the document: at once, or held back while
+  // redrawing is off. The overlay gives the format's properties up there.
+  void Format(int32_t start, int32_t end, const CHARFORMAT2W& format);
+  // Applies the formats held back, in one edit block.
+  void FlushFormats();
+  // Merges the format into the caret's format for what is typed next.
+  void FormatTyping(const CHARFORMAT2W& format);
+  // The word around the character at a position, when it is a word character.
+  bool WordAt(int32_t position, int32_t& start, int32_t& end) const;
+  // The format overlay (null without one).
+  TFormatOverlay* Overlay() const { return FOverlay.get(); }
+  // Sets the document's default font without disturbing the overlay's runs.
+  void SetDefaultFont(const QFont& font);
+  void SetRedraw(bool on);
+  bool RedrawOff() const { return FRedrawOff; }
+
+  // ---- links ----
+  void EnableUrlDetection(bool on);
+  // The run of manually linked characters around a position.
+  bool ManualLinkAt(int32_t position, CHARRANGE& range) const;
+  bool DetectedLinkAt(int32_t position, CHARRANGE& range) const;
+  // Mouse messages over the editor's viewport; true keeps the editor from
+  // handling the message.
+  std::function<bool(QMouseEvent& event)> OnViewportMouse;
+
+  // ---- change notifications ----
+  std::function<void()> OnTextChanged;
+  std::function<void()> OnCursorMoved;
+
+  // ---- the window ----
+  // Takes the editor widget made for a new window; the document joins it in
+  // WindowCreated, once the widget has its size and look.
+  QWidget* AdoptWindow(std::unique_ptr<TEditorWidget> widget);
+  void WindowCreated();
+  // Keeps the window's selection for the next one.
+  void WindowDestroying();
+  TEditorWidget* Editor() const { return FEditor && FEditor->Widget() ? FEditor.get() : nullptr; }
+  QAbstractScrollArea* Widget() const { return FEditor ? FEditor->Widget() : nullptr; }
+  // Where mouse input arrives: the viewport of the editor.
+  QWidget* InputWidget() const;
+  void UpdateViewport();
+  void RepaintViewport();
+  void ScrollCaret();
+  void ScrollPositionIntoView(int32_t position);
+  int32_t VerticalScrollPos() const;
+  // Client pixels of the character at a position; needs the window.
+  QPoint PosFromChar(int32_t position) const;
+  // The character under a client point, or -1; needs the window.
+  int32_t CharFromPos(QPoint point) const;
+
+  // ---- printing ----
+  // The page layout of the text at a width (layout pixels), kept while the
+  // text, its formats and the width stay.
+  const TDocumentPageLayout& PageLayout(qreal width);
+  void ReleasePageLayout();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  struct TPending {
+    int32_t Start;
+    int32_t End;
+    size_t Format;  // index into FPendingFormats
+  };
+  // The text is being replaced: held-back formats and the overlay go.
+  void DropFormats();
+  void Apply(QTextCursor& cursor, int32_t start, int32_t end, const CHARFORMAT2W& format,
+             const QTextCharFormat& q);
+  void ClearColours(int32_t start, int32_t end, bool foreground, bool background);
+  // Changes the document away from the editor, which lays the new text out
+  // afresh from the top when it comes back.
+  void ReplaceContents(const std::function<void()>& change);
+  void AttachDocument();
+
+  TDocumentEditorOptions FOptions;
+  QTextDocument* FDoc;
+  std::unique_ptr<TFormatOverlay> FOverlay;
+  std::unique_ptr<TEditorWidget> FEditor;
+  QTextCursor FSelection;
+  std::vector<TPending> FPending;
+  std::vector<CHARFORMAT2W> FPendingFormats;
+  bool FRedrawOff = false;
+  std::unique_ptr<TDocumentPageLayout> FPageLayout;
+};
+
+// Holds back paint requests for a window while its editor paints through
+// code that may let the application process its messages: a paint of the
+// same window started from there would paint into the paint under way.
+// They are delivered when the outermost guard ends.
+class TEditorPaintGuard {
+public:
+  explicit TEditorPaintGuard(QWidget* window);
+  ~TEditorPaintGuard();
+  TEditorPaintGuard(const TEditorPaintGuard&) = delete;
+  TEditorPaintGuard& operator=(const TEditorPaintGuard&) = delete;
+  // True while a guard is in place anywhere in the application.
+  static bool UnderWay();
+};
+
+}  // namespace Controls
