@@ -232,7 +232,7 @@ struct TComponentClass {
   String Parent{};                  // empty for a root class
   String PalettePage{};             // empty: not on the palette
   std::string_view PaletteImage{};  // an XPM image; empty: none
-  bool Abstract = false;          // a base class that form files never create
+  bool Abstract = false;            // a base class that form files never create
 };
 
 // Registers a component class with its own published properties, declared
