@@ -60,20 +60,17 @@ private:
 };
 
 void Register() {
-  TClassInfo info;
-  info.ClassName = u"TFuzzItem";
-  info.Create = [](TComponent* owner) { return new TFuzzItem(owner); };
-  TPropertyBuilder<TFuzzItem>(info.Properties)
-      .Int<int32_t>("Size", &TFuzzItem::Size, &TFuzzItem::SetSize, 0)
-      .Bool("On", &TFuzzItem::On, &TFuzzItem::SetOn, false)
-      .Float("Ratio", &TFuzzItem::Ratio, &TFuzzItem::SetRatio, 0.0)
-      .Str("Caption", &TFuzzItem::Caption, &TFuzzItem::SetCaption, String())
-      .Enum<TMood>("Mood", {"mdCalm", "mdGlad"}, &TFuzzItem::Mood, &TFuzzItem::SetMood, TMood::mdCalm)
-      .Set<int32_t>("Flags", {"fA", "fB", "fC"}, &TFuzzItem::Flags, &TFuzzItem::SetFlags, 0)
-      .Color("Color", &TFuzzItem::Color, &TFuzzItem::SetColor, 0)
-      .Strings("Lines", &TFuzzItem::Lines, &TFuzzItem::SetLines)
-      .Ref<TFuzzItem>("Buddy", &TFuzzItem::Buddy, &TFuzzItem::SetBuddy);
-  RegisterClass(std::move(info));
+  RegisterComponentClass<TFuzzItem>({.Name = u"TFuzzItem"}, [](TPropertyBuilder<TFuzzItem>& b) {
+    b.Int<int32_t>("Size", &TFuzzItem::Size, &TFuzzItem::SetSize, 0)
+        .Bool("On", &TFuzzItem::On, &TFuzzItem::SetOn, false)
+        .Float("Ratio", &TFuzzItem::Ratio, &TFuzzItem::SetRatio, 0.0)
+        .Str("Caption", &TFuzzItem::Caption, &TFuzzItem::SetCaption, String())
+        .Enum<TMood>("Mood", {"mdCalm", "mdGlad"}, &TFuzzItem::Mood, &TFuzzItem::SetMood, TMood::mdCalm)
+        .Set<int32_t>("Flags", {"fA", "fB", "fC"}, &TFuzzItem::Flags, &TFuzzItem::SetFlags, 0)
+        .Color("Color", &TFuzzItem::Color, &TFuzzItem::SetColor, 0)
+        .Strings("Lines", &TFuzzItem::Lines, &TFuzzItem::SetLines)
+        .Ref<TFuzzItem>("Buddy", &TFuzzItem::Buddy, &TFuzzItem::SetBuddy);
+  });
 }
 
 bool AnyLoading(const TComponent& root) {
