@@ -34,17 +34,16 @@ char32_t CodePointBefore(std::u16string_view s, size_t end) {
   return c;
 }
 
-}  // namespace
-
-bool IsWordCharacter(char32_t c) {
+// Called once a character: kept inside this unit so that they inline
+// (the exported forms could be interposed, and cost a call each).
+bool IsWordChar(char32_t c) {
   if (c < kAscii) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
   // u_isalnum would leave out letter-like and other numbers (Nl, No) and marks.
   constexpr uint32_t kWord = U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK;
   return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kWord) != 0;
 }
 
-char32_t FoldCase(char32_t c) {
-  if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+char32_t FoldBeyondAscii(char32_t c) {
   // The scan folds every character: ICU's lookup is taken once per BMP code
   // point (0 marks one whose folding leaves the BMP, asked for each time).
   static const std::vector<char16_t> kBmp = [] {
@@ -60,6 +59,17 @@ char32_t FoldCase(char32_t c) {
   }
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
+
+inline char32_t Fold(char32_t c) {
+  if (c < kAscii) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  return FoldBeyondAscii(c);
+}
+
+}  // namespace
+
+bool IsWordCharacter(char32_t c) { return IsWordChar(c); }
+
+char32_t FoldCase(char32_t c) { return Fold(c); }
 
 TKeywordMatcher::TKeywordMatcher(const std::vector<Rtl::String>& keywords) : FRootBmp(0x10000, 0) {
   FNodes.emplace_back();
@@ -81,7 +91,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
   char32_t first = 0, last = 0;
   for (size_t i = 0; i < word.size();) {
     int units = 1;
-    const char32_t c = FoldCase(CodePointAt(word, i, units));
+    const char32_t c = Fold(CodePointAt(word, i, units));
     i += static_cast<size_t>(units);
     if (count == 0) first = c;
     last = c;
@@ -100,7 +110,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
   auto& end = FNodes[static_cast<size_t>(node)];
   if (end.Output >= 0) return;  // the same word again, perhaps in another case
   end.Output = static_cast<int32_t>(FPatterns.size());
-  FPatterns.push_back({count, IsWordCharacter(first), IsWordCharacter(last)});
+  FPatterns.push_back({count, IsWordChar(first), IsWordChar(last)});
   FLongest = std::max(FLongest, count);
 }
 
@@ -166,7 +176,7 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
   size_t slot = 0;  // count % ring, kept without a division per character
   for (size_t i = 0; i < text.size();) {
     int units = 1;
-    const char32_t c = FoldCase(CodePointAt(text, i, units));
+    const char32_t c = Fold(CodePointAt(text, i, units));
     starts[slot] = i;
     slot = slot + 1 == ring ? 0 : slot + 1;
     ++count;
@@ -176,10 +186,10 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
          out >= 0; out = FNodes[static_cast<size_t>(out)].OutputLink) {
       const TPattern& p = FPatterns[static_cast<size_t>(FNodes[static_cast<size_t>(out)].Output)];
       const size_t start = starts[(count - static_cast<size_t>(p.CodePoints)) % ring];
-      if (p.StartsWithWordChar && start > 0 && IsWordCharacter(CodePointBefore(text, start))) continue;
+      if (p.StartsWithWordChar && start > 0 && IsWordChar(CodePointBefore(text, start))) continue;
       if (p.EndsWithWordChar && i < text.size()) {
         int after = 1;
-        if (IsWordCharacter(CodePointAt(text, i, after))) continue;
+        if (IsWordChar(CodePointAt(text, i, after))) continue;
       }
       hits.push_back({static_cast<int32_t>(start), static_cast<int32_t>(i - start)});
     }
