@@ -92,8 +92,9 @@ CHARFORMAT2W TRichEdit::GetCharFormatAt(int32_t position) const {
   const QStringList families = q.hasProperty(QTextFormat::FontFamilies) ? q.fontFamilies().toStringList()
                                                                        : QStringList{defaultFont.family()};
   const QString face = families.isEmpty() ? defaultFont.family() : families.front();
-  const auto n = std::min<qsizetype>(face.size(), 31);
-  std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), n, f.szFaceName);
+  const Rtl::String name = FromQtString(face);
+  const size_t n = std::min<size_t>(name.size(), std::size(f.szFaceName) - 1);
+  std::copy_n(name.data(), n, f.szFaceName);
   f.szFaceName[n] = u'\0';
   // The document's default font is the control's, whose size is in points.
   const double defaultPoints = defaultFont.pointSizeF() > 0 ? defaultFont.pointSizeF() : Font().Size();

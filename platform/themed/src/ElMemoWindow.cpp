@@ -66,7 +66,7 @@ void TMemoEditor::CollectLine(std::vector<TPiece>& pieces, const QTextBlock& blo
   const std::vector<TStretch> stretches =
       Stretches(text, line.textStart(), line.textStart() + line.textLength(), selStart, selEnd);
   auto xAt = [&](int i) { return static_cast<int>(offset.x() + line.cursorToX(i)); };
-  auto piece = [&](const TStretch& s) { return text.mid(s.From, s.To - s.From).toStdU16String(); };
+  auto piece = [&](const TStretch& s) { return Controls::FromQtString(text.mid(s.From, s.To - s.From)); };
   // Plain stretches first: each may spill to the right edge, and a selected
   // stretch drawn afterwards covers what spilt into it.
   for (const TStretch& s : stretches) {

@@ -6,6 +6,7 @@
 
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentFormatOverlay.h"
+#include "controls/QtBridge.h"
 
 namespace Controls {
 
@@ -31,7 +32,7 @@ QTextCharFormat ToQTextFormat(const CHARFORMAT2W& f) {
   if ((m & CFM_BACKCOLOR) && !(e & CFE_AUTOBACKCOLOR)) q.setBackground(RecordColour(f.crBackColor));
   if (m & CFM_FACE) {
     const char16_t* end = std::find(std::begin(f.szFaceName), std::end(f.szFaceName), u'\0');
-    q.setFontFamilies({QString::fromUtf16(f.szFaceName, end - f.szFaceName)});
+    q.setFontFamilies({ToQtString(Rtl::StringView(f.szFaceName, static_cast<size_t>(end - f.szFaceName)))});
   }
   if ((m & CFM_SIZE) && f.yHeight > 0) q.setFontPointSize(f.yHeight / 20.0);
   return q;
