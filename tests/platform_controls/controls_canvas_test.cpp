@@ -220,6 +220,21 @@ TEST(Bitmap, EmptyAndImpossiblePictures) {
   EXPECT_THROW(TBitmap(1 << 30, 1 << 30), Rtl::Exception);
 }
 
+// A program without Qt of its own (no application) still draws pictures;
+// text, which needs the application's fonts, raises instead.
+TEST(Bitmap, WithoutAnApplicationFillsAndRefusesText) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  TBitmap picture(8, 8);
+  TCanvas& c = picture.Canvas();
+  c.Brush().SetColor(Rtl::clRed);
+  c.FillRect(Rect(0, 0, 2, 2));
+  EXPECT_EQ(picture.Pixel(1, 1), Rtl::clRed);
+  EXPECT_THROW(c.TextOut(0, 0, u"x"), Rtl::Exception);
+  EXPECT_THROW(c.ExtTextOut(0, 0, 0, nullptr, u"x"), Rtl::Exception);
+  EXPECT_THROW(c.TextWidth(u"x"), Rtl::Exception);
+  EXPECT_EQ(picture.Pixel(0, 0), Rtl::clRed);
+}
+
 TEST(Bitmap, SavesAsAPngThatReadsBackTheSame) {
   QxTest::App();
   QxTest::TempDir dir;

@@ -130,6 +130,9 @@ TSize TPainterCanvas::TextExtent(const Rtl::String& Text) const {
 
 bool TPainterCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const Rtl::String& Text) {
   if (!FPainter) return false;
+  // A picture can be drawn on in a program without an application, but
+  // fonts exist only in one.
+  if (!HasGuiApplication()) throw Rtl::Exception(u"Text cannot be drawn without a running application");
   const QFont font = DeviceFont();
   const QFontMetrics fm = DeviceMetrics(font);
   const QString text = ToQtString(Text);

@@ -163,8 +163,9 @@ private:
 // The pixels of a picture, kept by the platform's Qt side.
 class TBitmapImage;
 
-// A picture in memory, white when made. Its canvas draws on it; a copy is
-// a picture of its own.
+// A picture in memory, white when made. Its canvas draws on it (text only
+// while a GUI application runs: it raises Rtl::Exception otherwise); a copy
+// is a picture of its own.
 class TBitmap {
 public:
   TBitmap();

@@ -26,8 +26,8 @@ public:
   // Readable where the painter draws into an image.
   TColor Pixel(int32_t X, int32_t Y) const override;
   void SetPixel(int32_t X, int32_t Y, TColor Color) override;
+  // Both raise Rtl::Exception when no GUI application runs (no fonts).
   bool ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const Rtl::String& Text) override;
-  // Raises Rtl::Exception when no GUI application runs.
   TSize TextExtent(const Rtl::String& Text) const override;
   void InvertRect(const TRect& R) override;
   // The painter's device; the screen's when unbound.
