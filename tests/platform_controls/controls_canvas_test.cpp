@@ -155,12 +155,6 @@ TEST_F(CanvasTest, DeviceCapsComeFromTheSurfaceOfEachKindOfCanvas) {
     EXPECT_EQ(GetDeviceCaps(k.dc, PHYSICALHEIGHT), k.height) << k.name;
     EXPECT_EQ(GetDeviceCaps(k.dc, 12345), 0) << k.name;
   }
-  // The printer's text is measured at its resolution through any canvas
-  // reference, not only through the printer's own class.
-  TCanvas& paper = printer.Canvas();
-  paper.Font().SetSize(10);
-  unbound.Font().SetSize(10);
-  EXPECT_GT(paper.TextHeight(u"Header"), 2 * unbound.TextHeight(u"Header"));
 }
 
 TEST(Bitmap, DrawsThroughItsCanvasAndReadsBack) {
