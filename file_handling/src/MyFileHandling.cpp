@@ -2,6 +2,7 @@
 #include "MyFileHandling.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Mykpsmall.h"
 #include "rtl/Paths.h"
@@ -85,6 +86,12 @@ void TFileAndDirIterator::IterateFindingFiles() {
     if (OnDoneSubFolders) OnDoneSubFolders(fPeruseDir->FoldersFound);
     fFolders.clear();
     fFolders.resize(static_cast<size_t>(fDircount));
+    if (fDircount > 1) {
+      std::vector<String> order;
+      order.reserve(static_cast<size_t>(fDircount));
+      for (int32_t i = 0; i < fDircount; ++i) order.push_back(fDirs->Get(i));
+      fPeruseDir->ReadAhead(std::move(order));
+    }
     for (int32_t i = 0; i < fDircount; ++i) {
       if (!fprocessing_files) continue;
       Mykpsmall::MyYieldProcess();

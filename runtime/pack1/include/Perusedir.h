@@ -45,6 +45,7 @@
 //   archive; the walk goes on.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -116,6 +117,8 @@ struct TZipProblem {
 };
 
 struct TArchiveFinds;  // the walker's own, while it reads an archive
+struct TFolderReading;  // the walker's own, while it reads a folder
+class TReadAhead;       // the walker's own, while it lists folders
 
 // What one walk may extract from zip archives unless told otherwise.
 constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
@@ -200,6 +203,26 @@ public:
   // Where FillList gathers a folder's files; reused from folder to folder.
   std::vector<TMySearchRec> ListingBuffer;
 
+  // ---- reading folders ahead of their listings ----
+  // Folders that will be listed next, in this order: up to ReadAheadHelpers
+  // threads read them ahead while the caller lists the ones before, and
+  // FillList takes what they read when the folder has not changed since
+  // (see Perusedir_readahead.h). No event runs on a helper; they end with
+  // the walker or the next ReadAhead. ReadAheadHelpers is one fewer than the
+  // processors, at most 3; 0 reads nothing ahead. A folder changed less than
+  // ReadAheadSettledSeconds before it would be read ahead is not.
+  void ReadAhead(std::vector<String> folders);
+  unsigned ReadAheadHelpers = 0;
+  int64_t ReadAheadSettledSeconds = 2;
+  // Folders the helpers have read so far, and listings that took what they
+  // read (the others read their folder again).
+  int32_t FoldersReadAhead() const;
+  int32_t ListingsReadAhead = 0;
+  // Used by TFolderful::FillList: what was read ahead of folder, now open as
+  // folderFd, or nullptr; and the reading of a folder that was not.
+  std::unique_ptr<TFolderReading> TakeReadAhead(const String& folder, int folderFd);
+  TFolderReading& Reading();
+
   // ---- folders that cannot be read ----
   TFolderProblemEvent OnFolderProblem;
   // Folders reported through OnFolderProblem.
@@ -230,6 +253,8 @@ private:
     bool IsHead = false;  // named by the caller, so a link there is followed
   };
   std::unordered_map<String, TSeenFolder> FSeenFolders;
+  std::unique_ptr<TFolderReading> FReading;
+  std::unique_ptr<TReadAhead> FReadAhead;
   std::unordered_set<String> FReportedFolders;
   int FEnteredFd = -1;
   // The folder with a name of PATH_MAX or more opened last, kept open so that

@@ -14,6 +14,8 @@
 
 #include "File_utils.h"
 #include "Mykpsmall.h"
+#include "Perusedir_readahead.h"
+#include "Perusedir_reading.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
@@ -35,6 +37,9 @@ std::vector<String> ParseExtensions(const String& text) {
   }
   return out;
 }
+
+// Lookups stop scaling beyond a few threads: they meet in the kernel's caches.
+constexpr unsigned kReadAheadHelpersAtMost = 3;
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
 
@@ -97,11 +102,33 @@ TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const Stri
       FReadZipfiles(ReadZipfiles),
       FTreatZipsLikeAnyOtherFile(TreatZipsLikeAnyOtherFile),
       FAcceptSystemFiles(AcceptSystemFiles),
-      FAcceptHiddenFiles(AcceptHiddenFiles) {}
+      FAcceptHiddenFiles(AcceptHiddenFiles) {
+  ReadAheadHelpers = TReadAhead::HelpersForThisMachine(kReadAheadHelpersAtMost);
+}
 
 TPeruseDir::~TPeruseDir() {
+  FReadAhead.reset();  // the helpers read the masks
   CloseEnteredFolder();
   CloseAnchor();
+}
+
+void TPeruseDir::ReadAhead(std::vector<String> folders) {
+  FReadAhead.reset();
+  if (ReadAheadHelpers > 0)
+    FReadAhead = std::make_unique<TReadAhead>(*this, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
+}
+
+std::unique_ptr<TFolderReading> TPeruseDir::TakeReadAhead(const String& folder, int folderFd) {
+  std::unique_ptr<TFolderReading> reading = FReadAhead ? FReadAhead->Take(folder, folderFd) : nullptr;
+  if (reading) ++ListingsReadAhead;
+  return reading;
+}
+
+int32_t TPeruseDir::FoldersReadAhead() const { return FReadAhead ? FReadAhead->FoldersRead() : 0; }
+
+TFolderReading& TPeruseDir::Reading() {
+  if (!FReading) FReading = std::make_unique<TFolderReading>();
+  return *FReading;
 }
 
 bool TPeruseDir::AcceptsFolderName(const String& name) const { return FDirMask.Matches(name); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Perusedir.h"
+#include "Perusedir_reading.h"
 #include "rtl/AsciiOrder.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exception.h"
@@ -29,25 +30,14 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 
-// Rtl::FromUtf8, widening the ASCII names of most files straight away.
-String NameOf(std::string_view raw) {
-  for (char c : raw)
-    if (static_cast<unsigned char>(c) >= 0x80) return Rtl::FromUtf8(raw);
-  return String(raw.begin(), raw.end());
-}
-
-double MTimeOf(const struct stat& st) {
-  return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
-}
-
-TMySearchRec RecordOf(String&& name, const struct stat& st) {
+TMySearchRec RecordOf(String&& name, const TFolderReading::TCandidate& c) {
   TMySearchRec r;
   r.Attr = Rtl::faArchive;
-  if ((st.st_mode & S_IWUSR) == 0) r.Attr |= Rtl::faReadOnly;
+  if (!c.Writable) r.Attr |= Rtl::faReadOnly;
   if (name[0] == u'.') r.Attr |= Rtl::faHidden;
   r.Name = std::move(name);
-  r.Size = static_cast<int64_t>(st.st_size);
-  r.Time = Rtl::UnixToDateTime(MTimeOf(st));
+  r.Size = c.Size;
+  r.Time = Rtl::UnixToDateTime(static_cast<double>(c.Seconds) + static_cast<double>(c.Nanoseconds) / 1e9);
   return r;
 }
 
@@ -146,31 +136,21 @@ void TFolderful::FillList(TPeruseDir* walker) {
     found.clear();
   };
   try {
-    int fd = ::dirfd(dir.get());
+    std::unique_ptr<TFolderReading> ahead = walker->TakeReadAhead(FDirName, ::dirfd(dir.get()));
+    TFolderReading& reading = ahead ? *ahead : walker->Reading();
+    if (!ahead) reading.Read(dir.get(), *walker);
+    dir.reset();
+    // What was read before a failing disk gave up is kept.
+    if (reading.ReadError != 0) walker->ReportFolderProblem(FDirName, reading.ReadError);
     std::vector<String> zips;
-    for (;;) {
-      errno = 0;
-      struct dirent* e = ::readdir(dir.get());
-      if (!e) {
-        // What was read before a failing disk gave up is kept.
-        if (errno != 0) walker->ReportFolderProblem(FDirName, errno);
-        break;
-      }
-      if (e->d_type == DT_DIR) continue;
-      std::string_view raw = e->d_name;
-      if (raw == "." || raw == "..") continue;
-      String name = NameOf(raw);
-      bool zip = walker->IsZipToRead(name);
-      if (zip && name[0] == u'.' && !walker->AcceptsHidden()) continue;
-      if (!zip && !walker->AcceptsFileName(name)) continue;
-      struct stat st{};
-      // Follows links to files; links to folders and dangling links drop out here.
-      if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (zip) {
-        zips.push_back(std::move(name));
+    for (size_t i = 0; i < reading.Candidates.size(); ++i) {
+      const TFolderReading::TCandidate& c = reading.Candidates[i];
+      if (!c.Regular) continue;
+      if (c.Zip) {
+        zips.push_back(std::move(reading.Names[i]));
         continue;
       }
-      TMySearchRec r = RecordOf(std::move(name), st);
+      TMySearchRec r = RecordOf(std::move(reading.Names[i]), c);
       if (walker->OnCheckFileAcceptable) {
         bool acceptable = true;
         walker->OnCheckFileAcceptable(FDirName + r.Name, r, acceptable);
@@ -178,7 +158,6 @@ void TFolderful::FillList(TPeruseDir* walker) {
       }
       found.push_back(std::move(r));
     }
-    dir.reset();
     for (const String& z : zips) walker->ReadZipInto(FDirName + z, found);
   } catch (...) {
     keepFound();

@@ -1,0 +1,57 @@
+#pragma once
+// Reading one folder for its listing: the names that pass the walker's masks,
+// in reading order, each looked up. The walker's own thread reads a folder
+// this way when it lists it, and so do the read-ahead's helpers.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Perusedir.h"
+
+namespace Perusedir {
+
+struct TFolderReading {
+  struct TCandidate {
+    uint32_t RawAt = 0;  // the name's bytes in Raw
+    bool Zip = false;    // an archive to read, not a file of the listing
+    // Filled by the lookup.
+    bool Regular = false;
+    bool Writable = false;
+    int64_t Size = 0;
+    int64_t Seconds = 0;
+    int64_t Nanoseconds = 0;
+  };
+
+  std::vector<String> Names;
+  std::vector<TCandidate> Candidates;  // one for each of Names
+  std::string Raw;                     // the names' bytes as read, each ended by a NUL
+  int ReadError = 0;                   // errno of a reading that gave up early, else 0
+
+  void Clear();
+  // Reads the open folder dir from where it stands: every entry that is no folder and that walker
+  // accepts by its name, then looks each up. Only walker's const settings
+  // are used, so helper threads may call this. Gives up early, as cut off,
+  // once cancel is set.
+  void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
+
+private:
+  void Add(const char* raw, size_t length, String&& name, bool zip);
+  // Follows links: what is (or leads to) a regular file gets its size, time
+  // and owner write permission; everything else, and what has gone, is not
+  // Regular.
+  void LookUp(int folderFd, const std::atomic<bool>* cancel);
+};
+
+// What a folder looked like, to tell whether its entries changed since.
+struct TFolderState {
+  uint64_t Dev = 0, Ino = 0;
+  int64_t MSec = 0, MNsec = 0, CSec = 0, CNsec = 0;
+  static TFolderState Of(const struct stat& st);
+  bool operator==(const TFolderState&) const = default;
+};
+
+}  // namespace Perusedir
