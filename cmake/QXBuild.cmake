@@ -1,7 +1,7 @@
 # Common compile settings and helpers for the project's libraries and tests.
 
 add_library(qx_warnings INTERFACE)
-target_compile_options(qx_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(qx_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 # GCC 12 at -O3 reports overlapping copies inside std::string concatenation
 # that cannot happen (a known false positive of -Wrestrict).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

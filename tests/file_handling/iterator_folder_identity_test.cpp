@@ -103,7 +103,7 @@ TEST_P(LinkedHead, IsWalkedUnderTheLinksName) {
 INSTANTIATE_TEST_SUITE_P(Walks, LinkedHead,
                          testing::Values(LinkedHeadCase{"alone", false, {"a.txt"}},
                                          LinkedHeadCase{"with sub-folders", true, {"a.txt", "sub/b.txt"}}),
-                         [](const auto& info) { return info.param.subFolders ? std::string("WithSubFolders") : std::string("Alone"); });
+                         [](const auto& param_info) { return param_info.param.subFolders ? std::string("WithSubFolders") : std::string("Alone"); });
 
 TEST(DriveAndFolderExist, IsTrueOnlyForAFolderThatCanBeListed) {
   QxTest::TempDir dir;

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"extensions with or without dot, either separator", "*.*", "*.*", "", " .TXT, gz;x ", false, {"c.doc"}},
         FilterCase{"hidden files and folders on request", "*.txt", "*.*", "old;sub", "", true,
                    {".h.txt", "a.txt", "B.TXT", ".cfg/h.txt"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST_F(IteratorWalk, CheckFileAcceptableMayRefuseFiles) {
   Files({"keep.txt", "drop.txt"});

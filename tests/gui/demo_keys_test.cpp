@@ -92,7 +92,7 @@ TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Escape" : "CtrlQ"); });
+                         [](const auto& param_info) { return std::string(param_info.index == 0 ? "Escape" : "CtrlQ"); });
 
 }  // namespace
 

@@ -66,6 +66,6 @@ TEST_P(FormShow, ShowMakesTheWindowAndShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormShow,
                          testing::Values(ShowCase{"hidden", false}, ShowCase{"visible", true}),
-                         [](const testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ShowCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

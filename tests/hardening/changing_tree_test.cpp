@@ -85,9 +85,9 @@ TEST(ChangingTreeLink, AFolderThatBecameALinkBackToTheHeadIsNotListed) {
   EXPECT_EQ(total, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChangingTree, testing::ValuesIn(kChanges), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Changes, ChangingTree, testing::ValuesIn(kChanges), [](const auto& param_info) {
   std::string name;
-  for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = param_info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 });
 

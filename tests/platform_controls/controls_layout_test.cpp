@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{alLeft, Bounds(0, 0, 150, 10), true, 0, Rect(0, 0, 150, 100)},
                      {alRight, Bounds(0, 0, 20, 10), true, 80, Rect(120, 0, 200, 100)},
                      {alClient, Bounds(0, 0, 1, 1), true, 0, Rect(150, 0, 150, 100)}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& param_info) { return std::string(param_info.param.Name); });
 
 TEST(AlignNesting, RealignsOnceAtTheOutermostEnableAlign) {
   TCountingParent parent(nullptr);

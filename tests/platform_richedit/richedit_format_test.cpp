@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichEditWordScope,
                                          WordScopeCase{4, 0, "----BBBB------"},   // caret at its start
                                          WordScopeCase{1, 4, "-BBBB---------"},   // a selection
                                          WordScopeCase{3, 0, "--------------"}),  // caret on a space
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST_F(RichEditFormat, EmptySelectionOutsideAWordFormatsWhatIsTypedNext) {
   edit.SetText(u"ab ");

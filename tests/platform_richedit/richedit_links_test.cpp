@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"http://x.org/a\uFF5Cb http://x.org/c\u3002 \u300Chttp://x.org/d\u300D",
                 {u"http://x.org/a", u"http://x.org/c", u"http://x.org/d"}},
         UrlCase{u"http://example.jp/\u65E5\u672C", {u"http://example.jp/\u65E5\u672C"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST(RichEditLinks, DetectionFollowsTheTextAndOnlyWhileSwitchedOn) {
   TRichEdit edit(nullptr);

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "gg|--"},
         EditCase{"NewText", u"one two three", {{4, 3, 0}}, [](TRichEdit& e) { e.SetText(u"one two three"); },
                  "-------------"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EditCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RichEditOverlay, TheWindowShowsRunsAppliedBeforeAndAfterItCameAndFollowsEdits) {
   edit.SetBounds(0, 0, 400, 120);

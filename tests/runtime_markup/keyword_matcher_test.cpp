@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"PunctuationEdges", {u"<s>", u"-x-"}, u"a<s>b a-x-b", {{1, 3}, {7, 3}}},
         MatchCase{"DuplicatesAndEmpty", {u"Cat", u"", u"cat", u"CAT"}, u"cat", {{0, 3}}},
         MatchCase{"NothingToFind", {u""}, u"some text", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(KeywordMatcherProgress, RisesToOneHundred) {
   std::u16string text;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutMarkupTest,
                                          WithoutMarkupCase{u"<a\r\nb>c", 4, u"c"},
                                          WithoutMarkupCase{u"line\r\n<p>\r\n", 500, u"line\r\n\r\n"},
                                          WithoutMarkupCase{u"", 500, u""}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST(WithoutMarkup, ManyUnclosedOpeningsStayLinear) {
   // 200,000 openings and no closing: a search to the end for each would take

@@ -206,6 +206,6 @@ TEST(CodeSpaceControls, ControlBytesStandForThemselvesAlsoAfterALeadByte) {
 INSTANTIATE_TEST_SUITE_P(Pages, CodeSpace,
                          testing::Values(874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 932u,
                                          936u, 949u, 950u),
-                         [](const auto& info) { return "cp" + std::to_string(info.param); });
+                         [](const auto& param_info) { return "cp" + std::to_string(param_info.param); });
 
 }  // namespace

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"MarkAlone", Utf16(u"", false), {}, {}, false, true},
         SplitCase{"MarkAndOneByte", Utf16(u"", true) + "z", {}, {}, false, true},
         SplitCase{"ThreeBytes", "xyz", {"xyz"}, {3}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(SourceTextList, TableGrowsInStepsOfHundred) {
   std::string text;

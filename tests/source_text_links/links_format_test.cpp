@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WordOrSelectionCase{"Selection", 2, 6, {u"pha be"}},
                     WordOrSelectionCase{"SelectionOverABreak", 8, 6, {u"ta", u"gam"}},
                     WordOrSelectionCase{"CaretOnASpace", 5, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RichEditWithLinksFormat, ALinkIsBlueAndUnderlinedAndOffGivesTheFontColourBack) {
   for (TColor fontColour : {TColor{0x000080}, Rtl::clWindowText}) {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MailtoCase{"FullStopEndsTheText", u"Write to a.petrova@example.com.", {u"a.petrova@example.com"}},
                     MailtoCase{"BracketsAndQuotesAround", u"(see x@y.org) or \"q@r.net\"; [s@t.com]!...",
                                {u"x@y.org", u"q@r.net", u"s@t.com"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RichEditWithLinksMailtos, InsideTheHostsUpdateRedrawingStaysOffUntilItEnds) {
   TRichEditWithLinks edit(nullptr);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GreyCase{u"> x <", 500, "-----", {5}, 0},
                     // CR LF counts once: positions are those of the control.
                     GreyCase{u"a\r\n<b>\r\nc<", 500, "--ggg---", {3, 8}, 2}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST_F(SourceTextFixture, StopFromOnFoundOneEndsTheLoopAfterThatOpening) {
   edit.SetText(u"<a> <b> <c>");

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stepping,
                                          StepCase{{0, -1, 10}, 0, false, 0, 0},       // invalid: nearest before
                                          StepCase{{0, 5, -1}, 0, true, 5, 1},         // backwards onto invalid
                                          StepCase{{-1, -1, 10}, 0, false, -1, -1}),   // none valid before
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST_F(SourceTextFixture, SteppingFarScrollsTheHighlightIntoView) {
   edit.SetBounds(0, 0, 300, 80);

@@ -17,6 +17,10 @@
 
 namespace Rtl {
 
+// GCC 12 takes the scoped enumerator String for a shadow of the type String,
+// though it is reached only as TPropKind::String.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class TPropKind {
   Integer,    // int64 value
   Boolean,    // bool
@@ -28,6 +32,7 @@ enum class TPropKind {
   Strings,    // std::vector<String>
   Component,  // TComponent* (written by name, resolved after reading)
 };
+#pragma GCC diagnostic pop
 
 using TPropValue = std::variant<int64_t, bool, double, String, std::vector<String>, TComponent*>;
 
