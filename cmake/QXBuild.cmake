@@ -21,12 +21,15 @@ if(QX_BUILD_FUZZ)
 endif()
 
 # qx_add_library(name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ... INCLUDE dir
-#                [PRIVATE_INCLUDE dir])
+#                [PRIVATE_INCLUDE dir] [LOAD_TIME_LIBS ...])
 # A shared library whose public headers live in the INCLUDE folder; the
 # library and those headers are installed and exported (see QXInstall).
 # Headers in PRIVATE_INCLUDE are seen by the library's own sources only.
+# LOAD_TIME_LIBS are libraries that must load with this one although it may
+# call nothing in them; the library then keeps a NEEDED entry for everything
+# it links, which the toolchain's default --as-needed would drop.
 function(qx_add_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE;PRIVATE_INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE;PRIVATE_INCLUDE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;LOAD_TIME_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${ARG_INCLUDE}>
@@ -34,7 +37,11 @@ function(qx_add_library name)
   if(ARG_PRIVATE_INCLUDE)
     target_include_directories(${name} PRIVATE ${ARG_PRIVATE_INCLUDE})
   endif()
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE $<BUILD_INTERFACE:qx_warnings> ${ARG_PRIVATE_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE $<BUILD_INTERFACE:qx_warnings> ${ARG_PRIVATE_LIBS}
+    ${ARG_LOAD_TIME_LIBS})
+  if(ARG_LOAD_TIME_LIBS)
+    target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  endif()
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set_property(GLOBAL APPEND PROPERTY QX_LIBRARIES ${name})
   set_property(GLOBAL APPEND PROPERTY QX_HEADER_DIRS ${ARG_INCLUDE})
