@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
@@ -11,18 +11,18 @@
 
 namespace Qx {
 
-CommandAction SetupChunk(CLI::App& app) {
+CommandAction SetupChunk(CommandLine& commandLine) {
   struct Options {
     std::string file, out;
     int64_t size = 1400000;
     bool zip = false;
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand("chunk", "Split a file into a numbered chunk set with checksums");
-  sub->add_option("FILE", o->file, "File to split")->required();
-  sub->add_option("--size", o->size, "Largest chunk in bytes (default 1400000)")->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
-  sub->add_flag("--zip", o->zip, "Zip the file first and split the archive");
-  sub->add_option("--out", o->out, "Folder for the chunks (default: the current folder)");
+  Subcommand sub = commandLine.AddSubcommand("chunk", "Split a file into a numbered chunk set with checksums");
+  sub.AddOption("FILE", o->file, "File to split").Required();
+  sub.AddOption("--size", o->size, "Largest chunk in bytes (default 1400000)").InRange(1, 2147483647);
+  sub.AddFlag("--zip", o->zip, "Zip the file first and split the archive");
+  sub.AddOption("--out", o->out, "Folder for the chunks (default: the current folder)");
   return [o]() {
     std::optional<Rtl::String> source = ExistingFile(o->file), out = ExistingFolder(o->out);
     if (!source || !out) return 2;
@@ -64,16 +64,16 @@ CommandAction SetupChunk(CLI::App& app) {
   };
 }
 
-CommandAction SetupRestore(CLI::App& app) {
+CommandAction SetupRestore(CommandLine& commandLine) {
   struct Options {
     std::string first, out;
     bool deleteAfter = false;
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand("restore", "Join a chunk set back into the file it was made from");
-  sub->add_option("FIRST", o->first, "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\")")->required();
-  sub->add_option("--out", o->out, "Folder for the restored file (default: the current folder)");
-  sub->add_flag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
+  Subcommand sub = commandLine.AddSubcommand("restore", "Join a chunk set back into the file it was made from");
+  sub.AddOption("FIRST", o->first, "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\")").Required();
+  sub.AddOption("--out", o->out, "Folder for the restored file (default: the current folder)");
+  sub.AddFlag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
   return [o]() {
     std::optional<Rtl::String> first = ExistingFile(o->first), out = ExistingFolder(o->out);
     if (!first || !out) return 2;

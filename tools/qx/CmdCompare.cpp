@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "file_comparer.h"
 #include "rtl/Files.h"
@@ -29,19 +29,19 @@ const char* ContentsText(const file_comparer::TFileComparer& cmp) {
 
 }  // namespace
 
-CommandAction SetupCompare(CLI::App& app) {
+CommandAction SetupCompare(CommandLine& commandLine) {
   struct Options {
     std::string a, b;
     bool exact = false;
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand(
+  Subcommand sub = commandLine.AddSubcommand(
       "compare",
       "Compare two files; exit 0 when they hold the same bytes (by default also when they differ only in line "
       "breaks: CR, LF and NUL bytes), 1 when not, 2 on trouble");
-  sub->add_option("A", o->a, "First file")->required();
-  sub->add_option("B", o->b, "Second file")->required();
-  sub->add_flag("--exact", o->exact, "Byte for byte only: no second, line-break-blind pass");
+  sub.AddOption("A", o->a, "First file").Required();
+  sub.AddOption("B", o->b, "Second file").Required();
+  sub.AddFlag("--exact", o->exact, "Byte for byte only: no second, line-break-blind pass");
   return [o]() {
     std::optional<Rtl::String> a = ExistingFile(o->a), b = a ? ExistingFile(o->b) : std::nullopt;
     if (!a || !b) return 2;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "TextCommands.h"
 #include "myFileStringlists.h"
@@ -12,18 +12,18 @@
 
 namespace Qx {
 
-CommandAction EncipherCommand(CLI::App& app) {
+CommandAction EncipherCommand(CommandLine& commandLine) {
   struct Options {
     std::string in, out;
     uint32_t language = 0;
     std::string header = "QX enciphered source text";
   };
   auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand(kEncipherName, kEncipherDescription);
-  sub->add_option("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)")->required();
-  sub->add_option("OUT", o->out, "Enciphered file; \".QXencrypted\" is added when the name lacks it")->required();
-  sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");
-  sub->add_option("--header", o->header, "Header text that keys the cipher");
+  Subcommand sub = commandLine.AddSubcommand(kEncipherName, kEncipherDescription);
+  sub.AddOption("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)").Required();
+  sub.AddOption("OUT", o->out, "Enciphered file; \".QXencrypted\" is added when the name lacks it").Required();
+  sub.AddOption("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");
+  sub.AddOption("--header", o->header, "Header text that keys the cipher");
   return [o]() {
     std::optional<Rtl::String> in = ExistingFile(o->in);
     if (!in || !KnownLanguage(o->language)) return 2;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "MyFileHandling.h"
 #include "PrintableName.h"
@@ -60,11 +60,11 @@ void SetUpZips(MyFileHandling::TFileAndDirIterator& it, const FilesOptions& o, i
   };
 }
 
-void AddZipOptions(CLI::App* sub, FilesOptions& o) {
-  sub->add_flag("--zips", o.zips, "Look into zip archives and list their entries, shown under their archive");
-  sub->add_option("--zip-mask", o.zipMask, "Masks of the zip entries to list (default: --mask)");
-  sub->add_option("--zip-budget", o.zipBudget, "Most bytes one walk extracts from zip archives (default 256MiB)")
-      ->transform(CLI::AsSizeValue(false));
+void AddZipOptions(Subcommand& sub, FilesOptions& o) {
+  sub.AddFlag("--zips", o.zips, "Look into zip archives and list their entries, shown under their archive");
+  sub.AddOption("--zip-mask", o.zipMask, "Masks of the zip entries to list (default: --mask)");
+  sub.AddOption("--zip-budget", o.zipBudget, "Most bytes one walk extracts from zip archives (default 256MiB)")
+      .WithSizeUnits();
 }
 
 void AppendNumber(std::string& out, int64_t n) {
@@ -262,25 +262,25 @@ int RunFiles(const FilesOptions& o) {
 
 }  // namespace
 
-CommandAction SetupFiles(CLI::App& app) {
+CommandAction SetupFiles(CommandLine& commandLine) {
   auto o = std::make_shared<FilesOptions>();
-  CLI::App* sub = app.add_subcommand("files", "List the files under a folder, numbered in one sequence across the folders");
-  sub->add_option("DIR", o->dir, "Head folder");
-  sub->add_option("--mask", o->mask, "File masks, ';'-separated (default *.*)");
-  sub->add_option("--dir-mask", o->dirMask, "Masks of the sub-folders to enter (default *.*)");
-  sub->add_flag("--subfolders", o->subfolders, "Include sub-folders");
-  sub->add_option("--exclude-folders", o->excludeFolders, "Masks of folders to leave out with everything below them");
-  sub->add_option("--exclude-ext", o->excludeExt, "Extensions to leave out, ';'- or ','-separated");
+  Subcommand sub = commandLine.AddSubcommand("files", "List the files under a folder, numbered in one sequence across the folders");
+  sub.AddOption("DIR", o->dir, "Head folder");
+  sub.AddOption("--mask", o->mask, "File masks, ';'-separated (default *.*)");
+  sub.AddOption("--dir-mask", o->dirMask, "Masks of the sub-folders to enter (default *.*)");
+  sub.AddFlag("--subfolders", o->subfolders, "Include sub-folders");
+  sub.AddOption("--exclude-folders", o->excludeFolders, "Masks of folders to leave out with everything below them");
+  sub.AddOption("--exclude-ext", o->excludeExt, "Extensions to leave out, ';'- or ','-separated");
   AddZipOptions(sub, *o);
-  sub->add_flag("--hidden", o->hidden, "Include hidden files and folders");
-  sub->add_option("--sort", o->sort, "Order within a folder")->check(CLI::IsMember({"none", "name", "name-desc", "ext", "size", "date"}));
-  sub->add_option("--save", o->save, "Write the result to this favourites file");
-  sub->add_option("--load", o->load, "Read the result from this favourites file instead of walking");
-  sub->add_flag("-0,--null", o->null,
+  sub.AddFlag("--hidden", o->hidden, "Include hidden files and folders");
+  sub.AddOption("--sort", o->sort, "Order within a folder").OneOf({"none", "name", "name-desc", "ext", "size", "date"});
+  sub.AddOption("--save", o->save, "Write the result to this favourites file");
+  sub.AddOption("--load", o->load, "Read the result from this favourites file instead of walking");
+  sub.AddFlag("-0,--null", o->null,
                 "End each record with NUL instead of a line break and write names as they are (as find -print0). "
                 "Without it, names are escaped whether or not the output is a terminal: control characters as "
                 "\\n, \\t, ... or \\ooo, bytes that are not UTF-8 as \\ooo, a backslash as \\\\");
-  sub->footer("Folders that cannot be read are reported on stderr and the rest is listed; the exit status is then 1.");
+  sub.SetFooter("Folders that cannot be read are reported on stderr and the rest is listed; the exit status is then 1.");
   return [o] { return RunFiles(*o); };
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "RicheditSourceTextU.h"
 #include "ShowPrinting.h"
@@ -125,19 +125,19 @@ int RunShow(const ShowOptions& o) {
 
 }  // namespace
 
-CommandAction ShowCommand(CLI::App& app) {
+CommandAction ShowCommand(CommandLine& commandLine) {
   auto o = std::make_shared<ShowOptions>();
-  CLI::App* sub = app.add_subcommand(kShowName, kShowDescription);
-  sub->add_option("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)")->required();
-  sub->add_option("--language", o->language, "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese)");
-  sub->add_flag("--without-markup", o->withoutMarkup, "Remove the markup");
-  sub->add_flag("--grey", o->grey, "Grey the markup");
-  sub->add_option("--keywords", o->keywords, "Keywords to highlight, comma-separated (one argument)");
-  sub->add_option("--png", o->png, "Write the rendered control to this PNG file");
-  sub->add_option("--pdf", o->pdf, "Print the text with a header to this PDF file");
-  sub->add_option("--header", o->header, "Header of the printed first page (default: the file name)");
-  sub->add_option("--width", o->width, "Width of the rendered control in pixels")->check(CLI::Range(100, 10000));
-  sub->add_option("--height", o->height, "Height of the rendered control in pixels")->check(CLI::Range(100, 10000));
+  Subcommand sub = commandLine.AddSubcommand(kShowName, kShowDescription);
+  sub.AddOption("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)").Required();
+  sub.AddOption("--language", o->language, "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese)");
+  sub.AddFlag("--without-markup", o->withoutMarkup, "Remove the markup");
+  sub.AddFlag("--grey", o->grey, "Grey the markup");
+  sub.AddOption("--keywords", o->keywords, "Keywords to highlight, comma-separated (one argument)");
+  sub.AddOption("--png", o->png, "Write the rendered control to this PNG file");
+  sub.AddOption("--pdf", o->pdf, "Print the text with a header to this PDF file");
+  sub.AddOption("--header", o->header, "Header of the printed first page (default: the file name)");
+  sub.AddOption("--width", o->width, "Width of the rendered control in pixels").InRange(100, 10000);
+  sub.AddOption("--height", o->height, "Height of the rendered control in pixels").InRange(100, 10000);
   return [o] { return RunShow(*o); };
 }
 

@@ -2,16 +2,16 @@
 // The subcommands of qx, in the order --help lists them.
 #include <vector>
 
-#include "Commands.h"
+#include "CommandLine.h"
 
 namespace Qx {
 
-CommandAction SetupFiles(CLI::App& app);
-CommandAction SetupChunk(CLI::App& app);
-CommandAction SetupRestore(CLI::App& app);
-CommandAction SetupCompare(CLI::App& app);
-CommandAction SetupEncipher(CLI::App& app);
-CommandAction SetupShow(CLI::App& app);
+CommandAction SetupFiles(CommandLine& commandLine);
+CommandAction SetupChunk(CommandLine& commandLine);
+CommandAction SetupRestore(CommandLine& commandLine);
+CommandAction SetupCompare(CommandLine& commandLine);
+CommandAction SetupEncipher(CommandLine& commandLine);
+CommandAction SetupShow(CommandLine& commandLine);
 
 inline std::vector<CommandSetup> AllCommands() { return {&SetupFiles, &SetupChunk, &SetupRestore, &SetupCompare, &SetupShow, &SetupEncipher}; }
 

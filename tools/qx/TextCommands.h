@@ -3,7 +3,7 @@
 // package and with it Qt. They live in a module of their own that qx loads
 // only when one of them runs, so that the other subcommands start without
 // mapping and relocating the Qt libraries.
-#include "Commands.h"
+#include "CommandLine.h"
 
 namespace Qx {
 
@@ -19,8 +19,8 @@ inline constexpr char kTextCommandSymbol[] = "QxTextCommand";
 using TextCommandLookup = CommandSetup (*)(const char* name);
 
 // In the module.
-CommandAction ShowCommand(CLI::App& app);
-CommandAction EncipherCommand(CLI::App& app);
+CommandAction ShowCommand(CommandLine& commandLine);
+CommandAction EncipherCommand(CommandLine& commandLine);
 
 // In qx: notes which subcommand this run names (the first word that is no
 // option), so that only its setup loads the module.

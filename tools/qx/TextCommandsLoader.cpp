@@ -45,12 +45,12 @@ TextCommandLookup LoadTextsModule() {
   return nullptr;
 }
 
-CommandAction AddTextCommand(CLI::App& app, const char* name, const char* description) {
+CommandAction AddTextCommand(CommandLine& commandLine, const char* name, const char* description) {
   if (g_requested == name)
     if (TextCommandLookup lookup = LoadTextsModule())
-      if (CommandSetup setup = lookup(name)) return setup(app);
+      if (CommandSetup setup = lookup(name)) return setup(commandLine);
   // Listed by --help; a run of it comes here only when the module is missing.
-  app.add_subcommand(name, description)->allow_extras();
+  commandLine.AddSubcommand(name, description).AllowExtras();
   return [] { return 2; };
 }
 
@@ -64,7 +64,7 @@ void NoteRequestedSubcommand(int argc, char** argv) {
     }
 }
 
-CommandAction SetupShow(CLI::App& app) { return AddTextCommand(app, kShowName, kShowDescription); }
-CommandAction SetupEncipher(CLI::App& app) { return AddTextCommand(app, kEncipherName, kEncipherDescription); }
+CommandAction SetupShow(CommandLine& commandLine) { return AddTextCommand(commandLine, kShowName, kShowDescription); }
+CommandAction SetupEncipher(CommandLine& commandLine) { return AddTextCommand(commandLine, kEncipherName, kEncipherDescription); }
 
 }  // namespace Qx
