@@ -2,12 +2,16 @@
 #include <cstdio>
 
 #include "Mykpsmall.h"
+#include "file_comparer.h"
 #include "rtl/Masks.h"
 #include "rtl/String.h"
 
 int main() {
   Mykpsmall::MyYieldProcess();
-  bool ok = Rtl::MatchesMask(u"Corpus.TXT", u"*.txt");
-  std::printf("consumer: %s\n", ok ? "ok" : "mask mismatch");
-  return ok ? 0 : 1;
+  const bool maskOk = Rtl::MatchesMask(u"Corpus.TXT", u"*.txt");
+  file_comparer::TFileComparer comparer(nullptr);
+  comparer.SetFile1(u"/nonexistent/a");
+  const bool comparerOk = comparer.File1() == u"/nonexistent/a";
+  std::printf("consumer: %s\n", maskOk && comparerOk ? "ok" : "unexpected result");
+  return maskOk && comparerOk ? 0 : 1;
 }
