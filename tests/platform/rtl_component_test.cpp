@@ -10,8 +10,11 @@ namespace {
 struct Watcher : TComponent {
   using TComponent::TComponent;
   std::vector<TComponent*> removed;
+  std::vector<String> removedNames;  // as they were when the removal was told
   void Notification(TComponent* c, TOperation op) override {
-    if (op == TOperation::opRemove) removed.push_back(c);
+    if (op != TOperation::opRemove) return;
+    removed.push_back(c);
+    removedNames.push_back(c->Name());
   }
 };
 struct Tracked : TComponent {
@@ -57,9 +60,12 @@ TEST(Component, OwnerFreesOwnedInReverseOrderAndSiblingsHear) {
 }
 
 TEST(Component, WatcherDestroyedFirstLeavesNoDanglingLink) {
+  Watcher other(nullptr);
   auto* w = new Watcher(nullptr);
-  TComponent other(nullptr);
+  w->SetName(u"w");
   other.FreeNotification(w);
-  delete w;  // must unregister itself from other
-  SUCCEED();
+  delete w;
+  // The watcher told other that it went, once: other drops its link and
+  // calls nobody when it goes itself.
+  EXPECT_EQ(other.removedNames, std::vector<String>{u"w"});
 }
