@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -14,7 +15,7 @@ namespace {
 
 using ChunkerTest::ChunkName;
 using ChunkerTest::PatternBytes;
-using ChunkerTest::TBoxRecorder;
+using QxTest::MessageBoxRecorder;
 using ChunkerTest::TProbeChunker;
 using QxTest::ReadAll;
 using QxTest::TempDir;
@@ -26,7 +27,7 @@ TEST(ChunkerDiskDialogue, ChangeDiskWithoutSpaceCheckGoesOnWhateverTheAnswer) {
   TempDir dir;
   TProbeChunker c;
   for (TModalResult answer : {TModalResult::mrOk, TModalResult::mrCancel}) {
-    TBoxRecorder boxes({answer});
+    MessageBoxRecorder boxes({answer});
     EXPECT_TRUE(c.fGetNewDisk(3, 1, dir.Path() + u"chunk 3 of 4.tmp", false));
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
@@ -34,7 +35,7 @@ TEST(ChunkerDiskDialogue, ChangeDiskWithoutSpaceCheckGoesOnWhateverTheAnswer) {
   }
   // A chunk that is there needs no disk change.
   const Rtl::String present = dir.Write("chunk 1 of 4.tmp", "x");
-  TBoxRecorder boxes;
+  MessageBoxRecorder boxes;
   EXPECT_TRUE(c.fGetNewDisk(1, 1, present, false));
   EXPECT_TRUE(boxes.requests.empty());
 }
@@ -52,7 +53,7 @@ TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
   TProbeChunker c;
   c.SetSourcename(folder + u"/chunk 5 of 5.tmp");
   // Room never comes: OK deletes and asks again, then Cancel.
-  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrCancel});
+  MessageBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrOk, TModalResult::mrCancel});
   EXPECT_FALSE(c.fGetNewDisk(2, INT64_MAX, folder, true));
   ASSERT_EQ(boxes.requests.size(), 4u);
   EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 2 in " + folder);
@@ -70,7 +71,7 @@ TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
 TEST(ChunkerDiskDialogue, RoomAfterTheDiskChangeGoesOn) {
   TempDir dir;
   TProbeChunker c;
-  TBoxRecorder boxes({TModalResult::mrCancel});
+  MessageBoxRecorder boxes({TModalResult::mrCancel});
   EXPECT_TRUE(c.fGetNewDisk(1, 1, dir.Path(), true));
   EXPECT_EQ(boxes.requests.size(), 1u);
 }
@@ -127,7 +128,7 @@ protected:
 };
 
 TEST_F(ChunkerFullDisk, NoRoomOKDeletesTheOldFilesAndWritesTheSet) {
-  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrOk});
   EXPECT_EQ(chunker_.MakeChunkFiles(), 2);
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
@@ -144,7 +145,7 @@ TEST_F(ChunkerFullDisk, NoRoomOKDeletesTheOldFilesAndWritesTheSet) {
 }
 
 TEST_F(ChunkerFullDisk, NoRoomCancelWritesNothingAndKeepsEveryFile) {
-  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
+  MessageBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
   try {
     chunker_.MakeChunkFiles();
     ADD_FAILURE() << "no error";
@@ -160,7 +161,7 @@ TEST_F(ChunkerFullDisk, AHostThatChangesDisksIsNeverAskedAndTheSpaceNeverMeasure
   chunker_.SetWaitForNewDisk(true);
   std::vector<int> asked;
   chunker_.OnNewDiskNeeded = [&](int32_t num_done) { asked.push_back(num_done); };
-  TBoxRecorder boxes;
+  MessageBoxRecorder boxes;
   // The host provided no room: the write itself fails.
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::EWriteError);
   EXPECT_EQ(asked, std::vector<int>{1});
@@ -170,7 +171,7 @@ TEST_F(ChunkerFullDisk, AHostThatChangesDisksIsNeverAskedAndTheSpaceNeverMeasure
 
 TEST_F(ChunkerFullDisk, WaitForNewDiskWithoutAHandlerStillChecksTheSpace) {
   chunker_.SetWaitForNewDisk(true);
-  TBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
+  MessageBoxRecorder boxes({TModalResult::mrOk, TModalResult::mrCancel});
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
   EXPECT_EQ(boxes.requests.size(), 2u);
 }

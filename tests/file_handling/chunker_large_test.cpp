@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -14,7 +15,7 @@
 namespace {
 
 using ChunkerTest::PatternBytes;
-using ChunkerTest::TBoxRecorder;
+using QxTest::MessageBoxRecorder;
 using QxTest::TempDir;
 
 void WriteAt(const std::string& file, int64_t offset, const std::string& bytes) {

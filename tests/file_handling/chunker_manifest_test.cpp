@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Bare_assemb.h"
+#include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
 #include "file_chunker_files.h"
 #include "file_chunker_manifest.h"
@@ -17,7 +18,7 @@
 namespace {
 
 using ChunkerTest::PatternBytes;
-using ChunkerTest::TBoxRecorder;
+using QxTest::MessageBoxRecorder;
 using ChunkerTest::TProbeChunker;
 using QxTest::ReadAll;
 using QxTest::TempDir;
@@ -37,7 +38,7 @@ class ChunkerManifest : public ::testing::Test {
 protected:
   // Splits data (saved as src/doc.bin) into folder by 100,000 bytes.
   int MakeSet(const std::string& folder, const std::string& data) {
-    TBoxRecorder replace({TModalResult::mrOk});
+    MessageBoxRecorder replace({TModalResult::mrOk});
     file_chunker::TFileChunker writer(nullptr);
     writer.SetSourcename(dir_.Write("src/doc.bin", data));
     writer.SetChunkSize(100000);
@@ -173,7 +174,7 @@ TEST_F(ChunkerManifest, EveryFailureNamesTheChunkAndWhy) {
     c.spoil();
     Rtl::String problem;
     bool checked = true;
-    TBoxRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(Restore("a", problem, checked));
     EXPECT_EQ(problem, c.expected());
     EXPECT_TRUE(boxes.requests.empty()) << "asked for a disk with chunk 1 there";

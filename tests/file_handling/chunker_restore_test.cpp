@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "Unprivileged.h"
+#include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
@@ -19,7 +20,7 @@ namespace {
 
 using ChunkerTest::ChunkName;
 using ChunkerTest::PatternBytes;
-using ChunkerTest::TBoxRecorder;
+using QxTest::MessageBoxRecorder;
 using ChunkerTest::TProbeChunker;
 using QxTest::ReadAll;
 using QxTest::TempDir;
@@ -68,7 +69,7 @@ protected:
     ASSERT_EQ(::utimensat(AT_FDCWD, Rtl::ToUtf8(source_).c_str(), times, 0), 0);
     sourceTime_ = Rtl::FileGetDateTime(source_);
     file_chunker::TFileChunker writer(nullptr);
-    TBoxRecorder replace({TModalResult::mrOk});
+    MessageBoxRecorder replace({TModalResult::mrOk});
     writer.SetSourcename(source_);
     writer.SetChunkSize(chunkSize);
     writer.SetDirCreating(setDir_);
@@ -159,7 +160,7 @@ TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
     c.SetDeleteAfterRestore(true);
     std::vector<int> events;
     c.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t) { events.push_back(number); };
-    TBoxRecorder boxes({TModalResult::mrOk});
+    MessageBoxRecorder boxes({TModalResult::mrOk});
     EXPECT_FALSE(c.RestoreAllChunks());
     EXPECT_EQ(events, (std::vector<int>{1, 2, 3}));
     // The target is as it was, nothing half-joined is left beside it, and
@@ -202,7 +203,7 @@ TEST_F(ChunkerRestore, MissingChunkAsksForTheDiskThenFails) {
   std::filesystem::remove(Chunk(2));
   TProbeChunker c;
   Prepare(c);
-  TBoxRecorder boxes({TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk});
   EXPECT_THROW(c.RestoreAllChunks(), Rtl::EFOpenError);
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].Caption, u"Change Disk");
@@ -219,7 +220,7 @@ TEST_F(ChunkerRestore, TruncatedChunks) {
   EXPECT_FALSE(c.RestoreAllChunks());
 
   std::filesystem::resize_file(Chunk(3), 5);  // shorter than number and checksum
-  TBoxRecorder boxes({TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk});
   try {
     c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
     c.RestoreAllChunks();
@@ -252,7 +253,7 @@ TEST_F(ChunkerRestore, NewDiskEventReplacesTheDiskBox) {
   c.SetWaitForNewDisk(true);
   std::vector<int> asked;
   c.OnNewDiskNeeded = [&](int32_t num_done) { asked.push_back(num_done); };
-  TBoxRecorder boxes;
+  MessageBoxRecorder boxes;
   EXPECT_TRUE(c.RestoreAllChunks());
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(boxes.requests.empty());
@@ -268,7 +269,7 @@ TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
   TProbeChunker c;
   {
     Prepare(c);
-    TBoxRecorder boxes({TModalResult::mrCancel});
+    MessageBoxRecorder boxes({TModalResult::mrCancel});
     EXPECT_FALSE(c.RestoreAllChunks());
     EXPECT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(ReadAll(Restored()), "precious");
@@ -276,7 +277,7 @@ TEST_F(ChunkerRestore, AnExistingFileIsReplacedOnlyWithConsentAndKeptAsBackup) {
   }
   {
     Prepare(c);
-    TBoxRecorder boxes({TModalResult::mrOk});
+    MessageBoxRecorder boxes({TModalResult::mrOk});
     EXPECT_TRUE(c.RestoreAllChunks());
     EXPECT_EQ(ReadAll(Restored()), data);
     EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
@@ -296,7 +297,7 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
     PatchByte(Chunk(3), 100);
     TProbeChunker c;
     Prepare(c);
-    TBoxRecorder boxes({TModalResult::mrOk});
+    MessageBoxRecorder boxes({TModalResult::mrOk});
     EXPECT_FALSE(c.RestoreAllChunks());
     EXPECT_EQ(ReadAll(Restored()), "precious");
     EXPECT_TRUE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
@@ -304,7 +305,7 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
   }
   TProbeChunker c;
   Prepare(c);
-  TBoxRecorder boxes({TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk});
   ASSERT_TRUE(c.RestoreAllChunks());
   EXPECT_EQ(ReadAll(Restored()), data);
   EXPECT_FALSE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
@@ -321,7 +322,7 @@ TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
   std::filesystem::permissions(Rtl::ToPath(Restored()), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir_.Path()));
   const int outcome = QxTest::RunUnprivileged([&] {
-    TBoxRecorder boxes({TModalResult::mrOk});
+    MessageBoxRecorder boxes({TModalResult::mrOk});
     TProbeChunker c;
     Prepare(c);
     try {
@@ -350,7 +351,7 @@ TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
   c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
   c.SetDirRestoring(setDir_);
   c.SetDeleteAfterRestore(true);
-  TBoxRecorder boxes({TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk});
   EXPECT_FALSE(c.RestoreAllChunks());
   EXPECT_TRUE(boxes.requests.empty());
   for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
@@ -363,7 +364,7 @@ TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(Chunk(2).c_str(), 0600), 0);
   TProbeChunker c;
   Prepare(c);
-  TBoxRecorder boxes({TModalResult::mrOk});
+  MessageBoxRecorder boxes({TModalResult::mrOk});
   try {
     c.RestoreAllChunks();
     ADD_FAILURE() << "no error";

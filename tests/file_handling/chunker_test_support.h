@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "file_chunker.h"
-#include "rtl/MessageBox.h"
 #include "TempDir.h"
 
 namespace ChunkerTest {
@@ -36,23 +35,6 @@ inline std::string PatternBytes(size_t n, uint32_t seed = 1) {
   }
   return s;
 }
-
-// Records every message box and answers from a script (then Cancel).
-class TBoxRecorder {
-public:
-  explicit TBoxRecorder(std::vector<Rtl::TModalResult> answers = {})
-      : answers_(std::move(answers)), scope_([this](const Rtl::TMessageBoxRequest& r) {
-          requests.push_back(r);
-          if (next_ < answers_.size()) return answers_[next_++];
-          return Rtl::TModalResult::mrCancel;
-        }) {}
-  std::vector<Rtl::TMessageBoxRequest> requests;
-
-private:
-  std::vector<Rtl::TModalResult> answers_;
-  size_t next_ = 0;
-  Rtl::TScopedMessageBoxHandler scope_;
-};
 
 inline std::string ChunkName(const Rtl::String& folder, int k, int n) {
   return Rtl::ToUtf8(folder) + "chunk " + std::to_string(k) + " of " + std::to_string(n) + ".tmp";

@@ -8,9 +8,10 @@
 #include <filesystem>
 
 #include "Bare_assemb.h"
+#include "MessageBoxRecorder.h"
+#include "YieldHookScope.h"
 #include "chunker_test_support.h"
 #include "file_chunker_layout.h"
-#include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Published.h"
@@ -194,7 +195,7 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
 TEST_F(ChunkerWriter, NeverWritesAChunkOverTheSource) {
   const std::string data = PatternBytes(500);
   chunker_.SetSourcename(dir_.Write("out/chunk 1 of 1.tmp", data));
-  ChunkerTest::TBoxRecorder replace({Rtl::TModalResult::mrOk});
+  QxTest::MessageBoxRecorder replace({Rtl::TModalResult::mrOk});
   try {
     chunker_.MakeChunkFiles();
     ADD_FAILURE() << "no error";
@@ -212,7 +213,7 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
   dir_.Write("out/chunk 2 of 3.tmp", "kept");
   std::filesystem::remove(Out(3, 3));
   {
-    ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrCancel});
+    QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
     EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].Caption, u"Replace chunk set");
@@ -221,7 +222,7 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
     EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
     EXPECT_EQ(chunker_.WriteProblem(), out_ + u": the chunk files already there were kept; nothing written");
   }
-  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
+  QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), sound);
 }
@@ -234,7 +235,7 @@ TEST_F(ChunkerWriter, AHostThatChangesDisksIsAskedAboutTheNamesOnEachDisk) {
   chunker_.OnNewDiskNeeded = [&](int32_t num_done) {
     if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", "earlier");
   };
-  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrCancel});
+  QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].Text, u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
@@ -251,7 +252,7 @@ TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
   std::filesystem::create_symlink(Rtl::ToPath(victim), manifest);
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
-  ChunkerTest::TBoxRecorder boxes({Rtl::TModalResult::mrOk});
+  QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_EQ(ReadAll(victim), "victim");
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(dir_.Path() + u"created.txt")));
@@ -306,11 +307,10 @@ TEST_F(ChunkerWriter, StopDuringTheYieldEndsTheSet) {
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
   int yields = 0;
-  Rtl::Application()->SetProcessMessagesHook([&] {
+  const QxTest::YieldHookScope hook([&] {
     if (++yields == 2) chunker_.processing = false;
   });
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
-  Rtl::Application()->SetProcessMessagesHook(nullptr);
   EXPECT_TRUE(std::filesystem::exists(Out(2, 3)));
   EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
 }
@@ -324,7 +324,7 @@ TEST_F(ChunkerWriter, NewDiskEventFiresBeforeEveryChunkOnlyWhenWaiting) {
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_TRUE(asked.empty());
   chunker_.SetWaitForNewDisk(true);
-  ChunkerTest::TBoxRecorder replace({Rtl::TModalResult::mrOk});
+  QxTest::MessageBoxRecorder replace({Rtl::TModalResult::mrOk});
   EXPECT_EQ(chunker_.MakeChunkFiles(), 3);
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
 }

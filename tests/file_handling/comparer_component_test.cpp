@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "file_comparer.h"
@@ -20,11 +21,7 @@ using file_comparer::TFileComparer;
 
 class ComparerComponent : public ::testing::Test {
 protected:
-  ComparerComponent()
-      : comparer(nullptr), boxes([this](const Rtl::TMessageBoxRequest& r) {
-          shown.push_back(r);
-          return Rtl::TModalResult::mrOk;
-        }) {}
+  ComparerComponent() : comparer(nullptr) {}
   float Compare(const Rtl::String& a, const Rtl::String& b) {
     comparer.SetFile1(a);
     comparer.SetFile2(b);
@@ -32,8 +29,7 @@ protected:
   }
   QxTest::TempDir dir;
   TFileComparer comparer;
-  std::vector<Rtl::TMessageBoxRequest> shown;
-  Rtl::TScopedMessageBoxHandler boxes;
+  QxTest::MessageBoxRecorder boxes{{}, Rtl::TModalResult::mrOk};
 };
 
 TEST_F(ComparerComponent, VerdictBoxNamesBothFiles) {
@@ -42,23 +38,23 @@ TEST_F(ComparerComponent, VerdictBoxNamesBothFiles) {
   const auto c = dir.Write("three.txt", "other");
 
   EXPECT_EQ(Compare(a, b), 100.0f);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Caption, u"Comparison");
-  EXPECT_EQ(shown[0].Text, a + u" matches " + b);
-  EXPECT_EQ(shown[0].Icon, Rtl::TMsgIcon::Information);
-  EXPECT_EQ(shown[0].Buttons, Rtl::TMsgButtons::mbOK);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].Caption, u"Comparison");
+  EXPECT_EQ(boxes.requests[0].Text, a + u" matches " + b);
+  EXPECT_EQ(boxes.requests[0].Icon, Rtl::TMsgIcon::Information);
+  EXPECT_EQ(boxes.requests[0].Buttons, Rtl::TMsgButtons::mbOK);
 
   EXPECT_LT(Compare(a, c), 100.0f);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].Caption, u"Comparison");
-  EXPECT_EQ(shown[1].Text, a + u" doesn't match " + c);
-  EXPECT_EQ(shown[1].Icon, Rtl::TMsgIcon::Warning);
-  EXPECT_EQ(shown[1].Buttons, Rtl::TMsgButtons::mbOK);
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_EQ(boxes.requests[1].Caption, u"Comparison");
+  EXPECT_EQ(boxes.requests[1].Text, a + u" doesn't match " + c);
+  EXPECT_EQ(boxes.requests[1].Icon, Rtl::TMsgIcon::Warning);
+  EXPECT_EQ(boxes.requests[1].Buttons, Rtl::TMsgButtons::mbOK);
 
   comparer.SetSilentComparison(true);
   Compare(a, c);
   Compare(a, b);
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(boxes.requests.size(), 2u);
 }
 
 TEST_F(ComparerComponent, FlagsFollowAttributesDatesAndSizes) {
@@ -110,7 +106,7 @@ TEST_F(ComparerComponent, MissingFileOrFolderGivesZeroWithoutABox) {
     EXPECT_FALSE(comparer.SizesMatch());
     EXPECT_FALSE(comparer.ContentsMatch());
   }
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(boxes.requests.empty());
 }
 
 // Run as an unprivileged user, so that the permissions bind under root too.
@@ -124,11 +120,11 @@ TEST_F(ComparerComponent, UnreadableFileRaisesThePlatformError) {
       Compare(a, b);
     } catch (const Rtl::EFOpenError& e) {
       const bool named = Rtl::ToUtf8(e.Message()).find("b.txt") != std::string::npos;
-      return named && shown.empty() ? 0 : 1;
+      return named && boxes.requests.empty() ? 0 : 1;
     }
     return 2;
   });
-  EXPECT_EQ(outcome, 0) << "1: wrong message or a box shown, 2: no error";
+  EXPECT_EQ(outcome, 0) << "1: wrong message or a box boxes.requests, 2: no error";
 }
 
 TEST(ComparerProperties, AFileNameIsStoredOnlyOnceSet) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Bare_assemb.h"
+#include "MessageBoxRecorder.h"
 #include "TempDir.h"
+#include "YieldHookScope.h"
 #include "file_comparer.h"
-#include "rtl/Application.h"
-#include "rtl/MessageBox.h"
 
 namespace {
 
@@ -43,13 +43,6 @@ Rtl::String SparseFile(const QxTest::TempDir& dir, const std::string& name, int6
   }
   return file;
 }
-
-// Installs a yield hook for one test and removes it afterwards.
-class ScopedYieldHook {
-public:
-  explicit ScopedYieldHook(std::function<void()> hook) { Rtl::Application()->SetProcessMessagesHook(std::move(hook)); }
-  ~ScopedYieldHook() { Rtl::Application()->SetProcessMessagesHook(nullptr); }
-};
 
 class ComparerContents : public ::testing::Test {
 protected:
@@ -96,7 +89,7 @@ TEST_F(ComparerContents, ReportsProgressPerBlockMeasuredAgainstFile2) {
     const auto b = dir.Write("b", data.substr(0, c.size2));
     std::vector<int32_t> seen;
     int yields = 0;
-    ScopedYieldHook hook([&] { ++yields; });
+    QxTest::YieldHookScope hook([&] { ++yields; });
     comparer.OnCheckProgress = [&](int32_t percent) { seen.push_back(percent); };
     EXPECT_EQ(Compare(a, b, false), 100.0f) << c.size1 << "/" << c.size2;
     EXPECT_EQ(seen, c.progress) << c.size1 << "/" << c.size2;
@@ -283,15 +276,11 @@ TEST_F(ComparerContents, StopFromTheYieldHookEndsEitherPass) {
   const auto a = SparseFile(dir, "a", size, {{size - 1, 'x'}});
   const auto b = SparseFile(dir, "b", size, {{size - 1, 'y'}});
   comparer.SetSilentComparison(false);
-  int boxes = 0;
-  Rtl::TScopedMessageBoxHandler box([&](const Rtl::TMessageBoxRequest&) {
-    ++boxes;
-    return Rtl::TModalResult::mrOk;
-  });
+  QxTest::MessageBoxRecorder boxes({}, Rtl::TModalResult::mrOk);
   // The block pass yields 11 times here; the second pass after that.
   for (int stopAt : {2, 12}) {
     int yields = 0;
-    ScopedYieldHook hook([&] {
+    QxTest::YieldHookScope hook([&] {
       if (++yields == stopAt) comparer.Stop();
     });
     EXPECT_EQ(Compare(a, b, true), 0.0f) << stopAt;
@@ -300,10 +289,10 @@ TEST_F(ComparerContents, StopFromTheYieldHookEndsEitherPass) {
     EXPECT_FALSE(comparer.BothEndedTogether());
     EXPECT_LE(yields, stopAt + 1);
   }
-  EXPECT_EQ(boxes, 0);
+  EXPECT_TRUE(boxes.requests.empty());
   Compare(a, b, true);
   EXPECT_FALSE(comparer.Stopped());
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxes.requests.size(), 1u);
 }
 
 // A file that shrinks between blocks: what it no longer holds does not match,
@@ -329,7 +318,7 @@ TEST_F(ComparerContents, FilesChangingSizeDuringTheComparison) {
     const auto a = dir.Write("a", data);
     const auto b = dir.Write("b", data);
     int yields = 0;
-    ScopedYieldHook hook([&] {
+    QxTest::YieldHookScope hook([&] {
       if (++yields == 2) c.change(a, b);
     });
     EXPECT_FLOAT_EQ(Compare(a, b, false), c.expected) << c.what;

@@ -16,8 +16,8 @@
 #include "MyFileHandling.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "YieldHookScope.h"
 #include "iterator_test_util.h"
-#include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
@@ -35,7 +35,6 @@ namespace {
 class IteratorWalk : public ::testing::Test {
 protected:
   void SetUp() override { head = tmp.Path(); }
-  void TearDown() override { Rtl::Application()->SetProcessMessagesHook(nullptr); }
   void Files(const std::vector<std::string>& names) {
     for (const auto& n : names) tmp.Write(n, "x");
   }
@@ -446,7 +445,7 @@ TEST_F(IteratorWalk, StopFromTheFirstFolderLeavesLaterSlotsEmpty) {
 TEST_F(IteratorWalk, StopFromTheYieldHookEndsTheWalkWithoutRecursing) {
   Files({"a", "sub/b", "sub/deeper/c"});
   int yields = 0;
-  Rtl::Application()->SetProcessMessagesHook([&] {
+  const QxTest::YieldHookScope hook([&] {
     ++yields;
     it.Stop();  // every yield: Stop's own yield must not call back into it
   });

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../hardening/SmallVolume.h"
 #include "MyFileHandling.h"
+#include "SmallVolume.h"
 #include "TempDir.h"
 #include "iterator_test_util.h"
 #include "iterator_zip_bytes.h"
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(ZipOnASmallVolume, NeverFillsIt) {
-  Hardening::SmallVolume volume(Rtl::ToPath(tmp.File("volume")), "16m");
+  QxTest::SmallVolume volume(Rtl::ToPath(tmp.File("volume")), "16m");
   if (!volume.Mounted()) GTEST_SKIP() << "cannot mount a small volume: " << volume.Why();
   walker.ZipFreeSpaceReserve = 1 * MiB;
   EXPECT_EQ(List(ZipBytes({{"big.txt", "", 0100644, -1, 10 * MiB},

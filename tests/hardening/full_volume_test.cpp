@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageBoxRecorder.h"
 #include "MyFileHandling.h"
 #include "SmallVolume.h"
 #include "TempDir.h"
@@ -27,33 +28,17 @@ std::set<std::string> FileNames(const std::filesystem::path& folder) {
   return names;
 }
 
-// Scripted answers, recording each question's caption.
-class TAnswers {
-public:
-  explicit TAnswers(std::vector<TModalResult> answers)
-      : answers_(std::move(answers)), scope_([this](const Rtl::TMessageBoxRequest& r) {
-          captions.push_back(Rtl::ToUtf8(r.Caption));
-          return next_ < answers_.size() ? answers_[next_++] : TModalResult::mrCancel;
-        }) {}
-  std::vector<std::string> captions;
-
-private:
-  std::vector<TModalResult> answers_;
-  size_t next_ = 0;
-  Rtl::TScopedMessageBoxHandler scope_;
-};
-
 class FullVolume : public testing::Test {
 protected:
   void SetUp() override {
-    volume_ = std::make_unique<Hardening::SmallVolume>(Rtl::ToPath(dir_.Path() + u"mnt"), "512k");
+    volume_ = std::make_unique<QxTest::SmallVolume>(Rtl::ToPath(dir_.Path() + u"mnt"), "512k");
     if (!volume_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << volume_->Why() << ")";
     mnt_ = Rtl::ToPath(dir_.Path() + u"mnt");
   }
   void TearDown() override { volume_.reset(); }
 
   TempDir dir_;
-  std::unique_ptr<Hardening::SmallVolume> volume_;
+  std::unique_ptr<QxTest::SmallVolume> volume_;
   std::filesystem::path mnt_;
 };
 
@@ -120,10 +105,10 @@ protected:
     c.SetWaitForNewDisk(true);
     std::vector<int32_t> asked;
     c.OnNewDiskNeeded = [&](int32_t done) { asked.push_back(done); };
-    TAnswers answers({});
+    QxTest::MessageBoxRecorder answers;
     EXPECT_THROW(c.MakeChunkFiles(), Rtl::EWriteError);
     EXPECT_EQ(asked, (std::vector<int32_t>{1, 2}));
-    EXPECT_TRUE(answers.captions.empty());
+    EXPECT_TRUE(answers.requests.empty());
   }
 
   Rtl::String source_;
@@ -134,14 +119,14 @@ TEST_F(ChunkingOntoAFullVolume, TheDialogueIsAskedAndTheFirstChunkStaysWhole) {
   file_chunker::TFileChunker c(nullptr);
   Chunker(c, Rtl::FromPath(mnt_ / "chunks"));
   // Chunk 1 fits; for chunk 2 the user changes nothing and gives up at "No room".
-  TAnswers answers({TModalResult::mrOk, TModalResult::mrCancel});
+  QxTest::MessageBoxRecorder answers({TModalResult::mrOk, TModalResult::mrCancel});
   try {
     c.MakeChunkFiles();
     ADD_FAILURE() << "no error";
   } catch (const Rtl::Exception& e) {
     EXPECT_EQ(Rtl::ToUtf8(e.Message()), "Copy failure");
   }
-  EXPECT_EQ(answers.captions, (std::vector<std::string>{"Change Disk", "No room"}));
+  EXPECT_EQ(answers.Captions(), (std::vector<std::string>{"Change Disk", "No room"}));
   EXPECT_EQ(FileNames(mnt_ / "chunks"), std::set<std::string>{"chunk 1 of 3.tmp"});
   ExpectWhole("chunk 1 of 3.tmp");
   EXPECT_TRUE(std::filesystem::exists(volume_->Filler()));
@@ -154,14 +139,10 @@ TEST_F(ChunkingOntoAFullVolume, NoRoomDeletesOnlyChunksOfEarlierSets) {
   dir_.Write("mnt/chunks/chunk 1 of 7.tmp", std::string(20000, 'o'));
   file_chunker::TFileChunker c(nullptr);
   Chunker(c, Rtl::FromPath(mnt_ / "chunks"));
-  std::vector<std::string> texts;
-  Rtl::TScopedMessageBoxHandler answers([&](const Rtl::TMessageBoxRequest& r) {
-    texts.push_back(Rtl::ToUtf8(r.Text));
-    return texts.size() <= 2 ? TModalResult::mrOk : TModalResult::mrCancel;
-  });
+  QxTest::MessageBoxRecorder answers({TModalResult::mrOk, TModalResult::mrOk});
   EXPECT_THROW(c.MakeChunkFiles(), Rtl::Exception);
-  ASSERT_GE(texts.size(), 2u);
-  EXPECT_EQ(texts[1], "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() + "\ror format it yourself before proceeding");
+  ASSERT_GE(answers.requests.size(), 2u);
+  EXPECT_EQ(Rtl::ToUtf8(answers.requests[1].Text), "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() + "\ror format it yourself before proceeding");
   EXPECT_EQ(FileNames(mnt_ / "chunks"), (std::set<std::string>{"chunk 1 of 3.tmp", "thesis.txt"}));
   EXPECT_EQ(ReadAll(Rtl::FromPath(mnt_ / "chunks" / "thesis.txt")), std::string(20000, 't'));
   ExpectWhole("chunk 1 of 3.tmp");

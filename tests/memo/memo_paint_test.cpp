@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include "MyElMemo.h"
+#include "YieldHookScope.h"
 #include "controls/Forms.h"
 #include "controls/QtCanvas.h"
 #include "controls/QtImage.h"
@@ -26,16 +27,6 @@ QColor Q(Rtl::TColor c) {
   const Rtl::TColor rgb = Controls::ColorToRGB(c);
   return QColor(Rtl::GetRValue(rgb), Rtl::GetGValue(rgb), Rtl::GetBValue(rgb));
 }
-
-// Restores the host's message processing when a test ends.
-struct ProcessMessagesHook {
-  explicit ProcessMessagesHook(Rtl::TApplication::TProcessMessagesHook hook)
-      : saved(Rtl::Application()->ProcessMessagesHook()) {
-    Rtl::Application()->SetProcessMessagesHook(std::move(hook));
-  }
-  ~ProcessMessagesHook() { Rtl::Application()->SetProcessMessagesHook(saved); }
-  Rtl::TApplication::TProcessMessagesHook saved;
-};
 
 // The columns of a row band in which a colour occurs.
 std::pair<int, int> ColumnsOf(const QImage& image, const QColor& colour) {
@@ -124,7 +115,7 @@ TEST(Memo, ThePainterMeasuresTheWholeStretchAndYieldsBeforeEachRunOfSpaces) {
   image.fill(Qt::white);
   Controls::TImageCanvas canvas(image);
   int yields = 0;
-  const ProcessMessagesHook hook([&] {
+  const QxTest::YieldHookScope hook([&] {
     ++yields;
     EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crHourGlass);
   });
@@ -184,7 +175,7 @@ TEST(Memo, MessagesProcessedDuringAPaintStartNoPaintOfTheSameWindow) {
 
   // A handler that asks for a repaint and lets Qt paint at once.
   bool inside = false;
-  const ProcessMessagesHook hook([&] {
+  const QxTest::YieldHookScope hook([&] {
     inside = Themed::MemoPaintUnderWay();
     memo->Invalidate();
     memo->Repaint();
@@ -211,7 +202,7 @@ TEST(Memo, ATextChangedByAHandlerDuringAPaintShowsAtTheNextPaint) {
   memo.SetBounds(0, 0, 280, 100);
   memo.SetText(u"one two three\r\nfour five six\r\nseven eight");
   bool changed = false;
-  const ProcessMessagesHook hook([&] {
+  const QxTest::YieldHookScope hook([&] {
     if (changed) return;
     changed = true;
     memo.SetText(u"x");

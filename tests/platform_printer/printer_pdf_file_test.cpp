@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "../hardening/SmallVolume.h"
 #include "PdfReading.h"
+#include "SmallVolume.h"
 #include "TempDir.h"
 #include "controls/Printers.h"
 
@@ -45,7 +45,7 @@ void PrintPages(TPrinter& printer, int pages) {
 TEST(PrinterPdfFile, AFullVolumeRaisesWithTheReasonAndKeepsTheOldFile) {
   QxTest::TempDir dir;
   const std::filesystem::path point = Rtl::ToPath(dir.File("volume"));
-  Hardening::SmallVolume volume(point, "256k");
+  QxTest::SmallVolume volume(point, "256k");
   if (!volume.Mounted()) GTEST_SKIP() << "cannot mount a small volume: " << volume.Why();
   const Rtl::String file = Rtl::FromPath(point / "job.pdf");
   dir.Write("volume/job.pdf", "the earlier job");

@@ -5,8 +5,8 @@
 
 #include "SourceTextBytes.h"
 #include "TempDir.h"
+#include "YieldHookScope.h"
 #include "myFileStringlists.h"
-#include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/Streams.h"
 
@@ -157,12 +157,11 @@ TEST(SourceTextList, FailingStreamRaisesAndClosesTheUpdateBracket) {
 
 TEST(SourceTextList, YieldsOncePerBreakAndReportsProgressPerLine) {
   int yields = 0;
-  Rtl::Application()->SetProcessMessagesHook([&] { ++yields; });
+  const QxTest::YieldHookScope hook([&] { ++yields; });
   std::vector<int32_t> progress;
   TQXSourceTextFileStringList list(English);
   list.SetProgressProc([&](int32_t percent) { progress.push_back(percent); });
   LoadBytes(list, "aaaa\r\n\r\nbbbb\ncc");  // 15 bytes; lines end at 6, 8, 13, 15
-  Rtl::Application()->SetProcessMessagesHook(nullptr);
   EXPECT_EQ(yields, 4);
   EXPECT_EQ(progress, (std::vector<int32_t>{8 * 100 / 15, 13 * 100 / 15, 100}));
 }

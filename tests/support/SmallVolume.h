@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Hardening {
+namespace QxTest {
 
 class SmallVolume {
 public:
@@ -52,4 +52,4 @@ private:
   std::string why_;
 };
 
-}  // namespace Hardening
+}  // namespace QxTest
