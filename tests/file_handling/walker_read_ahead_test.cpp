@@ -55,7 +55,7 @@ protected:
   std::unique_ptr<TPeruseDir> Walker(unsigned helpers) {
     auto w = std::make_unique<TPeruseDir>(u"*.txt", u"*.*", u"*.*", u"", u"", false, false, false, false);
     w->ReadAheadHelpers = helpers;
-    w->ReadAheadSettledSeconds = -(int64_t{1} << 30);
+    w->ReadAheadSettledSeconds = -1e9;
     return w;
   }
 

@@ -16,6 +16,9 @@
 //   opened by name (a relative name starts at the caller's current folder)
 //   and read through its descriptor, at any depth, also where its full name
 //   is longer than PATH_MAX.
+// - With ReadAhead, folders are read a little ahead of their listings: a
+//   listing holds its files as they were when their folder was read, and a
+//   folder whose entries have changed since is read again at its listing.
 // - A folder that cannot be opened, read or searched (permissions, a failing
 //   disk) is reported once through OnFolderProblem and left out with what is
 //   below it; the walk goes on. A folder that has vanished or been replaced
@@ -46,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -210,10 +214,11 @@ public:
   // (see Perusedir_readahead.h). No event runs on a helper; they end with
   // the walker or the next ReadAhead. ReadAheadHelpers is one fewer than the
   // processors, at most 3; 0 reads nothing ahead. A folder changed less than
-  // ReadAheadSettledSeconds before it would be read ahead is not.
+  // ReadAheadSettledSeconds before it would be read ahead is not (unset: as
+  // the folder's file system keeps times, 0.1 s or 3 s).
   void ReadAhead(std::vector<String> folders);
   unsigned ReadAheadHelpers = 0;
-  int64_t ReadAheadSettledSeconds = 2;
+  std::optional<double> ReadAheadSettledSeconds;
   // Folders the helpers have read so far, and listings that took what they
   // read (the others read their folder again).
   int32_t FoldersReadAhead() const;

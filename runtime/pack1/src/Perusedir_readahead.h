@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
 
   // Reads folders in their order on helpers threads (none: nothing is read
   // ahead), using walker's masks. walker outlives this.
-  TReadAhead(const TPeruseDir& walker, std::vector<String> folders, unsigned helpers, int64_t settledSeconds);
+  TReadAhead(const TPeruseDir& walker, std::vector<String> folders, unsigned helpers, std::optional<double> settledSeconds);
   // Stops the helpers, cutting short what they are reading.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -68,7 +69,7 @@ private:
   const TPeruseDir& FWalker;
   const std::vector<String> FFolders;
   std::vector<TSlot> FSlots;
-  const int64_t FSettledSeconds;
+  const std::optional<double> FSettledSeconds;  // unset: by the file system
   std::mutex FLock;
   std::condition_variable FWork;   // a slot to read, or the end
   std::condition_variable FReady;  // a slot read
