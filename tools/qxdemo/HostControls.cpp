@@ -129,27 +129,29 @@ Controls::TRect THostFileList::RowOnScreen(int32_t row) {
 
 THostPanel::THostPanel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
-void RegisterHostControls() {
-  auto add = [](const char16_t* name, Rtl::TComponentFactory make, auto extra) {
-    Rtl::TClassInfo info;
-    info.ClassName = name;
-    info.ParentClassName = u"TWinControl";
-    info.Create = std::move(make);
-    Rtl::TPropertyBuilder<Controls::TControl>(info.Properties)
-        .Str("Caption", &Controls::TControl::Caption, &Controls::TControl::SetCaption, Rtl::String());
-    extra(info);
-    Rtl::RegisterClass(std::move(info));
-  };
-  auto none = [](Rtl::TClassInfo&) {};
-  add(u"THostButton", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostButton(o); }, none);
-  add(u"THostLabel", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostLabel(o); }, none);
-  add(u"THostPanel", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostPanel(o); }, none);
-  add(u"THostFileList", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostFileList(o); }, none);
-  add(u"THostCheckBox", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostCheckBox(o); }, [](Rtl::TClassInfo& info) {
-    Rtl::TPropertyBuilder<THostCheckBox>(info.Properties).Bool("Checked", &THostCheckBox::Checked, &THostCheckBox::SetChecked, false);
+namespace {
+
+// Every host control publishes its caption; some add a value of their own.
+template <class T>
+void RegisterHostControl(const char16_t* name, void (*more)(Rtl::TPropertyBuilder<T>&) = nullptr) {
+  Rtl::RegisterComponentClass<T>({.Name = name, .Parent = u"TWinControl"}, [more](Rtl::TPropertyBuilder<T>& b) {
+    b.Str("Caption", &Controls::TControl::Caption, &Controls::TControl::SetCaption, Rtl::String());
+    if (more) more(b);
   });
-  add(u"THostEdit", [](Rtl::TComponent* o) -> Rtl::TComponent* { return new THostEdit(o); }, [](Rtl::TClassInfo& info) {
-    Rtl::TPropertyBuilder<THostEdit>(info.Properties).Str("Text", &THostEdit::Text, &THostEdit::SetText, Rtl::String());
+}
+
+}  // namespace
+
+void RegisterHostControls() {
+  RegisterHostControl<THostButton>(u"THostButton");
+  RegisterHostControl<THostLabel>(u"THostLabel");
+  RegisterHostControl<THostPanel>(u"THostPanel");
+  RegisterHostControl<THostFileList>(u"THostFileList");
+  RegisterHostControl<THostCheckBox>(u"THostCheckBox", [](Rtl::TPropertyBuilder<THostCheckBox>& b) {
+    b.Bool("Checked", &THostCheckBox::Checked, &THostCheckBox::SetChecked, false);
+  });
+  RegisterHostControl<THostEdit>(u"THostEdit", [](Rtl::TPropertyBuilder<THostEdit>& b) {
+    b.Str("Text", &THostEdit::Text, &THostEdit::SetText, Rtl::String());
   });
 }
 
