@@ -13,6 +13,7 @@
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"
 #include "rtl/ResourceStrings.h"
+#include "controls/QtBridge.h"
 
 using myELFilterComboBoxU::TmyELFilterCombo;
 using Rtl::String;
@@ -146,7 +147,7 @@ TEST(FilterCombo, ANewFilterRebuildsWithAWindowAndOnlyReportsWithout) {
   EXPECT_EQ(shown.changes, 1);
   EXPECT_EQ(shown.GetItemIndex(), 0);
   EXPECT_EQ(shown.Text(), u"*.txt");
-  auto* window = qobject_cast<QComboBox*>(shown.Handle());
+  auto* window = qobject_cast<QComboBox*>(WidgetOf(shown));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->count(), 2);
   EXPECT_EQ(window->lineEdit()->text(), QString("*.txt"));

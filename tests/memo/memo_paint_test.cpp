@@ -16,6 +16,7 @@
 #include "rtl/Application.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"
+#include "controls/QtBridge.h"
 
 using MyElMemo::TMyElMemo;
 using MyElMemo::TMyElTextPainter;
@@ -65,7 +66,7 @@ TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
   memo.SetParent(&form);
   memo.SetText(u"the cat sat");
   form.HandleNeeded();
-  form.Handle()->show();
+  WidgetOf(form)->show();
   const QImage plain = Controls::PaintControlToImage(memo);
   EXPECT_EQ(ColumnsOf(plain, Q(Rtl::clHighlight)).first, -1);
   memo.TheKeyWords->Add(u"CAT");
@@ -78,7 +79,7 @@ TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focused ? "focused" : "without the focus");
     if (c.focused) {
-      form.Handle()->activateWindow();
+      WidgetOf(form)->activateWindow();
       memo.SetFocus();
       for (int i = 0; i < 100 && !memo.Focused(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
       ASSERT_TRUE(memo.Focused());
@@ -170,7 +171,7 @@ TEST(Memo, MessagesProcessedDuringAPaintStartNoPaintOfTheSameWindow) {
   memo->SetBounds(0, 0, 280, 100);
   memo->SetText(u"one two three\r\nfour five");
   form.Show();
-  form.Handle()->show();
+  WidgetOf(form)->show();
   QApplication::processEvents();
 
   // A handler that asks for a repaint and lets Qt paint at once.

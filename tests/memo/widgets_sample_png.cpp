@@ -11,6 +11,7 @@
 #include "controls/Forms.h"
 #include "myELFilterComboBoxU.h"
 #include "rtl/Exception.h"
+#include "controls/QtBridge.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     colours->TryToSelect(0x0000FF);
 
     form.Show();
-    QWidget* window = form.Handle();
+    QWidget* window = WidgetOf(form);
     window->show();
     QApplication::processEvents();
     if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {

@@ -10,6 +10,8 @@
 #include "Printers.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
+#include "backends/WinControlBackend.h"
+#include "controls/QtBridge.h"
 #include "controls/QtImage.h"
 
 using namespace Controls;
@@ -68,9 +70,9 @@ TEST_F(WindowTest, WindowIsCreatedOnDemandAndMirrorsTheState) {
   EXPECT_FALSE(form.HandleAllocated());
   EXPECT_FALSE(child->HandleAllocated());
 
-  QWidget* w = child->Handle();  // creates the parent's window first
+  QWidget* w = WidgetOf(*child);  // creates the parent's window first
   ASSERT_TRUE(form.HandleAllocated());
-  EXPECT_EQ(w->parentWidget(), form.Handle());
+  EXPECT_EQ(w->parentWidget(), WidgetOf(form));
   EXPECT_EQ(w->geometry(), QRect(10, 20, 30, 40));
   EXPECT_FALSE(w->isEnabled());
   EXPECT_EQ(w->cursor().shape(), Qt::SplitHCursor);
@@ -90,18 +92,18 @@ TEST_F(WindowTest, WindowIsCreatedOnDemandAndMirrorsTheState) {
 
   child->RecreateWnd();
   EXPECT_EQ(child->Created, 2);
-  EXPECT_EQ(child->Handle()->geometry(), QRect(1, 2, 3, 4));
-  EXPECT_TRUE(child->Handle()->isHidden());
+  EXPECT_EQ(WidgetOf(*child)->geometry(), QRect(1, 2, 3, 4));
+  EXPECT_TRUE(WidgetOf(*child)->isHidden());
 
   child->Font().SetSize(20);
-  EXPECT_EQ(child->Handle()->font().pixelSize(), -child->Font().Height());
+  EXPECT_EQ(WidgetOf(*child)->font().pixelSize(), -child->Font().Height());
 
   // A form placed on another control is a child window there.
   auto* embedded = new TForm(&form);
   embedded->SetParent(&form);
   embedded->Show();
-  EXPECT_EQ(embedded->Handle()->parentWidget(), form.Handle());
-  EXPECT_FALSE(embedded->Handle()->isWindow());
+  EXPECT_EQ(WidgetOf(*embedded)->parentWidget(), WidgetOf(form));
+  EXPECT_FALSE(WidgetOf(*embedded)->isWindow());
 
   // Taken off the form, the control keeps its state but loses its window.
   child->SetParent(nullptr);
@@ -114,8 +116,8 @@ TEST_F(WindowTest, UserResizeOfTheFormReachesTheLayout) {
   client->SetAlign(alClient);
   client->SetParent(&form);
   form.Show();
-  ASSERT_TRUE(form.Handle()->isVisible());
-  form.Handle()->resize(150, 60);
+  ASSERT_TRUE(WidgetOf(form)->isVisible());
+  WidgetOf(form)->resize(150, 60);
   EXPECT_EQ(form.Width(), 150);
   EXPECT_EQ(client->BoundsRect(), Rect(0, 0, 150, 60));
 }
@@ -128,7 +130,7 @@ TEST_F(WindowTest, MouseEventsFireTheHandlersInControlCoordinates) {
   log.Attach(*c, "c");
   int clicks = 0;
   c->OnClick = [&](Rtl::TObject*) { ++clicks; };
-  QWidget* w = c->Handle();
+  QWidget* w = WidgetOf(*c);
 
   SendMouse(w, QEvent::MouseButtonPress, 5, 6, Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(GetCapture(), c);  // the default style captures on a left press
@@ -168,20 +170,20 @@ TEST_F(WindowTest, TheCaptureHolderGetsEveryMouseEventAndEscapeCancels) {
   log.Attach(*bar, "bar");
   log.Attach(*other, "other");
 
-  SendMouse(bar->Handle(), QEvent::MouseButtonPress, 2, 30, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(WidgetOf(*bar), QEvent::MouseButtonPress, 2, 30, Qt::LeftButton, Qt::LeftButton);
   EXPECT_TRUE(bar->MouseCapture());
   // Over the other control, in the bar's coordinates.
-  SendMouse(other->Handle(), QEvent::MouseMove, 10, 30, Qt::NoButton, Qt::LeftButton);
+  SendMouse(WidgetOf(*other), QEvent::MouseMove, 10, 30, Qt::NoButton, Qt::LeftButton);
   // A right press and release while the left drags also go to the bar.
-  SendMouse(other->Handle(), QEvent::MouseButtonRelease, 10, 31, Qt::RightButton, Qt::LeftButton);
+  SendMouse(WidgetOf(*other), QEvent::MouseButtonRelease, 10, 31, Qt::RightButton, Qt::LeftButton);
   EXPECT_EQ(log.Entries, (std::vector<std::string>{"bar down 0 2,30 L", "bar move 60,30", "bar up 1 60,31"}));
 
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(other->Handle(), &escape);
+  QApplication::sendEvent(WidgetOf(*other), &escape);
   EXPECT_EQ(bar->Cancelled, 1);
   EXPECT_EQ(GetCapture(), nullptr);
   // Without the capture the other control hears its own events again.
-  SendMouse(other->Handle(), QEvent::MouseMove, 3, 4, Qt::NoButton, Qt::NoButton);
+  SendMouse(WidgetOf(*other), QEvent::MouseMove, 3, 4, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(log.Entries.back(), "other move 3,4");
 }
 
@@ -190,7 +192,7 @@ TEST_F(WindowTest, CursorRequestsFollowTheControlAndTheScreenOverride) {
   c->SetBounds(0, 0, 50, 50);
   c->SetCursor(crVSplit);
   c->SetParent(&form);
-  QWidget* w = c->Handle();
+  QWidget* w = WidgetOf(*c);
   SendMouse(w, QEvent::MouseMove, 5, 5, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(GetCursor(), Screen()->Cursors(crVSplit));
   EXPECT_EQ(w->cursor().shape(), Qt::SplitVCursor);
@@ -241,11 +243,21 @@ public:
   int QtClicks = 0;
 
 protected:
-  QWidget* CreateWindowHandle(QWidget* parent) override {
-    auto* b = new QPushButton(parent);
-    QObject::connect(b, &QPushButton::clicked, [this] { ++QtClicks; });
-    return b;
-  }
+  class TButtonBackend : public TWinControlBackend {
+  public:
+    explicit TButtonBackend(TButtonControl& c) : TWinControlBackend(c), FButton(c) {}
+
+  protected:
+    QWidget* CreateWidget(QWidget* parent) override {
+      auto* b = new QPushButton(parent);
+      QObject::connect(b, &QPushButton::clicked, [this] { ++FButton.QtClicks; });
+      return b;
+    }
+
+  private:
+    TButtonControl& FButton;
+  };
+  std::unique_ptr<TWinControlBackend> CreateBackend() override { return std::make_unique<TButtonBackend>(*this); }
 };
 
 TEST_F(WindowTest, WidgetsOfTheirOwnKindKeepTheirMouseHandlingUnderCapture) {
@@ -255,7 +267,7 @@ TEST_F(WindowTest, WidgetsOfTheirOwnKindKeepTheirMouseHandlingUnderCapture) {
   form.Show();
   TMouseLog log;
   log.Attach(*c, "b");
-  QWidget* w = c->Handle();
+  QWidget* w = WidgetOf(*c);
   SendMouse(w, QEvent::MouseButtonPress, 5, 5, Qt::LeftButton, Qt::LeftButton);
   EXPECT_TRUE(c->MouseCapture());
   SendMouse(w, QEvent::MouseButtonRelease, 6, 5, Qt::LeftButton, Qt::NoButton);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/RichEdit.h"
+#include "controls/QtBridge.h"
 
 using namespace Controls;
 
@@ -143,7 +144,7 @@ struct RichEditLinkMouse : testing::Test {
     edit.AutoUrlDetect(true);
     edit.HandleNeeded();
   }
-  QWidget* Viewport() { return static_cast<QTextEdit*>(edit.Handle())->viewport(); }
+  QWidget* Viewport() { return static_cast<QTextEdit*>(WidgetOf(edit))->viewport(); }
   // A point inside the character at a position.
   QPointF At(int32_t position) {
     const TPoint p = edit.PosFromChar(position);

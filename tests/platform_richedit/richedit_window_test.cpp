@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/RichEdit.h"
+#include "controls/QtBridge.h"
 
 using namespace Controls;
 
@@ -28,7 +29,7 @@ TEST(RichEditWindow, ScrollingBringsAPositionIntoViewWithoutMovingTheSelection) 
   EXPECT_GT(edit.VerticalScrollPos(), 0);
   EXPECT_EQ(edit.SelStart(), 0);
   const TPoint p = edit.PosFromChar(far);
-  const QWidget* viewport = static_cast<QTextEdit*>(edit.Handle())->viewport();
+  const QWidget* viewport = static_cast<QTextEdit*>(WidgetOf(edit))->viewport();
   EXPECT_GE(p.Y, 0);
   EXPECT_LT(p.Y, viewport->height());
   edit.ScrollPositionIntoView(0);
@@ -58,10 +59,10 @@ TEST(RichEditWindow, ARecreatedWindowKeepsTextFormatsSelectionAndSettings) {
   edit.SetSelStart(5);
   edit.SetSelLength(4);
   edit.HandleNeeded();
-  EXPECT_TRUE(static_cast<QTextEdit*>(edit.Handle())->isReadOnly());
+  EXPECT_TRUE(static_cast<QTextEdit*>(WidgetOf(edit))->isReadOnly());
   edit.RecreateWnd();
   ASSERT_TRUE(edit.HandleAllocated());
-  EXPECT_TRUE(static_cast<QTextEdit*>(edit.Handle())->isReadOnly());
+  EXPECT_TRUE(static_cast<QTextEdit*>(WidgetOf(edit))->isReadOnly());
   EXPECT_EQ(edit.Text(), u"keep this");
   EXPECT_EQ(edit.SelText(), u"this");
   EXPECT_NE(edit.GetCharFormatAt(1).dwEffects & CFE_BOLD, 0u);
@@ -78,7 +79,7 @@ TEST(RichEditWindow, TextSetInAWindowStartsAtTheTopWithTheSettingsKept) {
   edit.SetText(ManyLines(50));
   edit.SetSelStart(40);
   edit.SetText(ManyLines(300));
-  auto* window = static_cast<QTextEdit*>(edit.Handle());
+  auto* window = static_cast<QTextEdit*>(WidgetOf(edit));
   EXPECT_EQ(edit.SelStart(), 0);
   EXPECT_EQ(edit.SelLength(), 0);
   EXPECT_TRUE(window->isReadOnly());

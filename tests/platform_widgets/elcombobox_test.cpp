@@ -6,6 +6,7 @@
 #include <vector>
 #include "WidgetEvents.h"
 #include "themed/ElComboBox.h"
+#include "controls/QtBridge.h"
 
 using namespace Themed;
 
@@ -25,7 +26,7 @@ struct Combo : ::testing::Test {
       added.emplace_back(sender, text, index);
     };
   }
-  QComboBox* Window() { return qobject_cast<QComboBox*>(combo.Handle()); }
+  QComboBox* Window() { return qobject_cast<QComboBox*>(WidgetOf(combo)); }
 };
 
 TEST_F(Combo, SelectionAndTextAreKeptWithoutAWindow) {

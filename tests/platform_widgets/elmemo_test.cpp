@@ -7,6 +7,7 @@
 #include "WidgetEvents.h"
 #include "controls/QtImage.h"
 #include "themed/ElMemo.h"
+#include "controls/QtBridge.h"
 
 using namespace Themed;
 using Controls::TCanvas;
@@ -107,7 +108,7 @@ TEST(ElMemo, AScrolledMemoDrawsTheLinesInView) {
   Rtl::String text;
   for (int i = 0; i < 40; ++i) text += u"line " + Rtl::IntToStr(i) + u"\r\n";
   memo.SetText(text);
-  auto* edit = qobject_cast<QPlainTextEdit*>(memo.Handle());
+  auto* edit = qobject_cast<QPlainTextEdit*>(WidgetOf(memo));
   ASSERT_NE(edit, nullptr);
   edit->verticalScrollBar()->setValue(10);  // in lines
   Controls::PaintControlToImage(memo);
@@ -132,7 +133,7 @@ TEST(ElMemo, KeepsTextAndSelectionAcrossANewWindow) {
 TEST(ElMemo, TypingMovesTheCaretAndReturnsFollowWantReturns) {
   TElMemo memo(nullptr);
   memo.SetBounds(0, 0, 200, 80);
-  auto* edit = qobject_cast<QPlainTextEdit*>(memo.Handle());
+  auto* edit = qobject_cast<QPlainTextEdit*>(WidgetOf(memo));
   ASSERT_NE(edit, nullptr);
   int changes = 0;
   memo.OnChange = [&](Rtl::TObject*) { ++changes; };

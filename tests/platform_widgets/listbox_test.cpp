@@ -4,6 +4,7 @@
 #include <vector>
 #include "WidgetEvents.h"
 #include "controls/ListBox.h"
+#include "controls/QtBridge.h"
 #include "controls/QtImage.h"
 
 using namespace Controls;
@@ -87,7 +88,7 @@ TEST_F(VirtualList, SelectingBelowTheViewScrollsItIntoView) {
 }
 
 TEST_F(VirtualList, ClicksAndKeysSelectAndTheFocusedItemIsMarked) {
-  QWidget* w = list.Handle();
+  QWidget* w = WidgetOf(list);
   w->show();
   int clicks = 0;
   list.OnClick = [&](Rtl::TObject*) { ++clicks; };

@@ -6,6 +6,7 @@
 #include "LinksTestHelpers.h"
 #include "RichEditWithLinksU.h"
 #include "rtl/Published.h"
+#include "controls/QtBridge.h"
 
 using namespace Controls;
 using LinksTest::RunsWith;
@@ -209,7 +210,7 @@ TEST(RichEditWithLinksLines, ScrollToTopMovesAShownControlOnlyAndLeavesAHiddenOn
   for (int i = 0; i < 60; ++i) text += u"line " + Rtl::IntToStr(i) + u"\r\n";
   edit.SetText(text);
   edit.HandleNeeded();
-  edit.Handle()->show();
+  WidgetOf(edit)->show();
   edit.SetSelStart(edit.CharCount());
   edit.ScrollCaret();
   ASSERT_GT(edit.VerticalScrollPos(), 0);

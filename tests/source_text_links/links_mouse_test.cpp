@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "RichEditWithLinksU.h"
+#include "controls/QtBridge.h"
 
 using namespace Controls;
 using RichEditWithLinksU::TRichEditWithLinks;
@@ -29,7 +30,7 @@ struct LinkClicks : testing::Test {
       clicks.push_back({sender, cpMin, cpMax, s});
     };
   }
-  QWidget* Viewport() { return static_cast<QTextEdit*>(edit.Handle())->viewport(); }
+  QWidget* Viewport() { return static_cast<QTextEdit*>(WidgetOf(edit))->viewport(); }
   QPointF At(int32_t position) {
     const TPoint p = edit.PosFromChar(position);
     return QPointF(p.X + 2, p.Y + 4);

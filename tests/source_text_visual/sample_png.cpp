@@ -10,6 +10,7 @@
 #include "RicheditSourceTextU.h"
 #include "TempDir.h"
 #include "rtl/Exception.h"
+#include "controls/QtBridge.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     keywords.Add(u"TEXT");
     edit.HighlightKWs(keywords, nullptr);
     edit.ColourMarkupGrey(nullptr);
-    QWidget* window = edit.Handle();
+    QWidget* window = WidgetOf(edit);
     window->show();
     if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", argv[1]);

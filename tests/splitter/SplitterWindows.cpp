@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include "controls/QtBridge.h"
 
 namespace SplitterTest {
 
@@ -22,7 +23,7 @@ void SendMouse(Controls::TWinControl& c, QEvent::Type type, int32_t x, int32_t y
                Qt::MouseButtons buttons) {
   const Controls::TPoint global = c.ClientToScreen(Controls::Point(x, y));
   QMouseEvent event(type, QPointF(x, y), QPointF(global.X, global.Y), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(c.Handle(), &event);
+  QApplication::sendEvent(WidgetOf(c), &event);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void SendRelease(Controls::TWinControl& c, int32_t x, int32_t y, Qt::MouseButton
 
 void SendKey(Controls::TWinControl& c, Qt::Key key) {
   QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(c.Handle(), &event);
+  QApplication::sendEvent(WidgetOf(c), &event);
 }
 
 }  // namespace SplitterTest

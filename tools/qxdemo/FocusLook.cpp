@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "controls/Controls.h"
+#include "controls/QtHost.h"
 
 namespace QxDemo {
 
@@ -53,15 +54,15 @@ private:
 }  // namespace
 
 void ShowFocusRings(const std::vector<Controls::TWinControl*>& controls) {
-  for (Controls::TWinControl* c : controls) new TFocusRing(c->Handle());
+  for (Controls::TWinControl* c : controls) new TFocusRing(QtHost::WidgetOf(*c));
 }
 
 void SetTabOrder(const std::vector<Controls::TWinControl*>& order) {
   for (Controls::TWinControl* c : order) {
-    if (auto* text = qobject_cast<QTextEdit*>(c->Handle())) text->setTabChangesFocus(true);
-    if (auto* text = qobject_cast<QPlainTextEdit*>(c->Handle())) text->setTabChangesFocus(true);
+    if (auto* text = qobject_cast<QTextEdit*>(QtHost::WidgetOf(*c))) text->setTabChangesFocus(true);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(QtHost::WidgetOf(*c))) text->setTabChangesFocus(true);
   }
-  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->Handle(), order[i]->Handle());
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(QtHost::WidgetOf(*order[i - 1]), QtHost::WidgetOf(*order[i]));
 }
 
 }  // namespace QxDemo

@@ -6,12 +6,48 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "backends/WinControlBackend.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
 
 namespace {
+
 QString Q(const Rtl::String& s) { return QString::fromStdU16String(s); }
+
+// The backend of control, when it has one; each control below makes its own.
+template <class TBackend>
+TBackend* BackendOf(const Controls::TWinControl& control) {
+  return static_cast<TBackend*>(Controls::TWinControlBackend::Of(control));
+}
+
+// A window whose widget shows the control's caption as its text.
+template <class TWidget>
+class TCaptionBackend : public Controls::TWinControlBackend {
+public:
+  using TWinControlBackend::TWinControlBackend;
+  void CaptionChanged() override {
+    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(Q(Control().Caption()));
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override { return new TWidget(Q(Control().Caption()), parent); }
+};
+
+class THostButtonBackend : public TCaptionBackend<QPushButton> {
+public:
+  using TCaptionBackend::TCaptionBackend;
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    QWidget* b = TCaptionBackend::CreateWidget(parent);
+    QObject::connect(static_cast<QPushButton*>(b), &QPushButton::clicked, b, [this] {
+      if (Control().OnClick) Control().OnClick(&Control());
+    });
+    return b;
+  }
+};
+
 }  // namespace
 
 // The button's own clicked signal reports mouse and keyboard clicks alike;
@@ -21,105 +57,143 @@ THostButton::THostButton(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
   SetControlStyle(ControlStyle() & ~Controls::csClickEvents);
 }
 
-QWidget* THostButton::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* b = new QPushButton(Q(Caption()), ParentWidget);
-  QObject::connect(b, &QPushButton::clicked, [this] {
-    if (OnClick) OnClick(this);
-  });
-  return b;
-}
-
-void THostButton::CaptionChanged() {
-  if (HandleAllocated()) static_cast<QPushButton*>(Handle())->setText(Q(Caption()));
+std::unique_ptr<Controls::TWinControlBackend> THostButton::CreateBackend() {
+  return std::make_unique<THostButtonBackend>(*this);
 }
 
 THostLabel::THostLabel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 17); }
 
-QWidget* THostLabel::CreateWindowHandle(QWidget* ParentWidget) { return new QLabel(Q(Caption()), ParentWidget); }
-
-void THostLabel::CaptionChanged() {
-  if (HandleAllocated()) static_cast<QLabel*>(Handle())->setText(Q(Caption()));
+std::unique_ptr<Controls::TWinControlBackend> THostLabel::CreateBackend() {
+  return std::make_unique<TCaptionBackend<QLabel>>(*this);
 }
+
+class THostCheckBoxBackend : public TCaptionBackend<QCheckBox> {
+public:
+  explicit THostCheckBoxBackend(THostCheckBox& box) : TCaptionBackend(box), FBox(box) {}
+  void SetChecked(bool on) {
+    if (auto* c = static_cast<QCheckBox*>(Widget())) c->setChecked(on);
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* c = static_cast<QCheckBox*>(TCaptionBackend::CreateWidget(parent));
+    c->setChecked(FBox.FChecked);
+    QObject::connect(c, &QCheckBox::toggled, c, [this](bool on) {
+      FBox.FChecked = on;
+      if (FBox.OnClick) FBox.OnClick(&FBox);
+    });
+    return c;
+  }
+
+private:
+  THostCheckBox& FBox;
+};
 
 THostCheckBox::THostCheckBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 120, 21);
   SetControlStyle(ControlStyle() & ~Controls::csClickEvents);  // as for the button
 }
 
-QWidget* THostCheckBox::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* c = new QCheckBox(Q(Caption()), ParentWidget);
-  c->setChecked(FChecked);
-  QObject::connect(c, &QCheckBox::toggled, [this](bool on) {
-    FChecked = on;
-    if (OnClick) OnClick(this);
-  });
-  return c;
+std::unique_ptr<Controls::TWinControlBackend> THostCheckBox::CreateBackend() {
+  return std::make_unique<THostCheckBoxBackend>(*this);
 }
 
 void THostCheckBox::SetChecked(bool v) {
   FChecked = v;
-  if (HandleAllocated()) static_cast<QCheckBox*>(Handle())->setChecked(v);
+  if (auto* backend = BackendOf<THostCheckBoxBackend>(*this)) backend->SetChecked(v);
 }
 
-void THostCheckBox::CaptionChanged() {
-  if (HandleAllocated()) static_cast<QCheckBox*>(Handle())->setText(Q(Caption()));
-}
+class THostEditBackend : public Controls::TWinControlBackend {
+public:
+  explicit THostEditBackend(THostEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
+  void SetText(const Rtl::String& v) {
+    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(Q(v));
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* e = new QLineEdit(Q(FEdit.FText), parent);
+    QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& t) { FEdit.FText = t.toStdU16String(); });
+    QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
+      if (FEdit.OnAccept) FEdit.OnAccept(&FEdit);
+    });
+    return e;
+  }
+
+private:
+  THostEdit& FEdit;
+};
 
 THostEdit::THostEdit(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 121, 23); }
 
-QWidget* THostEdit::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* e = new QLineEdit(Q(FText), ParentWidget);
-  QObject::connect(e, &QLineEdit::textChanged, [this](const QString& t) { FText = t.toStdU16String(); });
-  QObject::connect(e, &QLineEdit::returnPressed, [this] {
-    if (OnAccept) OnAccept(this);
-  });
-  return e;
+std::unique_ptr<Controls::TWinControlBackend> THostEdit::CreateBackend() {
+  return std::make_unique<THostEditBackend>(*this);
 }
 
 void THostEdit::SetText(const Rtl::String& v) {
   FText = v;
-  if (HandleAllocated()) static_cast<QLineEdit*>(Handle())->setText(Q(v));
+  if (auto* backend = BackendOf<THostEditBackend>(*this)) backend->SetText(v);
 }
+
+class THostFileListBackend : public Controls::TWinControlBackend {
+public:
+  explicit THostFileListBackend(THostFileList& list) : TWinControlBackend(list), FList(list) {}
+  QListWidget* List() const { return static_cast<QListWidget*>(Widget()); }
+  void ShowItems() {
+    QListWidget* l = List();
+    if (!l) return;
+    QSignalBlocker block(l);
+    l->clear();
+    for (const auto& s : FList.FItems) l->addItem(Q(s));
+  }
+  void ShowItemIndex() {
+    QListWidget* l = List();
+    if (!l) return;
+    QSignalBlocker block(l);
+    l->setCurrentRow(FList.FItemIndex);
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* l = new QListWidget(parent);
+    for (const auto& s : FList.FItems) l->addItem(Q(s));
+    l->setCurrentRow(FList.FItemIndex);
+    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
+      if (row == FList.FItemIndex) return;
+      FList.FItemIndex = row;
+      if (FList.OnSelect) FList.OnSelect(&FList);
+    });
+    return l;
+  }
+
+private:
+  THostFileList& FList;
+};
 
 THostFileList::THostFileList(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 200, 300); }
 
-QWidget* THostFileList::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* l = new QListWidget(ParentWidget);
-  for (const auto& s : FItems) l->addItem(Q(s));
-  l->setCurrentRow(FItemIndex);
-  QObject::connect(l, &QListWidget::currentRowChanged, [this](int row) {
-    if (row == FItemIndex) return;
-    FItemIndex = row;
-    if (OnSelect) OnSelect(this);
-  });
-  return l;
+std::unique_ptr<Controls::TWinControlBackend> THostFileList::CreateBackend() {
+  return std::make_unique<THostFileListBackend>(*this);
 }
 
 void THostFileList::SetItems(const std::vector<Rtl::String>& items) {
   FItems = items;
   FItemIndex = -1;
-  if (!HandleAllocated()) return;
-  auto* l = static_cast<QListWidget*>(Handle());
-  QSignalBlocker block(l);
-  l->clear();
-  for (const auto& s : FItems) l->addItem(Q(s));
+  if (auto* backend = BackendOf<THostFileListBackend>(*this)) backend->ShowItems();
 }
 
 void THostFileList::SetItemIndex(int32_t v) {
   if (v < -1 || v >= static_cast<int32_t>(FItems.size())) v = -1;
   bool changed = v != FItemIndex;
   FItemIndex = v;
-  if (HandleAllocated()) {
-    auto* l = static_cast<QListWidget*>(Handle());
-    QSignalBlocker block(l);
-    l->setCurrentRow(v);
-  }
+  if (auto* backend = BackendOf<THostFileListBackend>(*this)) backend->ShowItemIndex();
   if (changed && OnSelect) OnSelect(this);
 }
 
 Controls::TRect THostFileList::RowOnScreen(int32_t row) {
-  if (!HandleAllocated()) return {};
-  auto* l = static_cast<QListWidget*>(Handle());
+  auto* backend = BackendOf<THostFileListBackend>(*this);
+  QListWidget* l = backend ? backend->List() : nullptr;
+  if (!l) return {};
   QListWidgetItem* item = l->item(row);
   if (!item) return {};
   QRect r = l->visualItemRect(item);

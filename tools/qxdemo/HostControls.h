@@ -1,7 +1,9 @@
 #pragma once
 // Plain controls of the demo's own (button, edit, label, check box, file
 // list), so that its main form file can hold them beside the components.
+// Each has a backend of its own (HostControls.cpp) that makes its Qt widget.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/Controls.h"
@@ -13,8 +15,7 @@ public:
   explicit THostButton(Rtl::TComponent* AOwner);
   Rtl::String ClassName() const override { return u"THostButton"; }
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  void CaptionChanged() override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 };
 
 class THostLabel : public Controls::TWinControl {
@@ -22,8 +23,7 @@ public:
   explicit THostLabel(Rtl::TComponent* AOwner);
   Rtl::String ClassName() const override { return u"THostLabel"; }
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  void CaptionChanged() override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 };
 
 class THostCheckBox : public Controls::TWinControl {
@@ -33,9 +33,9 @@ public:
   bool Checked() const { return FChecked; }
   void SetChecked(bool v);
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  void CaptionChanged() override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:
+  friend class THostCheckBoxBackend;
   bool FChecked = false;
 };
 
@@ -48,8 +48,9 @@ public:
   // Return pressed in the field.
   Controls::TNotifyEvent OnAccept;
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:
+  friend class THostEditBackend;
   Rtl::String FText;
 };
 
@@ -66,8 +67,9 @@ public:
   Controls::TRect RowOnScreen(int32_t row);
   Controls::TNotifyEvent OnSelect;
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:
+  friend class THostFileListBackend;
   std::vector<Rtl::String> FItems;
   int32_t FItemIndex = -1;
 };

@@ -8,6 +8,7 @@
 
 #include "controls/Controls.h"
 #include "controls/Forms.h"
+#include "controls/QtHost.h"
 
 namespace QxDemo {
 
@@ -37,7 +38,7 @@ private:
 }  // namespace
 
 void OnReturnKey(Controls::TWinControl& control, std::function<void()> action) {
-  QWidget* widget = control.Handle();
+  QWidget* widget = QtHost::WidgetOf(control);
   auto* filter = new TReturnFilter(widget, std::move(action));
   widget->installEventFilter(filter);
   for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(filter);
@@ -68,7 +69,7 @@ private:
 }  // namespace
 
 void InstallWindowKeys(Controls::TForm& form) {
-  QWidget* window = form.Handle();
+  QWidget* window = QtHost::WidgetOf(form);
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
   QObject::connect(quit, &QShortcut::activated, window, [window] { window->close(); });
   // Not a shortcut: a shortcut would take Escape before the controls see it.

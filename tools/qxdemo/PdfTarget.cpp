@@ -4,12 +4,13 @@
 #include <QFileDialog>
 
 #include "controls/Controls.h"
+#include "controls/QtHost.h"
 
 namespace QxDemo {
 
 std::optional<Rtl::String> AskPdfFileName(Controls::TWinControl& parent, const Rtl::String& folder,
                                           const Rtl::String& defaultName) {
-  QFileDialog dialog(parent.Handle()->window(), QStringLiteral("Print the notes to PDF"),
+  QFileDialog dialog(QtHost::WidgetOf(parent)->window(), QStringLiteral("Print the notes to PDF"),
                      QString::fromStdU16String(folder), QStringLiteral("PDF files (*.pdf)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -10,6 +10,7 @@
 #include "controls/Controls.h"
 #include "controls/Printers.h"
 #include "controls/QtBridge.h"
+#include "controls/QtHost.h"
 #include "rtl/MessageBox.h"
 
 namespace QxDemo {
@@ -34,7 +35,7 @@ void ChoosePrintTarget(Controls::TWinControl& button, const std::function<void()
     toPdf();
     return;
   }
-  QWidget* anchor = button.Handle();
+  QWidget* anchor = QtHost::WidgetOf(button);
   QMenu menu(anchor);
   menu.setWindowTitle(QStringLiteral("Print to"));
   QAction* pdf = menu.addAction(Controls::ToQtString(kPdfChoice));
@@ -63,7 +64,7 @@ void PrintNotesOnQueue(RichEditWithLinksU::TRichEditWithLinks& notes, const Rtl:
 
 std::string ScreenRect(Controls::TWinControl& control) {
   if (!control.HandleAllocated()) return "0 0 0 0";
-  const QWidget* w = control.Handle();
+  const QWidget* w = QtHost::WidgetOf(control);
   const QPoint at = w->mapToGlobal(QPoint(0, 0));
   return std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(w->width()) + " " +
          std::to_string(w->height());

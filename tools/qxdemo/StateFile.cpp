@@ -12,6 +12,7 @@
 #include "controls/Forms.h"
 #include "rtl/Exception.h"
 #include "rtl/SafeFile.h"
+#include "controls/QtHost.h"
 
 namespace QxDemo {
 
@@ -42,7 +43,7 @@ void TStateFile::Refresh() {
 void AddWindowState(TStateReport& report, Controls::TForm& form) {
   report.Add("window", [&form] {
     if (!form.HandleAllocated()) return std::string();
-    QRect g = form.Handle()->geometry();
+    QRect g = QtHost::WidgetOf(form)->geometry();
     return std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(g.width()) + " " +
            std::to_string(g.height());
   });
@@ -69,8 +70,8 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
     auto* control = dynamic_cast<Controls::TWinControl*>(form.Components(i));
     if (!control || control->Name().empty()) continue;
     report.Add("rect." + Rtl::ToUtf8(control->Name()), [control] {
-      if (!control->HandleAllocated() || !control->Handle()->isVisible()) return std::string();
-      QWidget* w = control->Handle();
+      if (!control->HandleAllocated() || !QtHost::WidgetOf(*control)->isVisible()) return std::string();
+      QWidget* w = QtHost::WidgetOf(*control);
       QPoint p = w->mapToGlobal(QPoint(0, 0));
       return std::to_string(p.x()) + " " + std::to_string(p.y()) + " " + std::to_string(w->width()) + " " +
              std::to_string(w->height());
@@ -87,7 +88,7 @@ std::string FocusedComponentName(const Rtl::TComponent& owner) {
   for (int32_t i = 0; i < owner.ComponentCount(); ++i) {
     auto* control = dynamic_cast<Controls::TWinControl*>(owner.Components(i));
     if (!control || !control->HandleAllocated()) continue;
-    const QWidget* w = control->Handle();
+    const QWidget* w = QtHost::WidgetOf(*control);
     if (w != focus && !w->isAncestorOf(focus)) continue;
     if (!bestWidget || bestWidget->isAncestorOf(w)) {
       bestWidget = w;

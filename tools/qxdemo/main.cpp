@@ -28,6 +28,7 @@
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
+#include "controls/QtHost.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     window.Form().HandleNeeded();
     // Smallest size at which the top bar, the print button and the colour
     // list are all in view.
-    window.Form().Handle()->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
+    QtHost::WidgetOf(window.Form())->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
     window.Form().Show();
     QxDemo::InstallWindowKeys(window.Form());
     std::unique_ptr<QxDemo::TStateFile> state;

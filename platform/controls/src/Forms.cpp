@@ -1,8 +1,8 @@
 // Forms, the Qt message pump for Application()->ProcessMessages, the
 // form-file hook and the registration of the library's classes.
 #include <QCoreApplication>
-#include <QWidget>
-#include "controls/QtBridge.h"
+#include "backends/WinControlBackend.h"
+#include "controls/Forms.h"
 #include "rtl/Application.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"
@@ -18,7 +18,7 @@ TCustomForm::~TCustomForm() = default;
 Rtl::String TCustomForm::ClassName() const { return u"TCustomForm"; }
 
 void TCustomForm::CaptionChanged() {
-  if (HandleAllocated()) Handle()->setWindowTitle(ToQtString(Caption()));
+  if (HandleAllocated()) Backend().CaptionChanged();
 }
 
 TForm::TForm(Rtl::TComponent* AOwner) : TCustomForm(AOwner) {}

@@ -51,7 +51,7 @@ QRegion RegionOf(const std::vector<TRect>& rects) {
 
 void ShowChange(TWinControl* surface, const QRegion& changed) {
   if (!surface->HandleAllocated()) return;
-  QWidget* w = surface->Handle();
+  QWidget* w = AllocatedWidgetOf(*surface);
   TSurface& s = Surfaces()[surface];
   if (!s.Overlay) s.Overlay = new TInversionOverlay(w, surface);
   s.Overlay->setGeometry(0, 0, w->width(), w->height());
@@ -87,7 +87,7 @@ TInvertingDC::~TInvertingDC() {
     }
     Surfaces().erase(it);
     // The parent repaints what the overlay covered.
-    if (FSurface->HandleAllocated()) FSurface->Handle()->update(gone);
+    if (QWidget* w = AllocatedWidgetOf(*FSurface)) w->update(gone);
   }
 }
 

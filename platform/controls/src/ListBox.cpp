@@ -2,7 +2,7 @@
 #include "controls/ListBox.h"
 
 #include <algorithm>
-#include "ListBoxWidget.h"
+#include "backends/ListBoxBackend.h"
 #include "controls/QtCanvas.h"
 
 namespace Controls {
@@ -22,16 +22,9 @@ TCustomListBox::~TCustomListBox() {
 
 Rtl::String TCustomListBox::ClassName() const { return u"TCustomListBox"; }
 
-TListBoxWidget* TCustomListBox::Window() {
-  return HandleAllocated() ? static_cast<TListBoxWidget*>(Handle()) : nullptr;
-}
-
 void TCustomListBox::Updated() {
   FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
-  if (TListBoxWidget* w = Window()) {
-    w->SyncScrollBar();
-    w->update();
-  }
+  if (HandleAllocated()) static_cast<TListBoxBackend&>(Backend()).Updated();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle v) {
@@ -167,7 +160,7 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
   TWinControl::MouseDown(Button, Shift, X, Y);
 }
 
-QWidget* TCustomListBox::CreateWindowHandle(QWidget* ParentWidget) { return new TListBoxWidget(this, ParentWidget); }
+std::unique_ptr<TWinControlBackend> TCustomListBox::CreateBackend() { return std::make_unique<TListBoxBackend>(*this); }
 
 void TCustomListBox::CreateWnd() {
   TWinControl::CreateWnd();

@@ -8,12 +8,13 @@
 
 #include <QResizeEvent>
 #include <algorithm>
+#include "controls/QtBridge.h"
 #include "rtl/Exception.h"
 
 namespace QtHost {
 
 // Every use in this file of a control's window goes through here.
-QWidget* WidgetOf(Controls::TWinControl& control) { return control.Handle(); }
+QWidget* WidgetOf(Controls::TWinControl& control) { return Controls::WidgetOf(control); }
 
 class THostSurface : public Controls::TWinControl {
 public:
@@ -48,7 +49,7 @@ void TControlHost::Place(Controls::TControl& control) {
   FSurface->SetBounds(0, 0, width(), height());
   // The surface's window starts as a window of its own (it has no parent
   // control) and becomes a child of this widget before it is ever shown.
-  QWidget* window = WidgetOf(*FSurface);
+  QWidget* window = QtHost::WidgetOf(*FSurface);
   window->setParent(this);
   window->setGeometry(rect());
   window->show();

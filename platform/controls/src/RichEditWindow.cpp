@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "backends/DocumentEditor.h"
+#include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
@@ -28,18 +29,30 @@ void TRichEdit::ApplyLook() {
   edit->setPalette(p);
 }
 
-QWidget* TRichEdit::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* edit = new QTextEdit(ParentWidget);
-  edit->setUndoRedoEnabled(false);
-  QWidget* window = FEditor->AdoptWindow(EditorWidgetOf(edit));
-  ApplyLook();
-  return window;
-}
+// The rich edit's window: an editor over the control's document; input
+// arrives at its viewport.
+class TRichEditBackend : public TWinControlBackend {
+public:
+  explicit TRichEditBackend(TRichEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
+  QWidget* InputWidget() const override {
+    QWidget* viewport = FEdit.FEditor->InputWidget();
+    return viewport ? viewport : Widget();
+  }
 
-QWidget* TRichEdit::InputWidget() {
-  QWidget* viewport = FEditor->InputWidget();
-  return viewport ? viewport : TWinControl::InputWidget();
-}
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* edit = new QTextEdit(parent);
+    edit->setUndoRedoEnabled(false);
+    QWidget* window = FEdit.FEditor->AdoptWindow(EditorWidgetOf(edit));
+    FEdit.ApplyLook();
+    return window;
+  }
+
+private:
+  TRichEdit& FEdit;
+};
+
+std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() { return std::make_unique<TRichEditBackend>(*this); }
 
 void TRichEdit::CreateWnd() {
   TWinControl::CreateWnd();

@@ -51,7 +51,7 @@ void WriteAll(int fd, const QByteArray& bytes, const Rtl::String& FileName) {
 }  // namespace
 
 QImage PaintControlToImage(TWinControl& Control) {
-  QWidget* w = Control.Handle();
+  QWidget* w = WidgetOf(Control);
   QImage image(std::max(1, Control.Width()), std::max(1, Control.Height()), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);

@@ -1,8 +1,7 @@
-// TWinControl: children, the align layout, and the lazily created window.
-#include <QApplication>
-#include <QWidget>
+// TWinControl: children, the align layout, and the lazily created window,
+// which the control's backend makes and keeps in step.
 #include <algorithm>
-#include "WindowBridge.h"
+#include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 #include "rtl/Exception.h"
@@ -31,14 +30,14 @@ void TWinControl::InsertControl(TControl* c) {
   FControls.push_back(c);
   c->FParent = this;
   if (auto* w = dynamic_cast<TWinControl*>(c)) {
-    if (FWidget) {
-      if (w->FWidget) {
-        w->FWidget->setParent(FWidget);
-        w->MirrorState();
+    if (HandleAllocated()) {
+      if (w->HandleAllocated()) {
+        w->FBackend->SetParentHandle(*FBackend);
+        w->FBackend->MirrorState();
       } else if (HasWidgetApplication()) {
         w->CreateWnd();
       }
-    } else if (w->FWidget) {
+    } else if (w->HandleAllocated()) {
       w->DestroyHandle();
     }
   }
@@ -51,7 +50,7 @@ void TWinControl::RemoveControl(TControl* c) {
   const bool aligned = c->Align() != alNone && c->Visible();
   std::erase(FControls, c);
   c->FParent = nullptr;
-  if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FWidget) {
+  if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) {
     // Without a parent the window would become a top-level one.
     w->DestroyHandle();
   }
@@ -65,9 +64,9 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::ChildOrderChanged() {
-  if (FWidget) {
+  if (HandleAllocated()) {
     for (TControl* c : FControls)
-      if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FWidget) w->FWidget->raise();
+      if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) w->FBackend->BringToFront();
   }
   Realign();
   Invalidate();
@@ -149,12 +148,21 @@ void TWinControl::Loaded() {
 
 // ---- the window ----
 
+TWinControlBackend& TWinControl::Backend() {
+  if (!FBackend) FBackend = CreateBackend();
+  return *FBackend;
+}
+
+std::unique_ptr<TWinControlBackend> TWinControl::CreateBackend() { return std::make_unique<TWinControlBackend>(*this); }
+
+bool TWinControl::HandleAllocated() const { return FBackend && FBackend->HandleAllocated(); }
+
 void TWinControl::HandleNeeded() {
-  if (FWidget) return;
+  if (HandleAllocated()) return;
   if (!HasWidgetApplication()) throw Rtl::Exception(u"Cannot create a window: no QApplication is running");
   if (!IsTopLevel() && FParent && !FParent->HandleAllocated()) {
     FParent->HandleNeeded();
-    if (FWidget) return;
+    if (HandleAllocated()) return;
   }
   CreateWnd();
 }
@@ -162,102 +170,79 @@ void TWinControl::HandleNeeded() {
 void TWinControl::Show() {
   TControl::Show();
   // Without a Qt application the controls keep their state alone.
-  if (FWidget || !HasWidgetApplication()) return;
-  const bool seen = IsTopLevel() ? dynamic_cast<TCustomForm*>(this) != nullptr : FParent && FParent->FWidget;
+  if (HandleAllocated() || !HasWidgetApplication()) return;
+  const bool seen = IsTopLevel() ? dynamic_cast<TCustomForm*>(this) != nullptr : FParent && FParent->HandleAllocated();
   if (seen) HandleNeeded();
 }
 
-QWidget* TWinControl::Handle() {
-  HandleNeeded();
-  return FWidget;
-}
-
-QWidget* TWinControl::CreateWindowHandle(QWidget* ParentWidget) { return new TControlWidget(this, ParentWidget); }
-
-QWidget* TWinControl::InputWidget() { return FWidget; }
-
 void TWinControl::CreateWnd() {
-  if (FWidget) return;
-  QWidget* parentWidget = (!IsTopLevel() && FParent) ? FParent->FWidget : nullptr;
-  FWidget = CreateWindowHandle(parentWidget);
-  FBridge = std::make_unique<TWindowBridge>(this, FWidget, InputWidget());
-  MirrorState();
+  if (HandleAllocated()) return;
+  TWinControlBackend* parent = (!IsTopLevel() && FParent) ? FParent->FBackend.get() : nullptr;
+  Backend().CreateHandle(parent);
   for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->FWidget) w->CreateWnd();
-}
-
-void TWinControl::MirrorState() {
-  if (!FWidget) return;
-  FWidget->setGeometry(Left(), Top(), Width(), Height());
-  FWidget->setEnabled(Enabled());
-  FWidget->setFont(ToQFont(Font()));
-  if (Cursor() != crDefault) FWidget->setCursor(ToCursorShape(Cursor()));
-  else FWidget->unsetCursor();
-  if (FWidget->isWindow()) FWidget->setWindowTitle(ToQtString(Caption()));
-  MirrorVisibility();
-}
-
-void TWinControl::MirrorVisibility() {
-  if (!FWidget) return;
-  // A top-level window shows only for a visible form; others are never shown
-  // on their own (they can still be rendered).
-  if (!FWidget->isWindow() || dynamic_cast<TCustomForm*>(this)) FWidget->setVisible(Visible());
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->HandleAllocated()) w->CreateWnd();
 }
 
 void TWinControl::DestroyWnd() {
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
-  FBridge.reset();
-  QWidget* w = FWidget;
-  FWidget = nullptr;
-  delete w;
+  FBackend->DestroyHandle();
 }
 
 void TWinControl::DestroyHandle() {
-  if (!FWidget) return;
+  if (!HandleAllocated()) return;
   DestroyWnd();
 }
 
 void TWinControl::RecreateWnd() {
-  if (!FWidget) return;
+  if (!HandleAllocated()) return;
   DestroyHandle();
   HandleNeeded();
 }
 
-bool TWinControl::Focused() const { return FWidget && FWidget->hasFocus(); }
+bool TWinControl::Focused() const { return FBackend && FBackend->Focused(); }
 
 void TWinControl::SetFocus() {
   HandleNeeded();
-  FWidget->setFocus();
+  FBackend->SetFocus();
 }
 
 void TWinControl::BoundsChanged(bool, bool) {
-  if (FWidget) FWidget->setGeometry(Left(), Top(), Width(), Height());
+  if (FBackend) FBackend->BoundsChanged();
 }
 
 TPoint TWinControl::ClientOrigin() const {
-  if (FWidget) return FromQPoint(FWidget->mapToGlobal(QPoint(0, 0)));
+  TPoint origin;
+  if (FBackend && FBackend->ScreenOrigin(origin)) return origin;
   return TControl::ClientOrigin();
 }
 
 void TWinControl::CMVisibleChanged(TMessage& Message) {
   TControl::CMVisibleChanged(Message);
-  MirrorVisibility();
+  if (FBackend) FBackend->VisibleChanged();
 }
 
 void TWinControl::FontChanged() {
-  if (FWidget) FWidget->setFont(ToQFont(Font()));
+  if (FBackend) FBackend->FontChanged();
   TControl::FontChanged();
 }
 
 void TWinControl::CursorChanged() {
-  if (!FWidget) return;
-  if (Cursor() != crDefault) FWidget->setCursor(ToCursorShape(Cursor()));
-  else FWidget->unsetCursor();
+  if (FBackend) FBackend->CursorChanged();
 }
 
 void TWinControl::EnabledChanged() {
-  if (FWidget) FWidget->setEnabled(Enabled());
+  if (FBackend) FBackend->EnabledChanged();
+}
+
+void TWinControl::ColorChanged() {
+  TControl::ColorChanged();
+  if (FBackend) FBackend->ColorChanged();
+}
+
+void TWinControl::CaptionChanged() {
+  TControl::CaptionChanged();
+  if (FBackend) FBackend->CaptionChanged();
 }
 
 void TWinControl::PaintWindow(TCanvas& Canvas) {
@@ -266,11 +251,11 @@ void TWinControl::PaintWindow(TCanvas& Canvas) {
 }
 
 void TWinControl::Invalidate() {
-  if (FWidget) FWidget->update();
+  if (FBackend) FBackend->Invalidate();
 }
 
 void TWinControl::Repaint() {
-  if (FWidget) FWidget->repaint();
+  if (FBackend) FBackend->Repaint();
 }
 
 // ---- TCustomControl ----

@@ -13,14 +13,17 @@ TControlWidget::TControlWidget(TWinControl* control, QWidget* parent) : QWidget(
 
 void TControlWidget::paintEvent(QPaintEvent* event) { TWindowBridge::PaintControl(FControl, this, event->rect()); }
 
-TWindowBridge::TWindowBridge(TWinControl* control, QWidget* widget, QWidget* input)
-    : FControl(control), FWidget(widget), FInput(input) {
+TWindowBridge::TWindowBridge(TWinControlBackend& backend)
+    : FControl(&backend.Control()), FWidget(backend.Widget()), FInput(backend.InputWidget()) {
+  QWidget* widget = FWidget.data();
+  QWidget* input = FInput.data();
   widget->installEventFilter(this);
   if (input && input != widget) input->installEventFilter(this);
   if (input) input->setMouseTracking(true);
-  widget->setProperty("qxControl", QVariant::fromValue(static_cast<void*>(control)));
-  if (input) input->setProperty("qxControl", QVariant::fromValue(static_cast<void*>(control)));
-  QObject::connect(widget, &QObject::destroyed, this, [this] { FControl->FWidget = nullptr; });
+  widget->setProperty("qxControl", QVariant::fromValue(static_cast<void*>(FControl)));
+  if (input) input->setProperty("qxControl", QVariant::fromValue(static_cast<void*>(FControl)));
+  // A window deleted by Qt (with its parent widget) leaves the control without one.
+  QObject::connect(widget, &QObject::destroyed, this, [&backend] { backend.FWidget = nullptr; });
 }
 
 TWindowBridge::~TWindowBridge() {
@@ -37,7 +40,7 @@ TWinControl* ControlOfWidget(const QWidget* w) {
 void TWindowBridge::PaintControl(TWinControl* control, QWidget* widget, const QRect& area) {
   QPainter painter(widget);
   TScreenCanvas canvas(painter, FromQRect(area));
-  control->PaintWindow(canvas);
+  TWinControlBackend::PaintWindow(*control, canvas);
 }
 
 void SendSetCursor(TControl* control, QWidget* widget) {

@@ -1,11 +1,11 @@
 #pragma once
-// The link between a TWinControl and its QWidget: the plain widget that
+// The link between a control's backend and its widget: the plain widget that
 // paints through the control, and the event filter that turns Qt's events
 // into the control's messages.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include "controls/Controls.h"
+#include "backends/WinControlBackend.h"
 
 namespace Controls {
 
@@ -23,7 +23,8 @@ private:
 
 class TWindowBridge : public QObject {
 public:
-  TWindowBridge(TWinControl* control, QWidget* widget, QWidget* input);
+  // Watches the backend's widget and its input widget.
+  explicit TWindowBridge(TWinControlBackend& backend);
   ~TWindowBridge() override;
   static void PaintControl(TWinControl* control, QWidget* widget, const QRect& area);
   // Sends a mouse event of w to the control that should receive it; true

@@ -2,17 +2,16 @@
 // all kept by the control so that they work with or without a window.
 #include "themed/ElComboBox.h"
 
-#include "ElComboBoxImpl.h"
+#include "backends/ElComboBoxBackend.h"
 
 namespace Themed {
 
-TElComboBox::TElComboBox(Rtl::TComponent* AOwner)
-    : TWinControl(AOwner), FImpl(std::make_unique<TElComboBoxImpl>(*this)) {
+TElComboBox::TElComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
   SetColor(Rtl::clWindow);
   SetBounds(0, 0, 145, 21);
   FItems.OnChange = [this](Rtl::TStrings&) {
     if (FItemIndex >= FItems.Count()) FItemIndex = -1;
-    FImpl->MirrorAll();
+    MirrorAll();
   };
 }
 
@@ -33,18 +32,18 @@ void TElComboBox::SetStyle(TComboBoxStyle v) {
 void TElComboBox::SetItemIndex(int32_t v) {
   if (v < 0 || v >= FItems.Count()) {
     FItemIndex = -1;
-    FImpl->MirrorAll();
+    MirrorAll();
     return;
   }
   FItemIndex = v;
   SetText(FItems[v]);
-  FImpl->MirrorAll();
+  MirrorAll();
 }
 
 void TElComboBox::SetText(const Rtl::String& v) {
   if (v == FText) return;
   FText = v;
-  FImpl->MirrorText();
+  MirrorText();
   SelectionMoved();
 }
 
@@ -57,13 +56,13 @@ void TElComboBox::EnterText() {
   const int32_t found = FItems.IndexOf(FText);
   if (found >= 0) {
     FItemIndex = found;
-    FImpl->MirrorAll();
+    MirrorAll();
     return;
   }
   const Rtl::String text = FText;
   const int32_t index = FItems.Add(text);
   FItemIndex = index;
-  FImpl->MirrorAll();
+  MirrorAll();
   if (OnAddHistory) OnAddHistory(this, text, index);
 }
 
@@ -71,7 +70,7 @@ void TElComboBox::UserSelected(int32_t Index) {
   if (Index < 0 || Index >= FItems.Count()) return;
   FItemIndex = Index;
   FText = FItems[Index];
-  FImpl->MirrorText();
+  MirrorText();
   // A choice from the list always moves the edit's selection, even when
   // the text happens to be the same.
   SelectionMoved();
@@ -90,28 +89,16 @@ void TElComboBox::DoChange() {
   if (OnChange) OnChange(this);
 }
 
-QWidget* TElComboBox::CreateWindowHandle(QWidget* ParentWidget) { return FImpl->CreateCombo(ParentWidget); }
-
-QWidget* TElComboBox::InputWidget() { return FImpl->Input(); }
-
-void TElComboBox::CreateWnd() {
-  TWinControl::CreateWnd();
-  FImpl->MirrorAll();
+std::unique_ptr<Controls::TWinControlBackend> TElComboBox::CreateBackend() {
+  return std::make_unique<TElComboBoxBackend>(*this);
 }
 
-void TElComboBox::DestroyWnd() {
-  TWinControl::DestroyWnd();
-  FImpl->Combo = nullptr;
+void TElComboBox::MirrorAll() {
+  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorAll();
 }
 
-void TElComboBox::FontChanged() {
-  TWinControl::FontChanged();
-  FImpl->ApplyLook();
-}
-
-void TElComboBox::ColorChanged() {
-  TWinControl::ColorChanged();
-  FImpl->ApplyLook();
+void TElComboBox::MirrorText() {
+  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorText();
 }
 
 }  // namespace Themed

@@ -11,6 +11,7 @@
 #include <vector>
 #include "ElMemoEditor.h"
 #include "backends/DocumentEditor.h"
+#include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -131,19 +132,31 @@ void TMemoEditor::paintEvent(QPaintEvent* event) {
 
 // ---- TElMemo: the window ----
 
-QWidget* TElMemo::CreateWindowHandle(QWidget* ParentWidget) {
-  auto* edit = new TMemoEditor(*this, ParentWidget);
-  QWidget* window = FEditor->AdoptWindow(Controls::EditorWidgetOf(edit));
-  // The memo draws the selection itself.
-  FEditor->Editor()->OnSelectionChanged(edit, [this] { FEditor->UpdateViewport(); });
-  ApplyLook();
-  return window;
-}
+// The memo's window: an editor that paints its lines through the text
+// painter; input arrives at its viewport.
+class TElMemoBackend : public Controls::TWinControlBackend {
+public:
+  explicit TElMemoBackend(TElMemo& memo) : TWinControlBackend(memo), FMemo(memo) {}
+  QWidget* InputWidget() const override {
+    QWidget* viewport = FMemo.FEditor->InputWidget();
+    return viewport ? viewport : Widget();
+  }
 
-QWidget* TElMemo::InputWidget() {
-  QWidget* viewport = FEditor->InputWidget();
-  return viewport ? viewport : TWinControl::InputWidget();
-}
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* edit = new TMemoEditor(FMemo, parent);
+    QWidget* window = FMemo.FEditor->AdoptWindow(Controls::EditorWidgetOf(edit));
+    // The memo draws the selection itself.
+    FMemo.FEditor->Editor()->OnSelectionChanged(edit, [this] { FMemo.FEditor->UpdateViewport(); });
+    FMemo.ApplyLook();
+    return window;
+  }
+
+private:
+  TElMemo& FMemo;
+};
+
+std::unique_ptr<Controls::TWinControlBackend> TElMemo::CreateBackend() { return std::make_unique<TElMemoBackend>(*this); }
 
 void TElMemo::CreateWnd() {
   TWinControl::CreateWnd();

@@ -1,6 +1,6 @@
 #pragma once
 // TControl and TWinControl: controls that keep their own geometry, layout
-// and state, and mirror it into a window (a QWidget) created on demand.
+// and state, and mirror it into a window created on demand.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,13 +10,13 @@
 #include "rtl/Component.h"
 #include "rtl/Object.h"
 
-class QWidget;
-
 namespace Controls {
 
 class TControl;
 class TWinControl;
-class TWindowBridge;
+// The window side of a windowed control: made by the platform's toolkit code,
+// opaque to everything else.
+class TWinControlBackend;
 
 class TSizeConstraints {
 public:
@@ -185,8 +185,9 @@ private:
   int32_t FNextObserverId = 1;
 };
 
-// A control with a window and child controls. The window is a QWidget,
-// created when first needed; until then every property is kept here.
+// A control with a window and child controls. The window is created when
+// first needed; until then, and always, every property is kept here, and the
+// control's backend mirrors it into the window.
 class TWinControl : public TControl {
 public:
   explicit TWinControl(Rtl::TComponent* AOwner);
@@ -208,10 +209,10 @@ public:
   void AlignControl(TControl* AControl);
 
   // The window.
-  bool HandleAllocated() const { return FWidget != nullptr; }
-  // Creates the window (and those of the children); needs a QApplication.
+  bool HandleAllocated() const;
+  // Creates the window (and those of the children); needs a running widget
+  // application.
   void HandleNeeded();
-  QWidget* Handle();
   void RecreateWnd();
   void DestroyHandle();
   bool Focused() const;
@@ -227,29 +228,33 @@ public:
   void WMSize(TMessage& Message) override;
   TPoint ClientOrigin() const override;
 
+  // The window side of the control, made through CreateBackend on first use
+  // and kept for the control's life (the window itself comes and goes).
+  TWinControlBackend& Backend();
+
 protected:
   friend class TControl;
-  friend class TWindowBridge;
+  friend class TWinControlBackend;
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   // The part of the client rectangle that aligned children share.
   virtual void AdjustClientRect(TRect& Rect);
-  // Creates the window: CreateWindowHandle, mirror the state, then the
-  // children's windows. Descendants finish their set-up after the base call;
-  // it runs again each time the window is re-created.
+  // Creates the window: the backend makes it and mirrors the state, then the
+  // children's windows follow. Descendants finish their set-up after the base
+  // call; it runs again each time the window is re-created.
   virtual void CreateWnd();
   virtual void DestroyWnd();
-  // Makes the QWidget; the base makes a plain one that paints through
-  // PaintWindow. Descendants return a widget of their own kind.
-  virtual QWidget* CreateWindowHandle(QWidget* ParentWidget);
+  // The backend of this kind of control; the base gives a plain window that
+  // paints through PaintWindow. Defined by the platform's toolkit code.
+  virtual std::unique_ptr<TWinControlBackend> CreateBackend();
   // Paints the window's client area; the base fills it with Color.
   virtual void PaintWindow(TCanvas& Canvas);
-  // Mouse input arrives on this widget (a viewport for scroll areas).
-  virtual QWidget* InputWidget();
   void BoundsChanged(bool moved, bool resized) override;
   void CMVisibleChanged(TMessage& Message) override;
   void CursorChanged() override;
   void EnabledChanged() override;
   void FontChanged() override;
+  void ColorChanged() override;
+  void CaptionChanged() override;
   void Loaded() override;
   // The window is top-level (a form, or a control without parent).
   virtual bool IsTopLevel() const { return FParent == nullptr; }
@@ -257,14 +262,11 @@ protected:
   void RemoveControl(TControl* c);
 
 private:
-  void MirrorState();
-  void MirrorVisibility();
   void ChildOrderChanged();
   std::vector<TControl*> FControls;
   int32_t FAlignLevel = 0;
   bool FAlignmentNeeded = false;
-  QWidget* FWidget = nullptr;
-  std::unique_ptr<TWindowBridge> FBridge;
+  std::unique_ptr<TWinControlBackend> FBackend;
 };
 
 // A windowed control that paints itself on its Canvas in Paint.

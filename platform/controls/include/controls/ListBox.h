@@ -75,7 +75,7 @@ public:
   virtual void DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State);
 
 protected:
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
+  std::unique_ptr<TWinControlBackend> CreateBackend() override;
   void CreateWnd() override;
   void PaintWindow(TCanvas& Canvas) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -88,7 +88,6 @@ private:
   int32_t VisibleItems() const;
   bool ScrollBarShown() const;
   int32_t BorderWidth() const { return FBorderStyle == bsSingle ? 1 : 0; }
-  TListBoxWidget* Window();
   int32_t MaxTopIndex() const;
   // Keyboard moves of the selection (from the window).
   void KeyMove(int32_t NewIndex);

@@ -293,8 +293,7 @@ protected:
   // between two and rc restored for each. Raises EPrinter when a page takes
   // no character, so that an unprintable text never loops.
   void PrintPages(FORMATRANGE& Range, int32_t TextLength);
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  QWidget* InputWidget() override;
+  std::unique_ptr<TWinControlBackend> CreateBackend() override;
   void CreateWnd() override;
   void DestroyWnd() override;
   void ColorChanged() override;
@@ -302,6 +301,7 @@ protected:
 
 private:
   friend class TRichEditStrings;
+  friend class TRichEditBackend;
   friend class TParaAttributes;
   // Mirrors the settings into the document and its window.
   void ApplyLook();

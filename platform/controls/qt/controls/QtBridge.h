@@ -36,6 +36,11 @@ bool HasWidgetApplication();
 
 // The control whose window (or input widget) w is, or null.
 TWinControl* ControlOfWidget(const QWidget* w);
+// The window of a control, made now if it has none (needs a QApplication).
+// The control deletes it when its window is destroyed or re-created.
+QWidget* WidgetOf(TWinControl& control);
+// The window of a control, or null while it has none.
+QWidget* AllocatedWidgetOf(const TWinControl& control);
 
 // The control whose WM_SETCURSOR is being handled receives SetCursor.
 void SetCursorTarget(QWidget* w);

@@ -14,8 +14,6 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 // An entry was added to the list by the history: its text and index.
 using TElComboAddHistoryEvent = std::function<void(Rtl::TObject* Sender, const Rtl::String& Text, int32_t Index)>;
 
-class TElComboBoxImpl;
-
 class TElComboBox : public Controls::TWinControl {
 public:
   explicit TElComboBox(Rtl::TComponent* AOwner);
@@ -66,17 +64,13 @@ public:
 protected:
   // Fires OnChange; descendants add their own handling.
   virtual void DoChange();
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  QWidget* InputWidget() override;
-  void CreateWnd() override;
-  void DestroyWnd() override;
-  void FontChanged() override;
-  void ColorChanged() override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 
 private:
-  friend class TElComboBoxImpl;
   void SelectionMoved();
-  std::unique_ptr<TElComboBoxImpl> FImpl;
+  // Copies the list, selection and text into the window, if there is one.
+  void MirrorAll();
+  void MirrorText();
   Rtl::TStringList FItems;
   TComboBoxStyle FStyle = csDropDown;
   int32_t FItemIndex = -1;

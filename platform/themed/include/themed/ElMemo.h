@@ -105,8 +105,7 @@ public:
 
 protected:
   virtual std::unique_ptr<TElWinTextPainter> CreateTextPainter();
-  QWidget* CreateWindowHandle(QWidget* ParentWidget) override;
-  QWidget* InputWidget() override;
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
   void CreateWnd() override;
   void DestroyWnd() override;
   void FontChanged() override;
@@ -114,6 +113,7 @@ protected:
 
 private:
   friend class TElMemoStrings;
+  friend class TElMemoBackend;
   // Mirrors the settings into the document and its window.
   void ApplyLook();
   std::unique_ptr<Controls::TDocumentEditor> FEditor;

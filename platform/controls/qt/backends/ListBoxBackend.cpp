@@ -1,13 +1,23 @@
 // The list box's window: painting, the scroll bar, keys and the wheel.
+#include "backends/ListBoxBackend.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWheelEvent>
-#include "ListBoxWidget.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
 namespace Controls {
+
+QWidget* TListBoxBackend::CreateWidget(QWidget* parent) { return new TListBoxWidget(&FList, parent); }
+
+void TListBoxBackend::Updated() {
+  if (auto* w = static_cast<TListBoxWidget*>(Widget())) {
+    w->SyncScrollBar();
+    w->update();
+  }
+}
 
 TListBoxWidget::TListBoxWidget(TCustomListBox* control, QWidget* parent)
     : QWidget(parent), FControl(control), FScrollBar(new QScrollBar(Qt::Vertical, this)) {

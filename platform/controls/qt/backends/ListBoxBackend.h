@@ -1,12 +1,26 @@
 #pragma once
-// The window of TCustomListBox: a widget that paints the visible items
+// The backend of TCustomListBox: a widget that paints the visible items
 // through the control and carries a vertical scroll bar.
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
+#include "backends/WinControlBackend.h"
 #include "controls/ListBox.h"
 
 namespace Controls {
+
+class TListBoxBackend : public TWinControlBackend {
+public:
+  explicit TListBoxBackend(TCustomListBox& control) : TWinControlBackend(control), FList(control) {}
+  // Brings the scroll bar and the items shown up to date.
+  void Updated();
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+  TCustomListBox& FList;
+};
 
 class TListBoxWidget : public QWidget {
 public:
