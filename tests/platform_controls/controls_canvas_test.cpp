@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <filesystem>
 #include "Printers.h"
 #include "QtTestApp.h"

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include "rtl/Application.h"
 #include <QWidget>
+#include "InputEvents.h"
 #include "Printers.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <tuple>
 #include <vector>
-#include "WidgetEvents.h"
+#include "InputEvents.h"
 #include "themed/ElComboBox.h"
 #include "controls/QtBridge.h"
 

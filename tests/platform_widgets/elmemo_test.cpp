@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <memory>
 #include <vector>
-#include "WidgetEvents.h"
+#include "InputEvents.h"
 #include "controls/QtImage.h"
 #include "themed/ElMemo.h"
 #include "controls/QtBridge.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <vector>
-#include "WidgetEvents.h"
+#include "InputEvents.h"
 #include "controls/ListBox.h"
 #include "controls/QtBridge.h"
 #include "controls/QtImage.h"

@@ -6,7 +6,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <memory>
-#include "WidgetEvents.h"
+#include "InputEvents.h"
 #include "controls/QtHost.h"
 
 using Controls::TControl;

@@ -6,16 +6,11 @@
 #include <QWidget>
 #include "controls/QtBridge.h"
 
+#include "QtTestApp.h"
+
 namespace SplitterTest {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "splitter_tests";
-  static char* argv[] = {name, nullptr};
-  // Kept until the process ends: destroying it during static destruction
-  // would outlive the windows' libraries.
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+void EnsureApplication() { QxTest::App(); }
 
 namespace {
 

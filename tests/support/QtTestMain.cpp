@@ -1,12 +1,11 @@
-// main() for test executables that need real widgets: an offscreen
+// main() for test executables that need real widgets: the test program's
 // QApplication around the GoogleTest run (also when tests are only listed).
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "QtTestApp.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QxTest::App();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -23,9 +23,12 @@ public:
 
 QApplication& App() {
   static int argc = 1;
-  static char name[] = "platform_controls_tests";
+  static char name[] = "qx_tests";
   static char* argv[] = {name, nullptr};
-  if (!gApp) gApp = new QApplication(argc, argv);
+  if (!gApp) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    gApp = new QApplication(argc, argv);
+  }
   return *gApp;
 }
 
