@@ -1,4 +1,5 @@
-// URL detection on outside text must take time in proportion to the text.
+// Link detection on outside text takes time in proportion to the text (a
+// quadratic scan shows as the test's timeout).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,7 @@ namespace {
 // One long run of ')' after "http://a": trimming unbalanced closers must
 // not recount the URL's brackets for each one (that took 47 s for 20,000 in
 // the sanitizer build). The million take a moment; the link is "http://a".
-TEST(UrlDetectionRegression, ALongRunOfClosingBracketsAfterAUrl) {
+TEST(RichEditLinkDetectionCost, ALongRunOfClosingBracketsAfterAUrl) {
   const std::u16string text = u"see http://a" + std::u16string(1000000, u')');
   Controls::TRichEdit edit(nullptr);
   edit.AutoUrlDetect(true);
@@ -22,7 +23,7 @@ TEST(UrlDetectionRegression, ALongRunOfClosingBracketsAfterAUrl) {
 
 // Starts that turn out not to be links (no address after "mailto:", no
 // host after "http://") must not each rescan the rest of the text.
-TEST(UrlDetectionRegression, ManyStartsThatAreNoLinks) {
+TEST(RichEditLinkDetectionCost, ManyStartsThatAreNoLinks) {
   for (const std::u16string& start : {std::u16string(u"mailto:"), std::u16string(u"http://.")}) {
     std::u16string text;
     for (int i = 0; i < 200000; ++i) text += start;
