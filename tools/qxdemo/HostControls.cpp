@@ -7,13 +7,12 @@
 #include <QPushButton>
 
 #include "backends/WinControlBackend.h"
+#include "controls/QtBridge.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
 
 namespace {
-
-QString Q(const Rtl::String& s) { return QString::fromStdU16String(s); }
 
 // The backend of control, when it has one; each control below makes its own.
 template <class TBackend>
@@ -27,11 +26,13 @@ class TCaptionBackend : public Controls::TWinControlBackend {
 public:
   using TWinControlBackend::TWinControlBackend;
   void CaptionChanged() override {
-    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(Q(Control().Caption()));
+    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(Controls::ToQtString(Control().Caption()));
   }
 
 protected:
-  QWidget* CreateWidget(QWidget* parent) override { return new TWidget(Q(Control().Caption()), parent); }
+  QWidget* CreateWidget(QWidget* parent) override {
+    return new TWidget(Controls::ToQtString(Control().Caption()), parent);
+  }
 };
 
 class THostButtonBackend : public TCaptionBackend<QPushButton> {
@@ -107,13 +108,14 @@ class THostEditBackend : public Controls::TWinControlBackend {
 public:
   explicit THostEditBackend(THostEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
   void SetText(const Rtl::String& v) {
-    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(Q(v));
+    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(Controls::ToQtString(v));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    auto* e = new QLineEdit(Q(FEdit.FText), parent);
-    QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& t) { FEdit.FText = t.toStdU16String(); });
+    auto* e = new QLineEdit(Controls::ToQtString(FEdit.FText), parent);
+    QObject::connect(e, &QLineEdit::textChanged, e,
+                     [this](const QString& t) { FEdit.FText = Controls::FromQtString(t); });
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
       if (FEdit.OnAccept) FEdit.OnAccept(&FEdit);
     });
@@ -144,7 +146,7 @@ public:
     if (!l) return;
     QSignalBlocker block(l);
     l->clear();
-    for (const auto& s : FList.FItems) l->addItem(Q(s));
+    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
   }
   void ShowItemIndex() {
     QListWidget* l = List();
@@ -156,7 +158,7 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* l = new QListWidget(parent);
-    for (const auto& s : FList.FItems) l->addItem(Q(s));
+    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
     l->setCurrentRow(FList.FItemIndex);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
       if (row == FList.FItemIndex) return;

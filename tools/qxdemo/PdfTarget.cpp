@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "controls/Controls.h"
+#include "controls/QtBridge.h"
 #include "controls/QtHost.h"
 
 namespace QxDemo {
@@ -11,14 +12,14 @@ namespace QxDemo {
 std::optional<Rtl::String> AskPdfFileName(Controls::TWinControl& parent, const Rtl::String& folder,
                                           const Rtl::String& defaultName) {
   QFileDialog dialog(QtHost::WidgetOf(parent)->window(), QStringLiteral("Print the notes to PDF"),
-                     QString::fromStdU16String(folder), QStringLiteral("PDF files (*.pdf)"));
+                     Controls::ToQtString(folder), QStringLiteral("PDF files (*.pdf)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  dialog.selectFile(QString::fromStdU16String(defaultName));
+  dialog.selectFile(Controls::ToQtString(defaultName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::cleanPath(dialog.selectedFiles().front()).toStdU16String();
+  return Controls::FromQtString(QDir::cleanPath(dialog.selectedFiles().front()));
 }
 
 }  // namespace QxDemo

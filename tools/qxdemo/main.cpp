@@ -29,13 +29,14 @@
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
 #include "controls/QtHost.h"
+#include "controls/QtBridge.h"
 
 namespace {
 
 void InstallQtMessageBoxes() {
   Rtl::SetMessageBoxHandler([](const Rtl::TMessageBoxRequest& r) {
     QMessageBox box(r.Icon == Rtl::TMsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    QString::fromStdU16String(r.Caption), QString::fromStdU16String(r.Text));
+                    Controls::ToQtString(r.Caption), Controls::ToQtString(r.Text));
     switch (r.Buttons) {
       case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
       case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

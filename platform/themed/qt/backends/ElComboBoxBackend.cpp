@@ -10,8 +10,6 @@ namespace Themed {
 
 namespace {
 
-QString Q(Rtl::StringView s) { return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size())); }
-
 class TComboWidget : public QComboBox {
 public:
   TComboWidget(TElComboBox& owner, QWidget* parent) : QComboBox(parent), FOwner(owner) {}
@@ -38,7 +36,7 @@ QWidget* TElComboBoxBackend::CreateWidget(QWidget* parent) {
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { FOwner.UserSelected(index); });
   if (QLineEdit* edit = combo->lineEdit()) {
     QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [this](const QString& text) { FOwner.UserEdited(text.toStdU16String()); });
+                     [this](const QString& text) { FOwner.UserEdited(Controls::FromQtString(text)); });
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] { FOwner.EnterText(); });
   }
   return combo;
@@ -57,7 +55,7 @@ void TElComboBoxBackend::MirrorAll() {
   const QSignalBlocker block(combo);
   combo->clear();
   const Rtl::TStringList& items = FOwner.Items();
-  for (int32_t i = 0; i < items.Count(); ++i) combo->addItem(Q(items[i]));
+  for (int32_t i = 0; i < items.Count(); ++i) combo->addItem(Controls::ToQtString(items[i]));
   combo->setCurrentIndex(FOwner.ItemIndex());
   MirrorText();
 }
@@ -66,7 +64,7 @@ void TElComboBoxBackend::MirrorText() {
   QComboBox* combo = Combo();
   if (!combo) return;
   if (QLineEdit* edit = combo->lineEdit()) {
-    const QString text = Q(FOwner.Text());
+    const QString text = Controls::ToQtString(FOwner.Text());
     if (edit->text() != text) {
       const QSignalBlocker block(edit);
       edit->setText(text);
