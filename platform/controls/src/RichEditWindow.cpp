@@ -3,7 +3,7 @@
 #include <QTextEdit>
 
 #include "backends/DocumentEditor.h"
-#include "backends/WinControlBackend.h"
+#include "backends/DocumentEditorBackend.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
@@ -29,39 +29,13 @@ void TRichEdit::ApplyLook() {
   edit->setPalette(p);
 }
 
-// The rich edit's window: an editor over the control's document; input
-// arrives at its viewport.
-class TRichEditBackend : public TWinControlBackend {
-public:
-  explicit TRichEditBackend(TRichEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
-  QWidget* InputWidget() const override {
-    QWidget* viewport = FEdit.FEditor->InputWidget();
-    return viewport ? viewport : Widget();
-  }
-
-protected:
-  QWidget* CreateWidget(QWidget* parent) override {
+std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() {
+  auto makeEditor = [](QWidget* parent) {
     auto* edit = new QTextEdit(parent);
     edit->setUndoRedoEnabled(false);
-    QWidget* window = FEdit.FEditor->AdoptWindow(EditorWidgetOf(edit));
-    FEdit.ApplyLook();
-    return window;
-  }
-
-private:
-  TRichEdit& FEdit;
-};
-
-std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() { return std::make_unique<TRichEditBackend>(*this); }
-
-void TRichEdit::CreateWnd() {
-  TWinControl::CreateWnd();
-  FEditor->WindowCreated();
-}
-
-void TRichEdit::DestroyWnd() {
-  FEditor->WindowDestroying();
-  TWinControl::DestroyWnd();
+    return EditorWidgetOf(edit);
+  };
+  return std::make_unique<TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
 }
 
 void TRichEdit::ScrollCaret() { FEditor->ScrollCaret(); }

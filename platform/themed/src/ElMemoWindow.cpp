@@ -11,7 +11,7 @@
 #include <vector>
 #include "ElMemoEditor.h"
 #include "backends/DocumentEditor.h"
-#include "backends/WinControlBackend.h"
+#include "backends/DocumentEditorBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -132,40 +132,15 @@ void TMemoEditor::paintEvent(QPaintEvent* event) {
 
 // ---- TElMemo: the window ----
 
-// The memo's window: an editor that paints its lines through the text
-// painter; input arrives at its viewport.
-class TElMemoBackend : public Controls::TWinControlBackend {
-public:
-  explicit TElMemoBackend(TElMemo& memo) : TWinControlBackend(memo), FMemo(memo) {}
-  QWidget* InputWidget() const override {
-    QWidget* viewport = FMemo.FEditor->InputWidget();
-    return viewport ? viewport : Widget();
-  }
-
-protected:
-  QWidget* CreateWidget(QWidget* parent) override {
-    auto* edit = new TMemoEditor(FMemo, parent);
-    QWidget* window = FMemo.FEditor->AdoptWindow(Controls::EditorWidgetOf(edit));
+std::unique_ptr<Controls::TWinControlBackend> TElMemo::CreateBackend() {
+  auto makeEditor = [this](QWidget* parent) {
+    auto* edit = new TMemoEditor(*this, parent);
+    std::unique_ptr<Controls::TEditorWidget> widget = Controls::EditorWidgetOf(edit);
     // The memo draws the selection itself.
-    FMemo.FEditor->Editor()->OnSelectionChanged(edit, [this] { FMemo.FEditor->UpdateViewport(); });
-    FMemo.ApplyLook();
-    return window;
-  }
-
-private:
-  TElMemo& FMemo;
-};
-
-std::unique_ptr<Controls::TWinControlBackend> TElMemo::CreateBackend() { return std::make_unique<TElMemoBackend>(*this); }
-
-void TElMemo::CreateWnd() {
-  TWinControl::CreateWnd();
-  FEditor->WindowCreated();
-}
-
-void TElMemo::DestroyWnd() {
-  FEditor->WindowDestroying();
-  TWinControl::DestroyWnd();
+    widget->OnSelectionChanged(edit, [this] { FEditor->UpdateViewport(); });
+    return widget;
+  };
+  return std::make_unique<Controls::TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
 }
 
 void TElMemo::ApplyLook() {

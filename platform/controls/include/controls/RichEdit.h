@@ -293,15 +293,13 @@ protected:
   // between two and rc restored for each. Raises EPrinter when a page takes
   // no character, so that an unprintable text never loops.
   void PrintPages(FORMATRANGE& Range, int32_t TextLength);
+  // The shared document editor's window side, with a rich text editor.
   std::unique_ptr<TWinControlBackend> CreateBackend() override;
-  void CreateWnd() override;
-  void DestroyWnd() override;
   void ColorChanged() override;
   void FontChanged() override;
 
 private:
   friend class TRichEditStrings;
-  friend class TRichEditBackend;
   friend class TParaAttributes;
   // Mirrors the settings into the document and its window.
   void ApplyLook();

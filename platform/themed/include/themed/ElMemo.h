@@ -105,15 +105,13 @@ public:
 
 protected:
   virtual std::unique_ptr<TElWinTextPainter> CreateTextPainter();
+  // The shared document editor's window side, with the memo's editor.
   std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
-  void CreateWnd() override;
-  void DestroyWnd() override;
   void FontChanged() override;
   void ColorChanged() override;
 
 private:
   friend class TElMemoStrings;
-  friend class TElMemoBackend;
   // Mirrors the settings into the document and its window.
   void ApplyLook();
   std::unique_ptr<Controls::TDocumentEditor> FEditor;
