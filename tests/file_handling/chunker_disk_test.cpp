@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "MessageBoxRecorder.h"
+#include "SmallVolume.h"
 #include "chunker_test_support.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -76,33 +73,10 @@ TEST(ChunkerDiskDialogue, RoomAfterTheDiskChangeGoesOn) {
   EXPECT_EQ(boxes.requests.size(), 1u);
 }
 
-// A small tmpfs mounted for one test and always unmounted.
-class SmallVolume {
-public:
-  SmallVolume(const Rtl::String& mountPoint, const char* size) : point_(Rtl::ToUtf8(mountPoint)) {
-    std::filesystem::create_directories(point_);
-    const std::string options = std::string("size=") + size;
-    if (::mount("tmpfs", point_.c_str(), "tmpfs", 0, options.c_str()) == 0)
-      mounted_ = true;
-    else
-      why_ = std::strerror(errno);
-  }
-  ~SmallVolume() {
-    if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  const std::string& Why() const { return why_; }
-
-private:
-  std::string point_;
-  bool mounted_ = false;
-  std::string why_;
-};
-
 class ChunkerFullDisk : public ::testing::Test {
 protected:
   void SetUp() override {
-    volume_ = std::make_unique<SmallVolume>(dir_.Path() + u"mnt", "512k");
+    volume_ = std::make_unique<QxTest::SmallVolume>(Rtl::ToPath(dir_.Path() + u"mnt"), "512k");
     if (!volume_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << volume_->Why() << ")";
     disk_ = dir_.Path() + u"mnt/chunks";
     ASSERT_TRUE(Rtl::ForceDirectories(disk_));
@@ -121,7 +95,7 @@ protected:
   void TearDown() override { volume_.reset(); }
 
   TempDir dir_;
-  std::unique_ptr<SmallVolume> volume_;
+  std::unique_ptr<QxTest::SmallVolume> volume_;
   Rtl::String disk_, filler_;
   std::string data_;
   TProbeChunker chunker_;

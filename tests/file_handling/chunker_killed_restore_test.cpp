@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
+#include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "file_chunker.h"
-#include "rtl/MessageBox.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
   // Restores the set over the earlier file, answering OK to the question;
   // killAfter > 0 kills the process once that chunk has been restored.
   void Restore(int32_t killAfter) {
-    Rtl::TScopedMessageBoxHandler yes([](const Rtl::TMessageBoxRequest&) { return Rtl::TModalResult::mrOk; });
+    const QxTest::MessageBoxRecorder yes({}, Rtl::TModalResult::mrOk);
     file_chunker::TFileChunker c(nullptr);
     c.SetSourcename(Chunk(1));
     c.SetDirRestoring(dir.Path() + u"restored");
