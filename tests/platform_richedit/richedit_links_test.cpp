@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTextEdit>
 #include <string>
 #include <vector>
 
+#include "InputEvents.h"
 #include "controls/RichEdit.h"
 #include "controls/QtBridge.h"
 
@@ -152,8 +151,7 @@ struct RichEditLinkMouse : testing::Test {
   }
   void Send(QEvent::Type type, QPointF at, Qt::MouseButton button) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, at, Viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(Viewport(), &e);
+    QxTest::SendMouse(Viewport(), type, at, button, buttons);
   }
   void DoubleClick(QPointF at) {
     Send(QEvent::MouseButtonPress, at, Qt::LeftButton);

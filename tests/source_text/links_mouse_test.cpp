@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTextEdit>
 #include <stdexcept>
 
+#include "InputEvents.h"
 #include "RichEditWithLinksU.h"
 #include "controls/QtBridge.h"
 
@@ -37,8 +36,7 @@ struct LinkClicks : testing::Test {
   }
   void Send(QEvent::Type type, QPointF at) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, Viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(Viewport(), &e);
+    QxTest::SendMouse(Viewport(), type, at, Qt::LeftButton, buttons);
   }
   void SingleClick(QPointF at) {
     Send(QEvent::MouseButtonPress, at);

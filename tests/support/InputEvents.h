@@ -8,12 +8,15 @@
 
 namespace QxTest {
 
-// A mouse event at w's local point (x, y).
-inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button,
-                      Qt::MouseButtons buttons) {
-  const QPointF local(x, y);
+// A mouse event at w's local point.
+inline void SendMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
+}
+
+inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  SendMouse(w, type, QPointF(x, y), button, buttons);
 }
 
 inline void Click(QWidget* w, int x, int y) {
