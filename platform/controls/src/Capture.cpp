@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
-#include "WindowBridge.h"
+#include "backends/WindowBridge.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {

@@ -1,7 +1,7 @@
 // The base backend: a plain widget, the mirrored state and the event bridge.
 #include "backends/WinControlBackend.h"
 
-#include "WindowBridge.h"
+#include "backends/WindowBridge.h"
 #include "controls/Forms.h"
 #include "controls/QtBridge.h"
 

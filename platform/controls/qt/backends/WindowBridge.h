@@ -1,7 +1,7 @@
 #pragma once
-// The link between a control's backend and its widget: the plain widget that
-// paints through the control, and the event filter that turns Qt's events
-// into the control's messages.
+// The event side of the base backend: the plain widget that paints through
+// the control, and the event filter that turns Qt's events into the
+// control's messages.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>

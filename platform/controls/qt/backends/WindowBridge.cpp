@@ -1,4 +1,4 @@
-#include "WindowBridge.h"
+#include "backends/WindowBridge.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
