@@ -42,8 +42,9 @@ uint32_t ZlibCrcOfZeros(uint64_t n) {
 
 TEST(Checksum, IsZlibsCrc32ForEveryLengthAndAlignment) {
   const std::vector<uint8_t> data = Bytes((1 << 20) + 64);
-  const size_t lengths[] = {0, 1, 2, 3, 7, 8, 15, 16, 31, 32, 63, 64, 65, 127, 128, 255, 256, 257,
-                            1023, 1024, 4095, 4096, 4099, 65536 + 17, 1 << 20};
+  // Around each power of two the fast paths split at, and a few odd sizes.
+  const size_t lengths[] = {0,   1,   2,   3,   7,   8,    15,   16,   31,   32,   63,         64,     65,
+                            127, 128, 255, 256, 257, 1023, 1024, 4095, 4096, 4099, 65536 + 17, 1 << 20};
   for (size_t offset : {0, 1, 3, 8, 13}) {
     for (size_t n : lengths) {
       const uint8_t* p = data.data() + offset;

@@ -143,27 +143,26 @@ TEST_P(WalkerEnter, TellsAFolderThatCannotBeEnteredAtMostOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, WalkerEnter,
-    ::testing::Values(
-        EnterCase{"removed", [](const fs::path& f) { fs::remove_all(f); }, false},
-        EnterCase{"replaced by a file",
-                  [](const fs::path& f) {
-                    fs::remove_all(f);
-                    std::ofstream(f) << "not a folder";
-                  },
-                  false},
-        EnterCase{"replaced by a link to a folder",
-                  [](const fs::path& f) {
-                    fs::rename(f, f.parent_path() / "moved");
-                    fs::create_directory_symlink(f.parent_path() / "moved", f);
-                  },
-                  false},
-        EnterCase{"replaced by another folder",
-                  [](const fs::path& f) {
-                    fs::rename(f, f.parent_path() / "moved");
-                    fs::create_directory(f);
-                  },
-                  false},
-        EnterCase{"not readable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true}),
+    ::testing::Values(EnterCase{"removed", [](const fs::path& f) { fs::remove_all(f); }, false},
+                      EnterCase{"replaced by a file",
+                                [](const fs::path& f) {
+                                  fs::remove_all(f);
+                                  std::ofstream(f) << "not a folder";
+                                },
+                                false},
+                      EnterCase{"replaced by a link to a folder",
+                                [](const fs::path& f) {
+                                  fs::rename(f, f.parent_path() / "moved");
+                                  fs::create_directory_symlink(f.parent_path() / "moved", f);
+                                },
+                                false},
+                      EnterCase{"replaced by another folder",
+                                [](const fs::path& f) {
+                                  fs::rename(f, f.parent_path() / "moved");
+                                  fs::create_directory(f);
+                                },
+                                false},
+                      EnterCase{"not readable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true}),
     [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 }  // namespace

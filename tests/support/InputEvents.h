@@ -14,8 +14,7 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseBut
   QApplication::sendEvent(w, &e);
 }
 
-inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button,
-                      Qt::MouseButtons buttons) {
+inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
   SendMouse(w, type, QPointF(x, y), button, buttons);
 }
 

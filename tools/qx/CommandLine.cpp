@@ -69,7 +69,8 @@ Subcommand CommandLine::AddSubcommand(const std::string& name, const std::string
 void CommandLine::Add(CommandSetup setup) {
   const size_t before = app_->get_subcommands({}).size();
   CommandAction action = setup(*this);
-  if (app_->get_subcommands({}).size() > before) actions_.emplace_back(app_->get_subcommands({}).back(), std::move(action));
+  if (app_->get_subcommands({}).size() > before)
+    actions_.emplace_back(app_->get_subcommands({}).back(), std::move(action));
 }
 
 // CLI11 says only that a subcommand is required when the first word names none.
