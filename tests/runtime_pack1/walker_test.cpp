@@ -16,7 +16,9 @@
 #include "Perusedir.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "rtl/DateTime.h"
 #include "rtl/Exception.h"
+#include "rtl/Files.h"
 
 namespace {
 
@@ -100,6 +102,37 @@ TEST(WalkerListing, HoldsRegularFilesAndLinksToThem) {
   EXPECT_EQ(listing.fGetASearchRec(2).Size, 10);
   EXPECT_EQ(listing.fGetASearchRec(2).Time, listing.fGetASearchRec(1).Time);
   EXPECT_EQ(U8(listing.fGetAFullname(2)), U8(tmp.Path()) + "to-target.txt");
+}
+
+// Ties in size, date or extension fall back to the name order.
+TEST(WalkerListing, OrdersWithTiesByName) {
+  QxTest::TempDir tmp;
+  for (const char* name : {"b.txt", "a.doc", "C.txt", "d.doc"})
+    tmp.Write(name, std::string(name[0] == 'C' ? 2 : 1, 'x'));
+  const double sameDay = Rtl::EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
+  for (const char* name : {"b.txt", "a.doc", "d.doc"}) Rtl::FileSetDateTime(tmp.File(name), sameDay);
+  Rtl::FileSetDateTime(tmp.File("C.txt"), Rtl::EncodeDateTime(2019, 1, 1, 0, 0, 0, 0));
+  auto walker = AllFilesWalker();
+  walker->EnterFolder(tmp.Path());
+  TFolderful listing(tmp.Path());
+  listing.FillList(walker.get());
+  const struct {
+    Perusedir::TMySearchRecSort order;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {Perusedir::TMySearchRecSort::srSize, {"a.doc", "b.txt", "d.doc", "C.txt"}},
+      {Perusedir::TMySearchRecSort::srDate, {"C.txt", "a.doc", "b.txt", "d.doc"}},
+      {Perusedir::TMySearchRecSort::srExtension, {"a.doc", "d.doc", "b.txt", "C.txt"}},
+  };
+  for (const auto& c : cases) {
+    // From the reverse order, so that a sort that leaves ties as they come
+    // shows.
+    listing.fSetSort(Perusedir::TMySearchRecSort::srNameDescending);
+    listing.fSetSort(c.order);
+    std::vector<std::string> names;
+    for (int32_t j = 0; j < listing.fGetTotalFiles(); ++j) names.push_back(U8(listing.fGetAShortName(j)));
+    EXPECT_EQ(names, c.expected) << "order " << static_cast<int>(c.order);
+  }
 }
 
 // A folder that has gone or been replaced since the search found it is left
