@@ -11,9 +11,9 @@
 
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentPageLayout.h"
-#include "controls/QtBridge.h"
 #include "controls/Forms.h"
 #include "controls/Printers.h"
+#include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
 namespace Controls {

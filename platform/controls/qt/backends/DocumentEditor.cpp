@@ -36,10 +36,8 @@ TDocumentEditor::~TDocumentEditor() {
 QTextCursor TDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }
 
 void TDocumentEditor::SetCursor(const QTextCursor& cursor) {
-  if (Editor())
-    FEditor->SetTextCursor(cursor);
-  else
-    FSelection = cursor;
+  if (Editor()) FEditor->SetTextCursor(cursor);
+  else FSelection = cursor;
 }
 
 int32_t TDocumentEditor::Clamp(int32_t position) const { return std::clamp(position, 0, CharCount()); }
@@ -241,15 +239,11 @@ void TDocumentEditor::ScrollPositionIntoView(int32_t position) {
   const QRect r = FEditor->CursorRect(c);
   const QRect view = edit->viewport()->rect();
   QScrollBar* v = edit->verticalScrollBar();
-  if (r.top() < view.top())
-    v->setValue(v->value() + r.top() - view.top());
-  else if (r.bottom() > view.bottom())
-    v->setValue(v->value() + r.bottom() - view.bottom());
+  if (r.top() < view.top()) v->setValue(v->value() + r.top() - view.top());
+  else if (r.bottom() > view.bottom()) v->setValue(v->value() + r.bottom() - view.bottom());
   QScrollBar* h = edit->horizontalScrollBar();
-  if (r.left() < view.left())
-    h->setValue(h->value() + r.left() - view.left());
-  else if (r.right() > view.right())
-    h->setValue(h->value() + r.right() - view.right());
+  if (r.left() < view.left()) h->setValue(h->value() + r.left() - view.left());
+  else if (r.right() > view.right()) h->setValue(h->value() + r.right() - view.right());
 }
 
 int32_t TDocumentEditor::VerticalScrollPos() const { return Widget() ? Widget()->verticalScrollBar()->value() : 0; }

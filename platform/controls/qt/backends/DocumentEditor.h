@@ -204,8 +204,7 @@ private:
   };
   // The text is being replaced: held-back formats and the overlay go.
   void DropFormats();
-  void Apply(QTextCursor& cursor, int32_t start, int32_t end, const CHARFORMAT2W& format,
-             const QTextCharFormat& q);
+  void Apply(QTextCursor& cursor, int32_t start, int32_t end, const CHARFORMAT2W& format, const QTextCharFormat& q);
   void ClearColours(int32_t start, int32_t end, bool foreground, bool background);
   // Changes the document away from the editor, which lays the new text out
   // afresh from the top when it comes back.

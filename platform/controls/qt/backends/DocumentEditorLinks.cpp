@@ -142,7 +142,9 @@ std::vector<CHARRANGE> FindUrls(QStringView text) {
 }
 
 // Detected URLs are drawn by the format overlay, above its runs.
-void TDocumentEditor::EnableUrlDetection(bool on) { if (FOverlay) FOverlay->SetUrlDetection(on); }
+void TDocumentEditor::EnableUrlDetection(bool on) {
+  if (FOverlay) FOverlay->SetUrlDetection(on);
+}
 
 bool TDocumentEditor::DetectedLinkAt(int32_t position, CHARRANGE& range) const {
   const QTextBlock block = FDoc->findBlock(position);
