@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "Keyword_matcher.h"
+#include "rtl/WordCharacters.h"
 
 using Keyword_matcher::FoldCase;
-using Keyword_matcher::IsWordCharacter;
+using Rtl::IsWordCharacter;
 using Keyword_matcher::TKeywordMatcher;
 using Keyword_matcher::TWordHit;
 

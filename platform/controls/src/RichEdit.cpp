@@ -6,6 +6,7 @@
 #include "backends/DocumentEditor.h"
 #include "controls/DocumentText.h"
 #include "rtl/Published.h"
+#include "rtl/WordCharacters.h"
 
 namespace Controls {
 
@@ -21,8 +22,8 @@ qsizetype FindIn(const QString& text, qsizetype from, qsizetype to, const QStrin
        at = text.indexOf(needle, at + 1, cs)) {
     if (wholeWord) {
       const qsizetype end = at + needle.size();
-      if (at > 0 && IsWordCharacter(text[at - 1].unicode())) continue;
-      if (end < text.size() && IsWordCharacter(text[end].unicode())) continue;
+      if (at > 0 && Rtl::IsWordCharacter(text[at - 1].unicode())) continue;
+      if (end < text.size() && Rtl::IsWordCharacter(text[end].unicode())) continue;
     }
     return at;
   }

@@ -1,6 +1,5 @@
 // Character formats of TRichEdit: formatting by scope, batches of runs, and
 // the format of a character read back.
-#include <QChar>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -9,8 +8,6 @@
 #include "controls/QtBridge.h"
 
 namespace Controls {
-
-bool IsWordCharacter(char32_t c) { return QChar::isLetterOrNumber(c) || QChar::isMark(c); }
 
 bool TRichEdit::SetCharFormat(uint32_t scope, const CHARFORMAT2W& format) {
   if (scope & SCF_ALL) {

@@ -1,6 +1,7 @@
 #pragma once
 // Finds every whole-word occurrence of many keywords in one pass over a text
-// (an Aho-Corasick automaton over case-folded code points).
+// (an Aho-Corasick automaton over case-folded code points). Word characters
+// are those of Rtl::IsWordCharacter.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -9,10 +10,6 @@
 #include "rtl/String.h"
 
 namespace Keyword_matcher {
-
-// A letter, digit (of any numeric category) or mark: a character that
-// continues a word.
-bool IsWordCharacter(char32_t c);
 
 // Unicode simple case folding of one code point (no length change, no
 // language rules: dotted capital I and sharp s stay themselves).

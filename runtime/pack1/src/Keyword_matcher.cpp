@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "rtl/WordCharacters.h"
+
 namespace Keyword_matcher {
 
 namespace {
@@ -34,15 +36,10 @@ char32_t CodePointBefore(std::u16string_view s, size_t end) {
   return c;
 }
 
-// Called once a character: kept inside this unit so that they inline
-// (the exported forms could be interposed, and cost a call each).
-bool IsWordChar(char32_t c) {
-  if (c < kAscii) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
-  // u_isalnum would leave out letter-like and other numbers (Nl, No) and marks.
-  constexpr uint32_t kWord = U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK;
-  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kWord) != 0;
-}
+bool IsWordChar(char32_t c) { return Rtl::IsWordCharacter(c); }
 
+// Called once a character: kept inside this unit so that it inlines (the
+// exported form could be interposed, and costs a call each).
 char32_t FoldBeyondAscii(char32_t c) {
   // The scan folds every character: ICU's lookup is taken once per BMP code
   // point (0 marks one whose folding leaves the BMP, asked for each time).
@@ -66,8 +63,6 @@ inline char32_t Fold(char32_t c) {
 }
 
 }  // namespace
-
-bool IsWordCharacter(char32_t c) { return IsWordChar(c); }
 
 char32_t FoldCase(char32_t c) { return Fold(c); }
 

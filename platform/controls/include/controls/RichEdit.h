@@ -128,9 +128,6 @@ enum TNumberingStyle { nsNone, nsBullet };
 enum TSearchTypeFlag : uint32_t { stWholeWord = 1u << 0, stMatchCase = 1u << 1 };
 using TSearchTypes = uint32_t;
 
-// A letter, digit or mark: what the control counts as part of a word.
-bool IsWordCharacter(char32_t c);
-
 class TRichEdit;
 class TDocumentEditor;
 

@@ -7,6 +7,7 @@
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentFormatOverlay.h"
 #include "controls/QtBridge.h"
+#include "rtl/WordCharacters.h"
 
 namespace Controls {
 
@@ -143,11 +144,11 @@ bool TDocumentEditor::WordAt(int32_t position, int32_t& start, int32_t& end) con
     return text[i - 1].unicode();
   };
   int units = 1;
-  if (!IsWordCharacter(codePointAt(offset, units))) return false;
+  if (!Rtl::IsWordCharacter(codePointAt(offset, units))) return false;
   qsizetype s = offset;
-  while (s > 0 && IsWordCharacter(codePointBefore(s, units))) s -= units;
+  while (s > 0 && Rtl::IsWordCharacter(codePointBefore(s, units))) s -= units;
   qsizetype e = offset;
-  while (e < text.size() && IsWordCharacter(codePointAt(e, units))) e += units;
+  while (e < text.size() && Rtl::IsWordCharacter(codePointAt(e, units))) e += units;
   start = block.position() + static_cast<int32_t>(s);
   end = block.position() + static_cast<int32_t>(e);
   return true;

@@ -5,6 +5,7 @@
 
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentFormatOverlay.h"
+#include "rtl/WordCharacters.h"
 
 namespace Controls {
 
@@ -127,7 +128,7 @@ std::vector<CHARRANGE> FindUrls(QStringView text) {
     // "x@http:"); a bare "www." only after a separator, not inside a name.
     if (i > 0) {
       const QChar before = text[i - 1];
-      if (IsWordCharacter(before.unicode())) continue;
+      if (Rtl::IsWordCharacter(before.unicode())) continue;
       if (found->kind == TUrlKind::Www && QStringView(u"./@-_").contains(before)) continue;
     }
     const qsizetype body = i + found->prefix.size();
