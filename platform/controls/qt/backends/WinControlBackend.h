@@ -4,7 +4,6 @@
 // control's state into it and forwards the widget's events to the control.
 // Every operation does nothing while there is no widget, so the control can
 // call its backend at any time.
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include "controls/Controls.h"
