@@ -54,16 +54,14 @@ QTextCursor WithSelectionLength(QTextCursor cursor, int32_t length, int32_t end)
   return cursor;
 }
 
-namespace {
-[[noreturn]] void IndexOutOfBounds(int32_t index) {
+void LineIndexOutOfBounds(int32_t index) {
   throw Rtl::EStringListError(u"List index out of bounds (" + Rtl::IntToStr(index) + u")");
 }
-}  // namespace
 
 int32_t DocumentLineCount(const QTextDocument& doc) { return doc.isEmpty() ? 0 : doc.blockCount(); }
 
 QTextBlock DocumentLine(const QTextDocument& doc, int32_t index) {
-  if (index < 0 || index >= DocumentLineCount(doc)) IndexOutOfBounds(index);
+  if (index < 0 || index >= DocumentLineCount(doc)) LineIndexOutOfBounds(index);
   return doc.findBlockByNumber(index);
 }
 
@@ -75,7 +73,7 @@ void ReplaceDocumentLine(QTextDocument& doc, int32_t index, const QString& text)
 
 void InsertDocumentLine(QTextDocument& doc, int32_t index, const QString& text) {
   const int32_t count = DocumentLineCount(doc);
-  if (index < 0 || index > count) IndexOutOfBounds(index);
+  if (index < 0 || index > count) LineIndexOutOfBounds(index);
   QTextCursor c(&doc);
   if (count == 0) {
     c.insertText(text);

@@ -35,7 +35,7 @@ qsizetype FindIn(const QString& text, qsizetype from, qsizetype to, const QStrin
 TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
     : TWinControl(AOwner),
       // Undo would keep every formatting step of a large document.
-      FEditor(std::make_unique<TDocumentEditor>(TDocumentEditorOptions{.FormatOverlay = true})),
+      FEditor(std::make_unique<TDocumentEditor>(TDocumentEditorOptions{.FormatOverlay = true, .SoftBreaks = true})),
       FLines(*this),
       FParagraph(*this) {
   FEditor->OnViewportMouse = [this](QMouseEvent& event) { return NotifyLinkMouse(*this, event, FOverLink); };
@@ -93,7 +93,7 @@ void TRichEdit::Clear() { SetText(u""); }
 
 int32_t TRichEdit::CharCount() const { return FEditor->CharCount(); }
 
-int32_t TRichEdit::GetTextLen() const { return FEditor->CharCount() + FEditor->Document().blockCount() - 1; }
+int32_t TRichEdit::GetTextLen() const { return FEditor->CharCount() + FEditor->BreakCount(); }
 
 int32_t TRichEdit::SelStart() const { return FEditor->SelStart(); }
 
@@ -135,11 +135,17 @@ int32_t TRichEdit::FindText(const Rtl::String& SearchStr, int32_t StartPos, int3
   // Paragraph by paragraph: a search from each hit onwards does not copy the
   // rest of a long text every time.
   for (QTextBlock b = FEditor->Document().findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
-    const QString text = b.text();
-    const qsizetype start = std::max<qsizetype>(0, from - b.position());
-    const qsizetype end = std::min<qsizetype>(text.size(), to - b.position());
-    const qsizetype at = FindIn(text, start, end, needle, cs, wholeWord);
-    if (at >= 0) return b.position() + static_cast<int32_t>(at);
+    const int32_t start = b.position();
+    const int32_t separator = start + b.length() - 1;
+    // Where the block ends at a soft break, a match may run on into the
+    // next block; one that starts there is found with that block.
+    const int32_t end = FEditor->IsSoftBreak(separator)
+                            ? std::min(FEditor->CharCount(), separator + 1 + static_cast<int32_t>(needle.size()))
+                            : separator;
+    const QString text = FEditor->Range(start, end);
+    const qsizetype at = FindIn(text, std::max<qsizetype>(0, from - start),
+                                std::min<qsizetype>(text.size(), to - start), needle, cs, wholeWord);
+    if (at >= 0 && start + at <= separator) return start + static_cast<int32_t>(at);
   }
   return -1;
 }

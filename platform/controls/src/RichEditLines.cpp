@@ -51,8 +51,9 @@ void TParaAttributes::SetNumbering(TNumberingStyle value) {
   editor.FlushFormats();
   const TFormatOverlay::TFormatsOnly formatsOnly(editor.Overlay());
   const QTextCursor selection = editor.Cursor();
-  QTextBlock block = editor.Document().findBlock(selection.selectionStart());
-  const QTextBlock last = editor.Document().findBlock(selection.selectionEnd());
+  // Whole paragraphs of the text, also where one is held as several blocks.
+  QTextBlock block = editor.Document().findBlock(editor.ParagraphAround(selection.selectionStart()).first);
+  const QTextBlock last = editor.Document().findBlock(editor.ParagraphAround(selection.selectionEnd()).second);
   QTextList* list = nullptr;
   for (;; block = block.next()) {
     if (QTextList* current = block.textList()) {

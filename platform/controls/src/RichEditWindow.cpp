@@ -1,9 +1,8 @@
 // The window of TRichEdit (an editor showing the control's document) and
 // scrolling.
-#include <QTextEdit>
-
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentEditorBackend.h"
+#include "backends/DocumentTextEdit.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
@@ -30,10 +29,10 @@ void TRichEdit::ApplyLook() {
 }
 
 std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() {
-  auto makeEditor = [](QWidget* parent) {
-    auto* edit = new QTextEdit(parent);
+  auto makeEditor = [this](QWidget* parent) {
+    auto* edit = new TDocumentTextEdit(*FEditor, parent);
     edit->setUndoRedoEnabled(false);
-    return EditorWidgetOf(edit);
+    return EditorWidgetOf<QTextEdit>(edit);
   };
   return std::make_unique<TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
 }

@@ -13,6 +13,7 @@
 
 #include "backends/DocumentFormatOverlay.h"
 #include "backends/DocumentPageLayout.h"
+#include "backends/DocumentSoftBreaks.h"
 #include "controls/DocumentText.h"
 #include "controls/QtBridge.h"
 
@@ -22,6 +23,7 @@ TDocumentEditor::TDocumentEditor(TDocumentEditorOptions options)
     : FOptions(options), FDoc(new QTextDocument(this)), FSelection(FDoc) {
   if (FOptions.PlainTextLayout) FDoc->setDocumentLayout(new QPlainTextDocumentLayout(FDoc));
   if (FOptions.FormatOverlay) FOverlay = std::make_unique<TFormatOverlay>(*FDoc);
+  if (FOptions.SoftBreaks && FOverlay) FSoftBreaks = std::make_unique<TSoftBreaks>(*FDoc, FOverlay.get());
   FDoc->setUndoRedoEnabled(FOptions.Undo);
   connect(FDoc, &QTextDocument::contentsChanged, this, [this] {
     if (OnTextChanged) OnTextChanged();
@@ -29,7 +31,8 @@ TDocumentEditor::TDocumentEditor(TDocumentEditorOptions options)
 }
 
 TDocumentEditor::~TDocumentEditor() {
-  // The overlay watches the document, which the QObject base frees later.
+  // These watch the document, which the QObject base frees later.
+  FSoftBreaks.reset();
   FOverlay.reset();
 }
 
@@ -42,15 +45,28 @@ void TDocumentEditor::SetCursor(const QTextCursor& cursor) {
 
 int32_t TDocumentEditor::Clamp(int32_t position) const { return std::clamp(position, 0, CharCount()); }
 
+QString TDocumentEditor::RawText() const {
+  QString raw = FDoc->toRawText();
+  if (FSoftBreaks) FSoftBreaks->Soften(raw, 0);
+  return raw;
+}
+
 QString TDocumentEditor::Range(int32_t from, int32_t to) const {
   from = Clamp(from);
   to = to < 0 ? CharCount() : Clamp(to);
   if (from >= to) return {};
   if (from == 0 && to == CharCount()) return RawText();
+  const QTextBlock block = FDoc->findBlock(from);
+  if (to < block.position() + block.length()) {
+    // Within one block: its text is shared, not copied.
+    return block.text().mid(from - block.position(), to - from);
+  }
   QTextCursor c(FDoc);
   c.setPosition(from);
   c.setPosition(to, QTextCursor::KeepAnchor);
-  return c.selectedText();
+  QString text = c.selectedText();
+  if (FSoftBreaks) FSoftBreaks->Soften(text, from);
+  return text;
 }
 
 Rtl::String TDocumentEditor::Text(std::u16string_view breakText) const { return WithBreaks(RawText(), breakText); }
@@ -75,8 +91,11 @@ void TDocumentEditor::ReplaceContents(const std::function<void()>& change) {
 
 void TDocumentEditor::SetText(Rtl::StringView text) {
   DropFormats();
-  const QString plain = DocumentText(text);
+  QString plain = DocumentText(text);
+  std::vector<int32_t> softBreaks;
+  if (FSoftBreaks) softBreaks = TSoftBreaks::Split(plain);
   ReplaceContents([&] { FDoc->setPlainText(plain); });
+  if (FSoftBreaks) FSoftBreaks->Reset(std::move(softBreaks));
 }
 
 void TDocumentEditor::AssignFormattedText(TDocumentEditor& source) {
@@ -89,6 +108,10 @@ void TDocumentEditor::AssignFormattedText(TDocumentEditor& source) {
     QTextCursor(FDoc).insertFragment(content);
     if (FOverlay && source.FOverlay) FOverlay->CopyRuns(*source.FOverlay);
   });
+  if (FSoftBreaks) {
+    if (source.FSoftBreaks) FSoftBreaks->CopyFrom(*source.FSoftBreaks);
+    else FSoftBreaks->Reset({});
+  }
 }
 
 int32_t TDocumentEditor::SelLength() const { return SelectionLength(Cursor()); }
@@ -98,7 +121,17 @@ void TDocumentEditor::SetSelStart(int32_t start) { SetCursor(WithSelectionStart(
 void TDocumentEditor::SetSelLength(int32_t length) { SetCursor(WithSelectionLength(Cursor(), length, CharCount())); }
 
 Rtl::String TDocumentEditor::SelText(std::u16string_view breakText) const {
-  return WithBreaks(Cursor().selectedText(), breakText);
+  const QTextCursor c = Cursor();
+  QString text = c.selectedText();
+  if (FSoftBreaks) FSoftBreaks->Soften(text, c.selectionStart());
+  return WithBreaks(text, breakText);
+}
+
+bool TDocumentEditor::IsSoftBreak(int32_t position) const { return FSoftBreaks && FSoftBreaks->IsSoft(position); }
+
+bool TDocumentEditor::SelectionHasSoftBreak() const {
+  const QTextCursor c = Cursor();
+  return FSoftBreaks && FSoftBreaks->AnyIn(c.selectionStart(), c.selectionEnd());
 }
 
 void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
@@ -110,23 +143,82 @@ void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
 
 // ---- lines ----
 
-int32_t TDocumentEditor::LineCount() const { return DocumentLineCount(*FDoc); }
+// With soft breaks the lines are the paragraphs of the text, several
+// blocks each where a paragraph is long; without, they are the blocks.
 
-Rtl::String TDocumentEditor::Line(int32_t index) const { return FromQtString(DocumentLine(*FDoc, index).text()); }
+int32_t TDocumentEditor::LineCount() const {
+  return FSoftBreaks && !FSoftBreaks->Empty() ? FSoftBreaks->ParagraphCount() : DocumentLineCount(*FDoc);
+}
+
+int32_t TDocumentEditor::BreakCount() const {
+  return FSoftBreaks ? FSoftBreaks->HardBreakCount() : FDoc->blockCount() - 1;
+}
+
+std::pair<int32_t, int32_t> TDocumentEditor::ParagraphAround(int32_t position) const {
+  if (FSoftBreaks && !FSoftBreaks->Empty()) return FSoftBreaks->ParagraphAround(position);
+  const QTextBlock block = FDoc->findBlock(Clamp(position));
+  return {block.position(), block.position() + block.length() - 1};
+}
+
+namespace {
+
+// The line's [start, end) in a document with soft breaks.
+std::pair<int32_t, int32_t> LineSpan(const TSoftBreaks& softBreaks, int32_t index) {
+  if (index < 0 || index >= softBreaks.ParagraphCount()) LineIndexOutOfBounds(index);
+  return softBreaks.Paragraph(index);
+}
+
+}  // namespace
+
+Rtl::String TDocumentEditor::Line(int32_t index) const {
+  if (!FSoftBreaks || FSoftBreaks->Empty()) return FromQtString(DocumentLine(*FDoc, index).text());
+  const auto [start, end] = LineSpan(*FSoftBreaks, index);
+  return FromQtString(Range(start, end));
+}
 
 void TDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
-  ReplaceDocumentLine(*FDoc, index, DocumentText(text));
+  if (!FSoftBreaks || FSoftBreaks->Empty()) return ReplaceDocumentLine(*FDoc, index, DocumentText(text));
+  const auto [start, end] = LineSpan(*FSoftBreaks, index);
+  QTextCursor c(FDoc);
+  c.setPosition(start);
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  c.insertText(DocumentText(text));
 }
 
 void TDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
-  InsertDocumentLine(*FDoc, index, DocumentText(text));
+  if (!FSoftBreaks || FSoftBreaks->Empty()) return InsertDocumentLine(*FDoc, index, DocumentText(text));
+  const int32_t count = FSoftBreaks->ParagraphCount();
+  if (index < 0 || index > count) LineIndexOutOfBounds(index);
+  QTextCursor c(FDoc);
+  if (index == count) {
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    c.insertText(DocumentText(text));
+  } else {
+    c.setPosition(FSoftBreaks->Paragraph(index).first);
+    c.insertText(DocumentText(text));
+    c.insertBlock();
+  }
 }
 
 void TDocumentEditor::DeleteLine(int32_t index) {
   FlushFormats();
-  DeleteDocumentLine(*FDoc, index);
+  if (!FSoftBreaks || FSoftBreaks->Empty()) return DeleteDocumentLine(*FDoc, index);
+  const auto [start, end] = LineSpan(*FSoftBreaks, index);
+  QTextCursor c(FDoc);
+  // With one break: its own, or the one before the last line.
+  if (end < CharCount()) {
+    c.setPosition(start);
+    c.setPosition(end + 1, QTextCursor::KeepAnchor);
+  } else if (start > 0) {
+    c.setPosition(start - 1);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+  } else {
+    c.select(QTextCursor::Document);
+  }
+  c.removeSelectedText();
 }
 
 // ---- the window ----

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controls/Controls.h"
@@ -28,6 +29,7 @@ namespace Controls {
 
 class TFormatOverlay;
 class TDocumentPageLayout;
+class TSoftBreaks;
 
 // The editor widget of a document editor, seen through the operations the
 // editor needs; both of Qt's text editors offer them under the same names.
@@ -88,6 +90,9 @@ struct TDocumentEditorOptions {
   bool Undo = false;
   // Batch formats drawn over the document (see TFormatOverlay).
   bool FormatOverlay = false;
+  // Long paragraphs held as several blocks (see TSoftBreaks); needs the
+  // format overlay.
+  bool SoftBreaks = false;
 };
 
 // The URLs of one paragraph's text, as (start, end) offsets in it.
@@ -111,7 +116,7 @@ public:
   int32_t CharCount() const { return FDoc->characterCount() - 1; }
   int32_t Clamp(int32_t position) const;
   // The whole text with a paragraph break as U+2029 (one unit).
-  QString RawText() const { return FDoc->toRawText(); }
+  QString RawText() const;
   QString Range(int32_t from, int32_t to) const;
   // The whole text with breakText between paragraphs.
   Rtl::String Text(std::u16string_view breakText) const;
@@ -128,8 +133,17 @@ public:
   // Replaces the selection; the caret then stands after the new text.
   void ReplaceSelection(Rtl::StringView text);
 
+  // True when the selection holds a block separator that stands for a space.
+  bool SelectionHasSoftBreak() const;
+  // True when the block separator at a position stands for a space.
+  bool IsSoftBreak(int32_t position) const;
+
   // ---- the paragraphs as lines ----
   int32_t LineCount() const;
+  // The paragraph breaks of the text.
+  int32_t BreakCount() const;
+  // [start, end) of the paragraph holding a position, without its break.
+  std::pair<int32_t, int32_t> ParagraphAround(int32_t position) const;
   Rtl::String Line(int32_t index) const;
   // Text with breaks becomes several lines.
   void PutLine(int32_t index, Rtl::StringView text);
@@ -214,6 +228,7 @@ private:
   TDocumentEditorOptions FOptions;
   QTextDocument* FDoc;
   std::unique_ptr<TFormatOverlay> FOverlay;
+  std::unique_ptr<TSoftBreaks> FSoftBreaks;
   std::unique_ptr<TEditorWidget> FEditor;
   QTextCursor FSelection;
   std::vector<TPending> FPending;

@@ -45,6 +45,8 @@ public:
   // document.
   void MergeAt(int32_t position, CHARFORMAT2W& format) const;
   bool Empty() const { return FRuns.empty(); }
+  // True under a TFormatsOnly guard.
+  bool ChangingFormatsOnly() const { return FFormatsOnly > 0; }
   // Changes whenever what the overlay draws changes.
   uint64_t Revision() const { return FRevision; }
 

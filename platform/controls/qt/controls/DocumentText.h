@@ -21,6 +21,9 @@ int32_t SelectionLength(const QTextCursor& cursor);
 QTextCursor WithSelectionStart(QTextCursor cursor, int32_t start, int32_t end);
 QTextCursor WithSelectionLength(QTextCursor cursor, int32_t length, int32_t end);
 
+// Raises EStringListError for a line index outside the lines.
+[[noreturn]] void LineIndexOutOfBounds(int32_t index);
+
 // The document's paragraphs as the lines of a string list: an empty
 // document has none. Indices outside the lines raise EStringListError.
 int32_t DocumentLineCount(const QTextDocument& doc);
