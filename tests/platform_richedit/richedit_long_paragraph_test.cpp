@@ -182,6 +182,18 @@ TEST_F(RichEditLongParagraph, LinesPutInsertedAndDeletedAreTheParagraphs) {
   EXPECT_THROW(edit.Lines().Put(4, u"x"), Rtl::EStringListError);
 }
 
+TEST_F(RichEditLongParagraph, ParagraphsAddedAsLinesOrTypedOverTheSelectionAreHeldTheSameWay) {
+  edit.Lines().Add(paragraph);
+  edit.SetSelStart(2);
+  edit.SetSelLength(1);
+  edit.SetSelText(u"-" + paragraph + u"\r\n" + paragraph + u"-");
+  std::u16string expected = raw + u"\r" + paragraph;
+  expected.replace(2, 1, u"-" + paragraph + u"\r" + paragraph + u"-");
+  ExpectText(expected);
+  for (QTextBlock b = Window().document()->begin(); b.isValid(); b = b.next()) EXPECT_LE(b.length(), kLongestBlock);
+  EXPECT_EQ(edit.Lines()[1], paragraph + u"-d");
+}
+
 TEST_F(RichEditLongParagraph, FormatsAcrossASoftBreakReadBackAndShow) {
   const int32_t s = SoftBreaks().front();
   // Greying as a batch, a highlight over the same place through the

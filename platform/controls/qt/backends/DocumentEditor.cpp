@@ -134,10 +134,19 @@ bool TDocumentEditor::SelectionHasSoftBreak() const {
   return FSoftBreaks && FSoftBreaks->AnyIn(c.selectionStart(), c.selectionEnd());
 }
 
+void TDocumentEditor::InsertText(QTextCursor& cursor, Rtl::StringView text) {
+  QString plain = DocumentText(text);
+  if (!FSoftBreaks) return cursor.insertText(plain);
+  const int32_t at = cursor.selectionStart();
+  std::vector<int32_t> softBreaks = TSoftBreaks::Split(plain);
+  cursor.insertText(plain);
+  FSoftBreaks->Insert(at, softBreaks);
+}
+
 void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
   FlushFormats();
   QTextCursor c = Cursor();
-  c.insertText(DocumentText(text));
+  InsertText(c, text);
   SetCursor(c);
 }
 
@@ -147,7 +156,7 @@ void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
 // blocks each where a paragraph is long; without, they are the blocks.
 
 int32_t TDocumentEditor::LineCount() const {
-  return FSoftBreaks && !FSoftBreaks->Empty() ? FSoftBreaks->ParagraphCount() : DocumentLineCount(*FDoc);
+  return FSoftBreaks ? FSoftBreaks->ParagraphCount() : DocumentLineCount(*FDoc);
 }
 
 int32_t TDocumentEditor::BreakCount() const {
@@ -171,41 +180,43 @@ std::pair<int32_t, int32_t> LineSpan(const TSoftBreaks& softBreaks, int32_t inde
 }  // namespace
 
 Rtl::String TDocumentEditor::Line(int32_t index) const {
-  if (!FSoftBreaks || FSoftBreaks->Empty()) return FromQtString(DocumentLine(*FDoc, index).text());
+  if (!FSoftBreaks) return FromQtString(DocumentLine(*FDoc, index).text());
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
   return FromQtString(Range(start, end));
 }
 
 void TDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
-  if (!FSoftBreaks || FSoftBreaks->Empty()) return ReplaceDocumentLine(*FDoc, index, DocumentText(text));
+  if (!FSoftBreaks) return ReplaceDocumentLine(*FDoc, index, DocumentText(text));
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
   QTextCursor c(FDoc);
   c.setPosition(start);
   c.setPosition(end, QTextCursor::KeepAnchor);
-  c.insertText(DocumentText(text));
+  InsertText(c, text);
 }
 
 void TDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
-  if (!FSoftBreaks || FSoftBreaks->Empty()) return InsertDocumentLine(*FDoc, index, DocumentText(text));
+  if (!FSoftBreaks) return InsertDocumentLine(*FDoc, index, DocumentText(text));
   const int32_t count = FSoftBreaks->ParagraphCount();
   if (index < 0 || index > count) LineIndexOutOfBounds(index);
   QTextCursor c(FDoc);
-  if (index == count) {
+  if (count == 0) {
+    InsertText(c, text);
+  } else if (index == count) {
     c.movePosition(QTextCursor::End);
     c.insertBlock();
-    c.insertText(DocumentText(text));
+    InsertText(c, text);
   } else {
     c.setPosition(FSoftBreaks->Paragraph(index).first);
-    c.insertText(DocumentText(text));
+    InsertText(c, text);
     c.insertBlock();
   }
 }
 
 void TDocumentEditor::DeleteLine(int32_t index) {
   FlushFormats();
-  if (!FSoftBreaks || FSoftBreaks->Empty()) return DeleteDocumentLine(*FDoc, index);
+  if (!FSoftBreaks) return DeleteDocumentLine(*FDoc, index);
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
   QTextCursor c(FDoc);
   // With one break: its own, or the one before the last line.

@@ -223,6 +223,9 @@ private:
   // Changes the document away from the editor, which lays the new text out
   // afresh from the top when it comes back.
   void ReplaceContents(const std::function<void()>& change);
+  // Inserts text (CR LF, CR or LF breaks) over the cursor's selection; its
+  // long paragraphs are held as SetText holds them.
+  void InsertText(QTextCursor& cursor, Rtl::StringView text);
   void AttachDocument();
 
   TDocumentEditorOptions FOptions;

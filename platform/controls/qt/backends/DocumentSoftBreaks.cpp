@@ -60,6 +60,16 @@ void TSoftBreaks::Reset(std::vector<int32_t> breaks) {
   for (const int32_t p : FBreaks) Mark(p);
 }
 
+void TSoftBreaks::Insert(int32_t at, const std::vector<int32_t>& breaks) {
+  if (breaks.empty()) return;
+  // The change has moved the breaks after the new text past it.
+  auto it = FBreaks.insert(std::lower_bound(FBreaks.begin(), FBreaks.end(), at), breaks.begin(), breaks.end());
+  for (const int32_t offset : breaks) {
+    *it = at + offset;
+    Mark(*it++);
+  }
+}
+
 void TSoftBreaks::Mark(int32_t position) const { FDoc.findBlock(position + 1).setUserState(kAfterSoftBreak); }
 
 bool TSoftBreaks::StillThere(int32_t position) const {

@@ -33,6 +33,8 @@ public:
   static std::vector<int32_t> Split(QString& plain);
   // The document's text was just replaced; breaks are its soft ones.
   void Reset(std::vector<int32_t> breaks);
+  // Text with these soft breaks (offsets in it) was just inserted at.
+  void Insert(int32_t at, const std::vector<int32_t>& breaks);
   // Takes over another document's breaks, whose text this document now holds.
   void CopyFrom(const TSoftBreaks& source);
 
