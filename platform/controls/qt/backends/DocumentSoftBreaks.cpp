@@ -57,6 +57,10 @@ std::vector<int32_t> TSoftBreaks::Split(QString& plain) {
 void TSoftBreaks::Reset(std::vector<int32_t> breaks) {
   FBreaks = std::move(breaks);
   FCount = FDoc.characterCount();
+  // Only separators: a text whose characters the document did not take one
+  // for one keeps its spaces there instead.
+  std::erase_if(FBreaks,
+                [&](int32_t p) { return p >= FCount - 1 || FDoc.characterAt(p) != QChar::ParagraphSeparator; });
   for (const int32_t p : FBreaks) Mark(p);
 }
 
