@@ -36,8 +36,6 @@ char32_t CodePointBefore(std::u16string_view s, size_t end) {
   return c;
 }
 
-bool IsWordChar(char32_t c) { return Rtl::IsWordCharacter(c); }
-
 // Called once a character: kept inside this unit so that it inlines (the
 // exported form could be interposed, and costs a call each).
 char32_t FoldBeyondAscii(char32_t c) {
@@ -105,7 +103,7 @@ void TKeywordMatcher::AddKeyword(std::u16string_view word) {
   auto& end = FNodes[static_cast<size_t>(node)];
   if (end.Output >= 0) return;  // the same word again, perhaps in another case
   end.Output = static_cast<int32_t>(FPatterns.size());
-  FPatterns.push_back({count, IsWordChar(first), IsWordChar(last)});
+  FPatterns.push_back({count, Rtl::IsWordCharacter(first), Rtl::IsWordCharacter(last)});
   FLongest = std::max(FLongest, count);
 }
 
@@ -181,10 +179,10 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
          out >= 0; out = FNodes[static_cast<size_t>(out)].OutputLink) {
       const TPattern& p = FPatterns[static_cast<size_t>(FNodes[static_cast<size_t>(out)].Output)];
       const size_t start = starts[(count - static_cast<size_t>(p.CodePoints)) % ring];
-      if (p.StartsWithWordChar && start > 0 && IsWordChar(CodePointBefore(text, start))) continue;
+      if (p.StartsWithWordChar && start > 0 && Rtl::IsWordCharacter(CodePointBefore(text, start))) continue;
       if (p.EndsWithWordChar && i < text.size()) {
         int after = 1;
-        if (IsWordChar(CodePointAt(text, i, after))) continue;
+        if (Rtl::IsWordCharacter(CodePointAt(text, i, after))) continue;
       }
       hits.push_back({static_cast<int32_t>(start), static_cast<int32_t>(i - start)});
     }
