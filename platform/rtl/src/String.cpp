@@ -42,10 +42,16 @@ size_t ValidUtf8Length(const unsigned char* p, size_t left, char32_t& cp) {
 }  // namespace
 
 String FromUtf8(std::string_view utf8) {
-  String out;
-  out.reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   size_t left = utf8.size();
+  // Most names and lines begin with (or are all) ASCII: widened in one go.
+  size_t ascii = 0;
+  while (ascii < left && p[ascii] < 0x80) ++ascii;
+  String out(p, p + ascii);
+  if (ascii == left) return out;
+  out.reserve(left);
+  p += ascii;
+  left -= ascii;
   while (left > 0) {
     if (p[0] < 0x80) {
       out.push_back(static_cast<char16_t>(p[0]));

@@ -11,13 +11,6 @@ namespace Perusedir {
 
 namespace {
 
-// Rtl::FromUtf8, widening the ASCII names of most files straight away.
-String NameOf(std::string_view raw) {
-  for (char c : raw)
-    if (static_cast<unsigned char>(c) >= 0x80) return Rtl::FromUtf8(raw);
-  return String(raw.begin(), raw.end());
-}
-
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 }  // namespace
@@ -58,7 +51,7 @@ void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<
     if (e->d_type == DT_DIR) continue;
     std::string_view raw = e->d_name;
     if (raw == "." || raw == "..") continue;
-    String name = NameOf(raw);
+    String name = Rtl::FromUtf8(raw);
     bool zip = walker.IsZipToRead(name);
     if (zip && name[0] == u'.' && !walker.AcceptsHidden()) continue;
     if (!zip && !walker.AcceptsFileName(name)) continue;
