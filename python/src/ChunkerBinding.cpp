@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Bindings.h"
+#include "PyBusy.h"
 #include "PyStrings.h"
 #include "PyYield.h"
 #include "file_chunker.h"
@@ -18,7 +19,13 @@ using file_chunker::TFileChunker;
 class TPyChunker {
 public:
   TPyChunker() : fChunker(std::make_unique<TFileChunker>(nullptr)) {}
-  TFileChunker& Chunker() { return *fChunker; }
+  // The component, for the bindings' getters and setters: never while an
+  // operation runs.
+  TFileChunker& Chunker() {
+    fBusy.CheckIdle();
+    return *fChunker;
+  }
+  void Stop() { fChunker->Stop(); }
 
   py::object on_chunk_made = py::none();
   py::object on_restore_one = py::none();
@@ -26,6 +33,7 @@ public:
   py::object question = py::none();
 
   int32_t Make(const py::object& source, const py::object& folder) {
+    TBusy::TScope busy(fBusy, "make_chunks");
     fChunker->SetSourcename(ToPathString(source));
     fChunker->SetDirCreating(ToPathString(folder));
     int32_t made = 0;
@@ -34,6 +42,7 @@ public:
   }
 
   bool Restore(const py::object& first_chunk, const py::object& folder) {
+    TBusy::TScope busy(fBusy, "restore");
     fChunker->SetSourcename(ToPathString(first_chunk));
     fChunker->SetDirRestoring(ToPathString(folder));
     bool restored = false;
@@ -42,11 +51,14 @@ public:
   }
 
   py::list Names() const {
+    fBusy.CheckIdle();
     py::list names;
     const Rtl::TStringList& n = fChunker->ChunkerFilenames();
     for (int32_t i = 0; i < n.Count(); ++i) names.append(FromString(n[i]));
     return names;
   }
+
+  const TBusy& Busy() const { return fBusy; }
 
 private:
   void Run(const std::function<void()>& operation) {
@@ -73,6 +85,7 @@ private:
     run.Run(operation);
   }
 
+  TBusy fBusy{"Chunker"};
   std::unique_ptr<TFileChunker> fChunker;
 };
 
@@ -98,25 +111,29 @@ void BindChunker(py::module_& m) {
       "chunk_size", [](TPyChunker& p) { return p.Chunker().ChunkSize(); },
       [](TPyChunker& p, int32_t v) { p.Chunker().SetChunkSize(v); });
   c.def_property(
-      "zip", [](TPyChunker& p) { return p.Chunker().ZipToo(); }, [](TPyChunker& p, bool v) { p.Chunker().SetZipToo(v); });
+      "zip", [](TPyChunker& p) { return p.Chunker().ZipToo(); },
+      [](TPyChunker& p, bool v) { p.Chunker().SetZipToo(v); });
   c.def_property(
       "wait_for_new_disk", [](TPyChunker& p) { return p.Chunker().WaitForNewDisk(); },
       [](TPyChunker& p, bool v) { p.Chunker().SetWaitForNewDisk(v); });
   c.def_property(
       "delete_after_restore", [](TPyChunker& p) { return p.Chunker().DeleteAfterRestore(); },
       [](TPyChunker& p, bool v) { p.Chunker().SetDeleteAfterRestore(v); });
-  c.def_readwrite("on_chunk_made", &TPyChunker::on_chunk_made, "callable(name, number, out_of) after each chunk");
-  c.def_readwrite("on_restore_one", &TPyChunker::on_restore_one, "callable(name, number, out_of) per chunk restored");
-  c.def_readwrite("on_new_disk_needed", &TPyChunker::on_new_disk_needed, "callable(disk) when a new disk is needed");
-  c.def_readwrite("question", &TPyChunker::question, "callable(text, caption, buttons) -> answer, or None");
+  CallbackProperty(c, "on_chunk_made", &TPyChunker::on_chunk_made, "callable(name, number, out_of) after each chunk");
+  CallbackProperty(c, "on_restore_one", &TPyChunker::on_restore_one,
+                   "callable(name, number, out_of) per chunk restored");
+  CallbackProperty(c, "on_new_disk_needed", &TPyChunker::on_new_disk_needed,
+                   "callable(disk) when a new disk is needed");
+  CallbackProperty(c, "question", &TPyChunker::question, "callable(text, caption, buttons) -> answer, or None");
   c.def("make_chunks", &TPyChunker::Make, py::arg("source"), py::arg("folder"),
         "Writes the chunk set of source into folder; returns the number of chunks written.");
   c.def("restore", &TPyChunker::Restore, py::arg("first_chunk"), py::arg("folder"),
         "Joins the set whose chunk 1 is first_chunk into folder; True when every chunk passed its checks.");
-  c.def("stop", [](TPyChunker& p) { p.Chunker().Stop(); }, "Ends the running operation (from a callback).");
+  c.def("stop", &TPyChunker::Stop, "Ends the running operation (from a callback).");
   c.def_property_readonly("chunk_names", &TPyChunker::Names, "The chunk file names of the last set.");
-  c.def_property_readonly("restored_name", [](TPyChunker& p) { return FromString(p.Chunker().RestoredName()); },
-                          "The full name of the last restored file.");
+  c.def_property_readonly(
+      "restored_name", [](TPyChunker& p) { return FromString(p.Chunker().RestoredName()); },
+      "The full name of the last restored file.");
 }
 
 }  // namespace qxpy

@@ -10,8 +10,11 @@ namespace qxpy {
 
 void BindComparer(py::module_& m) {
   // Kept for the life of the process: nothing may release it after the interpreter has gone.
-  static const py::handle result = py::module_::import("collections").attr("namedtuple")(
-      "Comparison", py::make_tuple("percent", "attributes", "dates", "sizes", "contents", "line_breaks_ignored", "identical")).release();
+  static const py::handle result =
+      py::module_::import("collections")
+          .attr("namedtuple")("Comparison", py::make_tuple("percent", "attributes", "dates", "sizes", "contents",
+                                                           "line_breaks_ignored", "identical"))
+          .release();
   m.def(
       "compare_files",
       [](const py::object& file1, const py::object& file2, bool ignore_line_breaks, const py::object& on_progress) {
@@ -21,12 +24,13 @@ void BindComparer(py::module_& m) {
         comparer.SetSilentComparison(true);
         TPythonRun run([&comparer] { comparer.Stop(); });
         if (!OptionalCallable(on_progress, "on_progress").is_none())
-          comparer.OnCheckProgress = [&run, on_progress](int32_t percent) { run.WithPython([&] { on_progress(percent); }); };
+          comparer.OnCheckProgress = [&run, on_progress](int32_t percent) {
+            run.WithPython([&] { on_progress(percent); });
+          };
         float percent = 0;
         run.Run([&] { percent = comparer.PercentMatching(ignore_line_breaks); });
         return result(percent, comparer.AttributesMatch(), comparer.DatesMatch(), comparer.SizesMatch(),
-                      comparer.ContentsMatch(), comparer.CRLFs_were_ignored,
-                      comparer.BothEndedTogether());
+                      comparer.ContentsMatch(), comparer.CRLFs_were_ignored, comparer.BothEndedTogether());
       },
       py::arg("file1"), py::arg("file2"), py::kw_only(), py::arg("ignore_line_breaks") = true,
       py::arg("on_progress") = py::none(),

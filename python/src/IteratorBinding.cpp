@@ -8,6 +8,7 @@
 
 #include "Bindings.h"
 #include "MyFileHandling.h"
+#include "PyBusy.h"
 #include "PyStrings.h"
 #include "PyYield.h"
 #include "rtl/DateTime.h"
@@ -29,9 +30,11 @@ struct TSortName {
   const char* name;
   TMySearchRecSort sort;
 };
-constexpr TSortName kSorts[] = {{"unsorted", TMySearchRecSort::srUnsorted}, {"name", TMySearchRecSort::srName},
+constexpr TSortName kSorts[] = {{"unsorted", TMySearchRecSort::srUnsorted},
+                                {"name", TMySearchRecSort::srName},
                                 {"name_descending", TMySearchRecSort::srNameDescending},
-                                {"extension", TMySearchRecSort::srExtension}, {"size", TMySearchRecSort::srSize},
+                                {"extension", TMySearchRecSort::srExtension},
+                                {"size", TMySearchRecSort::srSize},
                                 {"date", TMySearchRecSort::srDate}};
 
 TMySearchRecSort SortNamed(const std::string& name) {
@@ -50,11 +53,18 @@ class TPyFileIterator {
 public:
   TPyFileIterator() : fIt(std::make_unique<TFileAndDirIterator>(nullptr)) {}
 
-  TFileAndDirIterator& It() { return *fIt; }
+  // The component, for the bindings' getters and setters: never while an
+  // operation runs.
+  TFileAndDirIterator& It() {
+    fBusy.CheckIdle();
+    return *fIt;
+  }
+  void Stop() { fIt->Stop(); }
   py::object on_progress = py::none();
   py::object on_folder = py::none();
 
   int32_t Walk() {
+    TBusy::TScope busy(fBusy, "walk");
     TPythonRun run([this] { fIt->Stop(); });
     THooked hooked(*this, run);
     std::vector<TFound> found;
@@ -66,6 +76,7 @@ public:
   }
 
   bool ReadFavourites(const py::object& path) {
+    TBusy::TScope busy(fBusy, "read_favourites");
     fIt->SetFavourites(ToPathString(path));
     TPythonRun run([this] { fIt->Stop(); });
     THooked hooked(*this, run);
@@ -80,6 +91,7 @@ public:
   }
 
   bool SaveFavourites(const py::object& path) {
+    TBusy::TScope busy(fBusy, "save_favourites");
     fIt->SetFavourites(ToPathString(path));
     TPythonRun run([] {});
     bool saved = false;
@@ -87,7 +99,11 @@ public:
     return saved;
   }
 
-  py::list Files() const { return fFiles; }
+  py::list Files() const {
+    fBusy.CheckIdle();
+    return fFiles;
+  }
+  const TBusy& Busy() const { return fBusy; }
 
 private:
   // The callbacks of one run, removed again however it ends.
@@ -106,7 +122,9 @@ private:
         run.WithPython([&] { cb(std::min(100, (folder + 1) * 100 / folders)); });
       };
     if (!on_folder.is_none())
-      fIt->OnFoundDir = [&run, cb = on_folder](const Rtl::String& dir) { run.WithPython([&] { cb(FromString(dir)); }); };
+      fIt->OnFoundDir = [&run, cb = on_folder](const Rtl::String& dir) {
+        run.WithPython([&] { cb(FromString(dir)); });
+      };
   }
 
   void Unhook() {
@@ -129,9 +147,12 @@ private:
   }
 
   int32_t Publish(const std::vector<TFound>& found) {
-    static const py::handle record = py::module_::import("collections").attr("namedtuple")(
-        "FoundFile", py::make_tuple("number", "name", "size", "date")).release();
-    static const py::handle fromTimestamp = py::object(py::module_::import("datetime").attr("datetime").attr("fromtimestamp")).release();
+    static const py::handle record =
+        py::module_::import("collections")
+            .attr("namedtuple")("FoundFile", py::make_tuple("number", "name", "size", "date"))
+            .release();
+    static const py::handle fromTimestamp =
+        py::object(py::module_::import("datetime").attr("datetime").attr("fromtimestamp")).release();
     py::list files;
     int32_t number = 0;
     for (const TFound& f : found) {
@@ -143,6 +164,7 @@ private:
     return number;
   }
 
+  TBusy fBusy{"FileIterator"};
   std::unique_ptr<TFileAndDirIterator> fIt;
   py::list fFiles;
 };
@@ -157,8 +179,8 @@ void StringProperty(py::class_<TPyFileIterator>& c, const char* name, Get get, S
 template <typename Get, typename Set>
 void BoolProperty(py::class_<TPyFileIterator>& c, const char* name, Get get, Set set, const char* doc) {
   c.def_property(
-      name, [get](TPyFileIterator& p) { return (p.It().*get)(); }, [set](TPyFileIterator& p, bool v) { (p.It().*set)(v); },
-      doc);
+      name, [get](TPyFileIterator& p) { return (p.It().*get)(); },
+      [set](TPyFileIterator& p, bool v) { (p.It().*set)(v); }, doc);
 }
 
 }  // namespace
@@ -190,11 +212,13 @@ void BindIterator(py::module_& m) {
   c.def_property(
       "head_dir", [](TPyFileIterator& p) { return FromString(p.It().HeadDir()); },
       [](TPyFileIterator& p, const py::object& v) { p.It().SetHeadDir(ToPathString(v)); });
-  StringProperty(c, "mask", &TFileAndDirIterator::FileMask, &TFileAndDirIterator::SetFileMask, "file masks, ';' separated");
-  StringProperty(c, "dir_mask", &TFileAndDirIterator::DirMask, &TFileAndDirIterator::SetDirMask, "mask of listed folders");
+  StringProperty(c, "mask", &TFileAndDirIterator::FileMask, &TFileAndDirIterator::SetFileMask,
+                 "file masks, ';' separated");
+  StringProperty(c, "dir_mask", &TFileAndDirIterator::DirMask, &TFileAndDirIterator::SetDirMask,
+                 "mask of listed folders");
   StringProperty(c, "zip_mask", &TFileAndDirIterator::ZipMask, &TFileAndDirIterator::SetZipMask, "mask of zip entries");
-  StringProperty(c, "excluded_folders", &TFileAndDirIterator::ExcludedFoldersMask, &TFileAndDirIterator::SetExcludedDirs,
-                 "folder-name masks left out with everything below them");
+  StringProperty(c, "excluded_folders", &TFileAndDirIterator::ExcludedFoldersMask,
+                 &TFileAndDirIterator::SetExcludedDirs, "folder-name masks left out with everything below them");
   StringProperty(c, "excluded_extensions", &TFileAndDirIterator::ExcludedExtensions,
                  &TFileAndDirIterator::SetExcludedExtensions, "extensions left out");
   BoolProperty(c, "subfolders", &TFileAndDirIterator::IncludeSubFolders, &TFileAndDirIterator::SetIncludeSubFolders,
@@ -206,10 +230,11 @@ void BindIterator(py::module_& m) {
   c.def_property(
       "sort", [](TPyFileIterator& p) { return SortName(p.It().SortOrder()); },
       [](TPyFileIterator& p, const std::string& v) { p.It().SetSortOrder(SortNamed(v)); });
-  c.def_readwrite("on_progress", &TPyFileIterator::on_progress, "callable(percent) as the found folders are listed, or None");
-  c.def_readwrite("on_folder", &TPyFileIterator::on_folder, "callable(folder) for each folder found, or None");
+  CallbackProperty(c, "on_progress", &TPyFileIterator::on_progress,
+                   "callable(percent) as the found folders are listed, or None");
+  CallbackProperty(c, "on_folder", &TPyFileIterator::on_folder, "callable(folder) for each folder found, or None");
   c.def("walk", &TPyFileIterator::Walk, "Searches the head folder; returns the number of files found.");
-  c.def("stop", [](TPyFileIterator& p) { p.It().Stop(); }, "Ends a running walk (from a callback).");
+  c.def("stop", &TPyFileIterator::Stop, "Ends a running walk (from a callback).");
   c.def("save_favourites", &TPyFileIterator::SaveFavourites, py::arg("path"),
         "Writes the result as a favourites file; the file is replaced only when whole.");
   c.def("read_favourites", &TPyFileIterator::ReadFavourites, py::arg("path"),

@@ -6,7 +6,8 @@ namespace qxpy {
 
 Rtl::String ToString(const py::handle& text) {
   if (!PyUnicode_Check(text.ptr())) throw py::type_error("expected a str");
-  py::object bytes = py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(text.ptr(), "utf-16-le", "surrogatepass"));
+  py::object bytes =
+      py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(text.ptr(), "utf-16-le", "surrogatepass"));
   if (!bytes) throw py::error_already_set();
   char* data = nullptr;
   Py_ssize_t size = 0;

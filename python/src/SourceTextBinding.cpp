@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Bindings.h"
+#include "PyBusy.h"
 #include "PyStrings.h"
 #include "PyYield.h"
 #include "Wingenok.h"
@@ -39,32 +40,38 @@ public:
       : fList(std::make_unique<TQXSourceTextFileStringList>(
             codepage.is_none() ? language : LanguageOfCodePage(py::cast<uint32_t>(codepage)))) {}
 
-  TQXSourceTextFileStringList& List() { return *fList; }
+  // The loader, for the bindings' readers: never while a load runs.
+  TQXSourceTextFileStringList& List() {
+    fBusy.CheckIdle();
+    return *fList;
+  }
   py::object on_progress = py::none();
 
   void Load(const py::object& path) {
+    TBusy::TScope busy(fBusy, "load");
     const Rtl::String name = ToPathString(path);
-    TPythonRun run([] { Mykpsmall::panic_mode = true; });
+    // The loader cannot be stopped; what stopped the run is raised once the
+    // load has returned.
+    TPythonRun run(nullptr);
     OptionalCallable(on_progress, "on_progress");
     if (!on_progress.is_none())
       fList->SetProgressProc([&run, cb = on_progress](int32_t percent) { run.WithPython([&] { cb(percent); }); });
     struct TUnhook {
       TQXSourceTextFileStringList& list;
-      ~TUnhook() {
-        list.SetProgressProc(nullptr);
-        Mykpsmall::panic_mode = false;
-      }
+      ~TUnhook() { list.SetProgressProc(nullptr); }
     } unhook{*fList};
     run.Run([&] { fList->LoadFromFile(name); });
   }
 
   py::list Lines() const {
+    fBusy.CheckIdle();
     py::list lines;
     for (int32_t i = 0; i < fList->Count(); ++i) lines.append(FromString(fList->Get(i)));
     return lines;
   }
 
   py::list ParaStarts() const {
+    fBusy.CheckIdle();
     py::list starts;
     const auto& table = fList->ParaStarts();
     const size_t n = std::min(table.size(), static_cast<size_t>(std::max(0, fList->Count())));
@@ -72,7 +79,10 @@ public:
     return starts;
   }
 
+  const TBusy& Busy() const { return fBusy; }
+
 private:
+  TBusy fBusy{"SourceText"};
   std::unique_ptr<TQXSourceTextFileStringList> fList;
 };
 
@@ -82,24 +92,26 @@ void BindSourceText(py::module_& m) {
   py::class_<TPySourceText> c(m, "SourceText",
                               "A source text: UTF-16 (either byte order), UTF-8 with its signature, 8-bit text in the "
                               "code page of a language, or an enciphered text (a name ending in '.QXencrypted').");
-  c.def(py::init<uint32_t, const py::object&>(), py::arg("language") = 0, py::kw_only(), py::arg("codepage") = py::none(),
+  c.def(py::init<uint32_t, const py::object&>(), py::arg("language") = 0, py::kw_only(),
+        py::arg("codepage") = py::none(),
         "language: a locale identifier (0x0409 English, 0x0411 Japanese, ...) choosing the code page of 8-bit "
         "texts; or codepage: the code page itself.");
   c.def("load", &TPySourceText::Load, py::arg("path"), "Loads the file, replacing the lines.");
-  c.def_readwrite("on_progress", &TPySourceText::on_progress, "callable(percent) while lines are split, or None");
+  CallbackProperty(c, "on_progress", &TPySourceText::on_progress, "callable(percent) while lines are split, or None");
   c.def_property_readonly("lines", &TPySourceText::Lines, "The lines, without their line breaks.");
   c.def_property_readonly("para_starts", &TPySourceText::ParaStarts,
                           "Per line the offset where the next line starts: bytes of the file for UTF-16, units of "
                           "the converted text otherwise.");
   c.def(
-      "riched_position", [](TPySourceText& t, int32_t file_byte) { return t.List().RichedCharacterPosition(file_byte); },
+      "riched_position",
+      [](TPySourceText& t, int32_t file_byte) { return t.List().RichedCharacterPosition(file_byte); },
       py::arg("file_byte"),
       "The character position, in a rich edit showing the text (one character per line break), of a byte offset "
       "of the file.");
   c.def_property_readonly("language", [](TPySourceText& t) { return t.List().Language(); });
   c.def_property_readonly("codepage", [](TPySourceText& t) { return t.List().Codepage(); });
-  c.def_property_readonly("unicode", [](TPySourceText& t) { return t.List().SaveUnicode; },
-                          "True when the last text loaded was UTF-16.");
+  c.def_property_readonly(
+      "unicode", [](TPySourceText& t) { return t.List().SaveUnicode; }, "True when the last text loaded was UTF-16.");
   c.def_property_readonly("encrypted", [](TPySourceText& t) { return t.List().Encrypted(); });
   c.def_property_readonly("size_in_bytes", [](TPySourceText& t) { return t.List().SizeInBytes(); });
   c.def("__len__", [](TPySourceText& t) { return t.List().Count(); });
@@ -122,7 +134,8 @@ void BindSourceText(py::module_& m) {
   m.def(
       "enciphered_text",
       [](const py::object& header, const py::object& text, bool big_endian) {
-        std::vector<uint8_t> bytes = myFileStringlists::EncipheredSourceText(ToString(header), ToString(text), big_endian);
+        std::vector<uint8_t> bytes =
+            myFileStringlists::EncipheredSourceText(ToString(header), ToString(text), big_endian);
         return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       },
       py::arg("header"), py::arg("text"), py::kw_only(), py::arg("big_endian") = false,

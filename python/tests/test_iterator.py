@@ -119,9 +119,8 @@ def test_bad_arguments():
     with pytest.raises(ValueError, match="sort order"):
         qx.FileIterator(".", sort="colour")
     it = qx.FileIterator(".")
-    it.on_progress = 42
-    with pytest.raises(TypeError):
-        it.walk()
+    with pytest.raises(TypeError, match="on_progress"):
+        it.on_progress = 42
 
 
 CHILD = r"""
