@@ -12,9 +12,4 @@ void TBusy::CheckIdle() const {
             "until it returns");
 }
 
-TBusy::TScope::TScope(TBusy& busy, const char* operation) : fBusy(busy) {
-  busy.CheckIdle();
-  busy.fOperation = operation;
-}
-
 }  // namespace qxpy

@@ -14,13 +14,20 @@ public:
   explicit TBusy(const char* className) : fClass(className) {}
   // Raises BusyError when an operation runs.
   void CheckIdle() const;
+  // For an operation that outlives a call (a scan): raises BusyError when
+  // another runs, else marks this one running until End.
+  void Begin(const char* operation) {
+    CheckIdle();
+    fOperation = operation;
+  }
+  void End() { fOperation = nullptr; }
 
   // Marks the object busy with one operation, raising BusyError when
   // another already runs.
   class TScope {
   public:
-    TScope(TBusy& busy, const char* operation);
-    ~TScope() { fBusy.fOperation = nullptr; }
+    TScope(TBusy& busy, const char* operation) : fBusy(busy) { busy.Begin(operation); }
+    ~TScope() { fBusy.End(); }
     TScope(const TScope&) = delete;
     TScope& operator=(const TScope&) = delete;
 

@@ -76,16 +76,18 @@ void TPythonRun::Run(const std::function<void()>& operation) {
     py::gil_scoped_release released;
     // This thread's own: runs on other threads, and runs started from a
     // callback of this one, each answer to their own caller.
-    Rtl::TScopedThreadProcessMessagesHook yields([this] { CheckSignals(); });
+    Rtl::TScopedThreadProcessMessagesHook yields([this] {
+      if (fYieldCheck) fYieldCheck();
+      CheckSignals();
+    });
     Rtl::TScopedThreadMessageBoxHandler questions([this](const Rtl::TMessageBoxRequest& r) {
       Rtl::TModalResult answer = DefaultAnswer(r.Buttons);
       if (fQuestion.is_none()) return answer;
       WithPython([&] {
         py::object reply = fQuestion(FromString(r.Text), FromString(r.Caption), ButtonsName(r.Buttons));
-        if (!py::isinstance<py::str>(reply))
-          throw py::value_error("the answer to a question is a button name (a str), not " +
-                                py::cast<std::string>(py::repr(reply)));
-        answer = AnswerNamed(py::cast<std::string>(reply), r.Buttons);
+        // Only a str names a button; anything else is refused like a wrong name.
+        answer =
+            AnswerNamed(py::cast<std::string>(py::isinstance<py::str>(reply) ? reply : py::repr(reply)), r.Buttons);
       });
       return fType ? DefaultAnswer(r.Buttons) : answer;
     });

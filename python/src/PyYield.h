@@ -27,6 +27,9 @@ public:
   // Runs the operation (called with the GIL held; the operation itself runs
   // without it) and raises what stopped it.
   void Run(const std::function<void()>& operation);
+  // Called at every yield of the operation, on its thread, without the GIL
+  // (to stop the component from there); set before Run.
+  void SetYieldCheck(std::function<void()> check) { fYieldCheck = std::move(check); }
   // Runs Python code from inside the operation, with the GIL; after a
   // failure nothing more runs.
   void WithPython(const std::function<void()>& code);
@@ -37,6 +40,7 @@ private:
   void CheckSignals();
 
   std::function<void()> fStop;
+  std::function<void()> fYieldCheck;
   std::chrono::steady_clock::time_point fNextSignalCheck{};
   py::object fQuestion;
   PyObject* fType = nullptr;

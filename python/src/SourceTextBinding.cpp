@@ -94,9 +94,9 @@ void BindSourceText(py::module_& m) {
                               "code page of a language, or an enciphered text (a name ending in '.QXencrypted').");
   c.def(py::init<uint32_t, const py::object&>(), py::arg("language") = 0, py::kw_only(),
         py::arg("codepage") = py::none(),
-        "language: a locale identifier (0x0409 English, 0x0411 Japanese, ...) choosing the code page of 8-bit "
-        "texts; or codepage: the code page itself.");
-  c.def("load", &TPySourceText::Load, py::arg("path"), "Loads the file, replacing the lines.");
+        "A loader for texts of a language: a locale identifier (0x0409 English, 0x0411 Japanese, ...) choosing "
+        "the code page of 8-bit texts; or codepage: the code page itself.");
+  c.def("load", &TPySourceText::Load, py::arg("path"), "Loads the file (a str or path-like), replacing the lines.");
   CallbackProperty(c, "on_progress", &TPySourceText::on_progress, "callable(percent) while lines are split, or None");
   c.def_property_readonly("lines", &TPySourceText::Lines, "The lines, without their line breaks.");
   c.def_property_readonly("para_starts", &TPySourceText::ParaStarts,
@@ -108,19 +108,32 @@ void BindSourceText(py::module_& m) {
       py::arg("file_byte"),
       "The character position, in a rich edit showing the text (one character per line break), of a byte offset "
       "of the file.");
-  c.def_property_readonly("language", [](TPySourceText& t) { return t.List().Language(); });
-  c.def_property_readonly("codepage", [](TPySourceText& t) { return t.List().Codepage(); });
+  c.def_property_readonly(
+      "language", [](TPySourceText& t) { return t.List().Language(); },
+      "The locale identifier whose code page 8-bit texts are read in.");
+  c.def_property_readonly(
+      "codepage", [](TPySourceText& t) { return t.List().Codepage(); }, "The code page of 8-bit texts.");
   c.def_property_readonly(
       "unicode", [](TPySourceText& t) { return t.List().SaveUnicode; }, "True when the last text loaded was UTF-16.");
-  c.def_property_readonly("encrypted", [](TPySourceText& t) { return t.List().Encrypted(); });
-  c.def_property_readonly("size_in_bytes", [](TPySourceText& t) { return t.List().SizeInBytes(); });
-  c.def("__len__", [](TPySourceText& t) { return t.List().Count(); });
-  c.def("__getitem__", [](TPySourceText& t, int32_t i) {
-    const int32_t n = t.List().Count();
-    if (i < 0) i += n;
-    if (i < 0 || i >= n) throw py::index_error("line index out of range");
-    return FromString(t.List().Get(i));
-  });
+  c.def_property_readonly(
+      "encrypted", [](TPySourceText& t) { return t.List().Encrypted(); },
+      "True when the last text loaded was enciphered.");
+  c.def_property_readonly(
+      "size_in_bytes", [](TPySourceText& t) { return t.List().SizeInBytes(); }, "The size of the last file loaded.");
+  c.def(
+      "__len__", [](TPySourceText& t) { return t.List().Count(); }, "The number of lines.");
+  c.def(
+      "__getitem__",
+      [](TPySourceText& t, Py_ssize_t i) {
+        const Py_ssize_t n = t.List().Count();
+        if (i < 0) i += n;
+        if (i < 0 || i >= n) throw py::index_error("line index out of range");
+        return FromString(t.List().Get(static_cast<int32_t>(i)));
+      },
+      py::arg("index"), "A line by index.");
+  c.def(
+      "__getitem__", [](TPySourceText& t, const py::slice& s) { return py::list(t.Lines()[s]); }, py::arg("index"),
+      "A list of lines by slice.");
 
   m.def(
       "load_source_text",
@@ -130,7 +143,7 @@ void BindSourceText(py::module_& m) {
         return t;
       },
       py::arg("path"), py::arg("language") = 0, py::kw_only(), py::arg("codepage") = py::none(),
-      "Loads a source text: SourceText(language, codepage=...).load(path).");
+      "Loads a source text (a str or path-like): SourceText(language, codepage=...).load(path).");
   m.def(
       "enciphered_text",
       [](const py::object& header, const py::object& text, bool big_endian) {
