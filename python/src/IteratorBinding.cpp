@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -195,6 +194,7 @@ private:
   }
 
   int32_t Publish(const std::vector<TFound>& found) {
+    TNoCollection quiet;
     py::list files(found.size());
     int32_t number = 0;
     for (const TFound& f : found) {
@@ -239,14 +239,12 @@ public:
       {
         py::gil_scoped_release released;
         std::unique_lock<std::mutex> lock(fLock);
-        fChanged.wait_for(lock, std::chrono::milliseconds(20), [this] { return !fQueue.empty() || fDone; });
-        if (!fQueue.empty()) {
-          fBatch = std::move(fQueue.front());
-          fQueue.pop_front();
-          fQueued -= fBatch.size();
-          fChanged.notify_all();
-        }
-        done = fDone && fQueue.empty();
+        // Taken in batches: a hand-over per folder would cost more than the
+        // folder's records.
+        fChanged.wait_for(lock, std::chrono::milliseconds(20), [this] { return fQueue.size() >= kHandOver || fDone; });
+        fBatch.swap(fQueue);
+        fChanged.notify_all();
+        done = fDone && fBatch.empty();
       }
       if (!fBatch.empty()) break;
       if (done) {
@@ -274,7 +272,10 @@ public:
   }
 
 private:
-  static constexpr size_t kWaitingRecords = 4096;
+  // Records the walk may have waiting before it waits for the reader, and
+  // how many the reader waits for (or the walk's end) before it takes them.
+  static constexpr size_t kWaitingRecords = 8192;
+  static constexpr size_t kHandOver = 1024;
 
   void Work() {
     py::gil_scoped_acquire held;
@@ -301,14 +302,13 @@ private:
     it.FreeAFolderFul(folder);
     if (files.empty()) return;
     std::unique_lock<std::mutex> lock(fLock);
-    fChanged.wait(lock, [this] { return fQueued < kWaitingRecords || fCancelled.load(); });
+    fChanged.wait(lock, [this] { return fQueue.size() < kWaitingRecords || fCancelled.load(); });
     if (fCancelled.load()) {
       it.Stop();
       return;
     }
-    fQueued += files.size();
-    fQueue.push_back(std::move(files));
-    fChanged.notify_all();
+    fQueue.insert(fQueue.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    if (fQueue.size() >= kHandOver) fChanged.notify_all();
   }
 
   void Cancel() {
@@ -334,8 +334,7 @@ private:
   std::thread fWorker;
   std::mutex fLock;
   std::condition_variable fChanged;
-  std::deque<std::vector<TFound>> fQueue;
-  size_t fQueued = 0;
+  std::vector<TFound> fQueue;
   bool fDone = false;
   std::atomic<bool> fCancelled{false};
   std::exception_ptr fFailure;

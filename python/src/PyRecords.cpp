@@ -17,10 +17,23 @@ py::object RecordType(const char* name, std::initializer_list<const char*> field
 }
 
 py::object MakeRecord(const py::handle& type, const py::tuple& values) {
-  py::tuple args = py::make_tuple(values);
-  PyObject* record = PyTuple_Type.tp_new(reinterpret_cast<PyTypeObject*>(type.ptr()), args.ptr(), nullptr);
+  // What tuple.__new__ does for a subclass, without the argument tuple.
+  auto* t = reinterpret_cast<PyTypeObject*>(type.ptr());
+  const Py_ssize_t n = PyTuple_GET_SIZE(values.ptr());
+  PyObject* record = t->tp_alloc(t, n);
   if (!record) throw py::error_already_set();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* item = PyTuple_GET_ITEM(values.ptr(), i);
+    Py_INCREF(item);
+    PyTuple_SET_ITEM(record, i, item);
+  }
   return py::reinterpret_steal<py::object>(record);
+}
+
+TNoCollection::TNoCollection() : fWasEnabled(PyGC_Disable() != 0) {}
+
+TNoCollection::~TNoCollection() {
+  if (fWasEnabled) PyGC_Enable();
 }
 
 py::object LocalDateTime(double oleDate) {

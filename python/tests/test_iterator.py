@@ -161,8 +161,17 @@ def test_a_real_ctrl_c_ends_a_long_walk(tmp_path):
 
 
 def test_records_slices_and_reversed(tree):
+    import gc
+
     it = qx.FileIterator(tree, subfolders=True)
     it.walk()
+    assert gc.isenabled()  # held off while the records were made, and back
+    gc.disable()
+    try:
+        it.walk()
+        assert not gc.isenabled()
+    finally:
+        gc.enable()
     files = it.files
     assert type(files[0]) is qx.FoundFile and qx.FoundFile.__module__ == "qxcomponents"
     assert it[0] == files[0] and it[-1] == files[-1] and it[1:3] == files[1:3] and it[::-1] == files[::-1]
