@@ -97,8 +97,12 @@ public:
   py::object on_folder = py::none();
   py::object on_problem = py::none();
 
+  // A walk of a head folder that is not one would find nothing, silently.
+  void RequireHeadFolder() const { RequireFolder(FromString(fIt->HeadDir())); }
+
   int32_t Walk() {
     TBusy::TScope busy(fBusy, "walk");
+    RequireHeadFolder();
     TPythonRun run([this] { fIt->Stop(); });
     THooked hooked(*this, run, nullptr);
     std::vector<TFound> found;
@@ -434,11 +438,14 @@ void BindIterator(py::module_& m) {
   CallbackProperty(c, "on_problem", &TPyFileIterator::on_problem,
                    "callable(name, reason) for a folder that cannot be read, a damaged archive or a refused entry "
                    "(named '<archive>/<entry>'); the walk goes on. None issues a ComponentWarning instead.");
-  c.def("walk", &TPyFileIterator::Walk, "Searches the head folder; returns the number of files found.");
+  c.def("walk", &TPyFileIterator::Walk,
+        "Searches the head folder; returns the number of files found. A head folder that is missing or not a "
+        "folder raises FileNotFoundError or NotADirectoryError.");
   c.def(
       "scan",
       [](TPyFileIterator& p) {
         p.Busy().CheckIdle();
+        p.RequireHeadFolder();
         return std::make_unique<TPyScan>(py::cast(&p), p);
       },
       "Searches the head folder and gives its FoundFile records one at a time as the search goes, as walk() "

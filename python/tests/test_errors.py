@@ -33,6 +33,9 @@ def test_missing_and_wrong_files_raise_the_matching_os_error(tmp_path, source):
         (lambda: qx.Chunker().restore(tmp_path / "chunk 1 of 2.tmp", folder), FileNotFoundError, errno.ENOENT,
          tmp_path / "chunk 1 of 2.tmp"),
         (lambda: qx.FileIterator().read_favourites(missing), FileNotFoundError, errno.ENOENT, missing),
+        (lambda: qx.FileIterator(missing).walk(), FileNotFoundError, errno.ENOENT, missing),
+        (lambda: qx.FileIterator(source, subfolders=True).walk(), NotADirectoryError, errno.ENOTDIR, source),
+        (lambda: qx.FileIterator(missing).scan(), FileNotFoundError, errno.ENOENT, missing),
     ]
     for call, kind, number, name in cases:
         with pytest.raises(kind) as e:
