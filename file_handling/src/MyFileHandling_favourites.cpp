@@ -4,6 +4,7 @@
 // DirMask, FileMask (strings), folder count (int32), then per slot the folder
 // name (string) and its listing (TFolderful::SaveToFile).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -30,6 +31,20 @@ constexpr int64_t kMinSlotBytes = 4 + 14;
 
 using Useful_classes::ReadValue;
 using Useful_classes::WriteValue;
+
+// Opens a favourites file for reading without waiting: a FIFO or a device at
+// the name is refused at once, as it could never be a favourites file.
+int OpenRegularFile(const String& fileName) {
+  const int fd = ::open(Rtl::ToUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 int32_t RunningToolSignature() {
   uint8_t index = My_types_mini::current_tool_var;
@@ -107,7 +122,8 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
   fDirMask = Useful_classes::ReadAString(stream);
   fFileMask = Useful_classes::ReadAString(stream);
   int32_t n = ReadValue<int32_t>(stream);
-  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes) throw Rtl::EReadError(u"Folder count exceeds the data");
+  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes)
+    throw Rtl::EReadError(u"Folder count exceeds the data");
   fFolders.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const String name = Useful_classes::ReadAString(stream);
@@ -122,7 +138,12 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
 bool TFileAndDirIterator::ReadFavourites() {
   bool result = true;
   Clear();
-  Rtl::TFileStream file(fFavouritesFilename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+  const int fd = OpenRegularFile(fFavouritesFilename);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  Rtl::THandleStream file(fd);
   try {
     Rtl::TMemoryStream content;
     content.CopyFrom(file, 0);
