@@ -139,6 +139,11 @@ private:
   bool fZipSource(std::unique_ptr<Rtl::TStream>& data);
   void fCheckLimits(int64_t dataSize) const;
   int32_t fCountChunks(int64_t dataSize) const;
+  // Counts the chunks and refuses names that would replace the source.
+  void fStartSet(int64_t dataSize);
+  // Writes the chunks of the counted set and, once all are, its manifest;
+  // returns the number written.
+  int32_t fWriteChunks(Rtl::TStream& data, int64_t left);
   void fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need);
   // Writes chunk 1's header and notes its CRC-32 for the manifest.
   void fWriteHeader(Rtl::TStream& chunk);
@@ -153,7 +158,8 @@ private:
   bool fFail(const String& problem);
   // Asks before chunk files of the set to be written (indexes from to to,
   // exclusive) are replaced, unless allowed already; false when the user
-  // keeps them. An OK sets allowed for the rest of the set.
+  // keeps them. An OK sets allowed for the rest of the set. A name that
+  // holds a file other than a chunk of that place is refused (EFCreateError).
   bool fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed);
   // The chunk files in folder that the "No room" answer may delete: those of
   // other sets and earlier runs, never one this run wrote.
@@ -164,6 +170,8 @@ private:
   bool fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored);
   // True when RestoredName is one of the set's chunk files.
   bool fTargetIsInTheSet() const;
+  // True when RestoredName is where the set's manifest lies.
+  bool fTargetIsTheManifest() const;
   // Unpacks the single entry of the joined archive into unpacked; false when
   // that fails.
   bool fUnzipRestored(const String& joined, const String& unpacked);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
+#include "file_chunker_mark.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -40,7 +41,8 @@ int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
 
 // ---- TFileChunker: life and small helpers ----
 
-TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
+TFileChunker::TFileChunker(Rtl::TComponent* AOwner)
+    : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
   fDirCreating = Rtl::GetCurrentDir();
   fDirWorking = fDirCreating;
   fDirRestoring = fDirCreating;
@@ -66,7 +68,8 @@ void TFileChunker::fCheckSlashes() {
 
 int32_t TFileChunker::fComputeOverhead(int32_t index) const {
   if (index != 0) return layout::ChunkOverhead;
-  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) + layout::FirstChunkFixedOverhead;
+  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) +
+         layout::FirstChunkFixedOverhead;
 }
 
 String TFileChunker::fAChunkfilename(const String& folder, int32_t index, int32_t count) {
@@ -94,15 +97,17 @@ bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, b
   const String folder = FolderOrRoot(checkSpace ? path : Rtl::ExtractFileDir(path));
   for (;;) {
     if (!Rtl::FileExists(path))
-      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
+      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder,
+                  LoadResString(_QXChangeDisk));
     if (!checkSpace) return true;
     if (Rtl::DiskFree(folder) >= need) return true;
     // Room is made only by removing chunk files of earlier sets; the user
     // is told how many.
     const std::vector<String> old = fOldChunkFiles(folder);
     const String count = Rtl::IntToStr(static_cast<int64_t>(old.size()));
-    const String text = LoadResString(_QXPressOKToDeleteA) + count + LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder +
-                        u"\r" + LoadResString(_QXOrFormatItYoursel);
+    const String text = LoadResString(_QXPressOKToDeleteA) + count +
+                        LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder + u"\r" +
+                        LoadResString(_QXOrFormatItYoursel);
     if (AskOKCancel(text, LoadResString(_QXNoRoom)) != Rtl::TModalResult::mrOk) return false;
     for (const String& name : old) Rtl::DeleteFile(name);
     if (Rtl::DiskFree(folder) >= need) return true;
@@ -117,7 +122,7 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
     if (!files::IsChunkFileName(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     // Nor does the file being split, whatever its name.
     if (files::SameFile(Rtl::FromPath(it->path()), fSourcename)) continue;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     const std::pair<uint64_t, uint64_t> id{st.st_dev, st.st_ino};
     // The chunks this run wrote stay, should the disk not have been changed.
@@ -133,12 +138,15 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
 void TFileChunker::fCheckLimits(int64_t dataSize) const {
   const std::string nameBytes = Rtl::ToUtf8(fSourcename);
   if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
-  if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
-  if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
+  if (fChunksize <= fComputeOverhead(0))
+    throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
+  if (fCountChunks(dataSize) > MaxChunkCount)
+    throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
 }
 
 int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
-  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0), int64_t{fChunksize} - fComputeOverhead(1));
+  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0),
+                                         int64_t{fChunksize} - fComputeOverhead(1));
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -149,7 +157,8 @@ namespace {
 String ZipWorkFolder() {
   const std::optional<String> folder = Rtl::PrivateTempDir(u"qx-chunk-zip");
   if (!folder) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
-  files::RemoveLeftovers(*folder, [](const String& base) { return base == u"archive"; }, true);
+  files::RemoveLeftovers(
+      *folder, [](const String& base) { return base == u"archive"; }, true);
   return *folder;
 }
 
@@ -161,7 +170,8 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
   // libzip writes it beside its name and renames it there when whole.
   const String folder = ZipWorkFolder();
   static std::atomic<int32_t> attempt{0};
-  const String archiveName = folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
+  const String archiveName =
+      folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
   // The archiver lives only for this step.
   auto fZipper = std::make_unique<Zip::TZipArchiver>();
   int64_t added = 0;
@@ -219,7 +229,7 @@ void TFileChunker::fWriteManifest() {
 
 void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
   const String name = fChunks->Get(index);
-  // Creating a chunk over the source itself would destroy what is being split.
+  // On disks the host changes, the names are only known to be safe now.
   if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
   // Written beside its name and moved into place once on disk, so that no
   // chunk is ever cut short under its real name and nothing is written
@@ -236,7 +246,7 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   layout::WriteLE<int32_t>(out, static_cast<int32_t>(checksum));
   chunk.MoveInto();
   fChunkRecords.emplace_back(prefix + P + 4, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, index, checksum, P));
-  struct stat st{};
+  struct stat st {};
   if (::stat(Rtl::ToUtf8(name).c_str(), &st) == 0) fWrittenChunks.emplace_back(st.st_dev, st.st_ino);
   left -= P;
   if (left <= fChunksize) need = left;
@@ -244,17 +254,95 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
 }
 
 bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed) {
-  if (allowed) return true;
   int32_t existing = 0;
   for (int32_t k = from; k < to; ++k) {
-    struct stat st{};
-    if (::lstat(Rtl::ToUtf8(fAChunkfilename(fDirCreating, k, fOut_of)).c_str(), &st) == 0) ++existing;
+    const String name = fAChunkfilename(fDirCreating, k, fOut_of);
+    struct stat st {};
+    if (::lstat(Rtl::ToUtf8(name).c_str(), &st) != 0) continue;
+    // A link is replaced, never followed; a file that is no chunk of an
+    // earlier set of these names is never replaced.
+    if (!S_ISLNK(st.st_mode) && !files::HoldsChunkOf(name, k + 1, fOut_of))
+      throw Rtl::EFCreateError(name + LoadResString(_QXNotOfAnEarlierSet));
+    ++existing;
   }
-  if (existing == 0) return true;
-  const String text = Rtl::IntToStr(existing) + LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
+  if (existing == 0 || allowed) return true;
+  const String text = Rtl::IntToStr(existing) +
+                      LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
                       FolderOrRoot(fDirCreating) + u"\r" + LoadResString(_QXPressOKToReplaceThem);
   allowed = AskOKCancel(text, LoadResString(_QXReplaceChunkSet)) == Rtl::TModalResult::mrOk;
   return allowed;
+}
+
+void TFileChunker::fStartSet(int64_t dataSize) {
+  fCheckLimits(dataSize);
+  fOut_of = fCountChunks(dataSize);
+  fChunks->Clear();
+  fWrittenChunks.clear();
+  fChunkRecords.clear();
+  fManifest = std::make_unique<manifest::TManifest>();
+  fManifest->SetId = manifest::NewSetId();
+  fManifest->Chunks = fOut_of;
+  fManifest->ChunkSize = fChunksize;
+  fManifest->DataSize = dataSize;
+  fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
+  const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
+  // Nothing of the set may take the place of the file being split.
+  if (files::SameFile(manifestName, fSourcename))
+    throw Rtl::EFCreateError(LoadResString(_QXManifestWouldReplaceSource) + manifestName);
+  if (!(OnNewDiskNeeded && fWaitForNewDisk))
+    for (int32_t k = 0; k < fOut_of; ++k)
+      if (const String name = fAChunkfilename(fDirCreating, k, fOut_of); files::SameFile(name, fSourcename))
+        throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
+  files::RemoveLeftovers(FolderOrRoot(fDirCreating), [&](const String& base) {
+    return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
+  });
+  fWriteProblem.clear();
+}
+
+int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
+  int32_t result = 0;
+  int64_t need = fChunksize;
+  const String measured = FolderOrRoot(fDirCreating);
+  const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
+  // A host that changes disks brings each chunk's disk only when asked
+  // for it; the names on it are checked then.
+  const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
+  bool replaceAllowed = false;
+  if (!hostChangesDisks && !fConfirmReplacingSet(0, fOut_of, replaceAllowed)) {
+    processing = false;
+    fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+  }
+  if (processing) manifest::CheckReplaceable(manifestName);
+  // On disks the host changes, a manifest left from an earlier set of these
+  // names describes chunks that are about to change. In one folder, a mark
+  // takes its place before the first chunk is replaced, until the set is whole.
+  if (processing && hostChangesDisks) ::unlink(Rtl::ToUtf8(manifestName).c_str());
+  std::optional<manifest::TWritingMark> mark;
+  for (int32_t k = 0; processing;) {
+    if (hostChangesDisks) {
+      OnNewDiskNeeded(k + 1);
+      if (!fConfirmReplacingSet(k, k + 1, replaceAllowed)) {
+        processing = false;
+        fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+      }
+    } else if (Rtl::DiskFree(measured) < need) {
+      processing = fGetNewDisk(k + 1, need, fDirCreating, true);
+      if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
+    }
+    fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
+    if (!processing) break;
+    if (!hostChangesDisks && !mark) mark.emplace(manifestName);
+    fWriteChunk(k, data, left, need);
+    ++k;
+    result = k;
+    Mykpsmall::MyYieldProcess();
+    if (k == fOut_of || !processing) break;
+  }
+  if (result == fOut_of) {
+    if (hostChangesDisks) manifest::CheckReplaceable(manifestName);
+    fWriteManifest();
+  }
+  return result;
 }
 
 int32_t TFileChunker::MakeChunkFiles() {
@@ -270,63 +358,14 @@ int32_t TFileChunker::MakeChunkFiles() {
 
   std::unique_ptr<Rtl::TStream> data;
   bool haveData = true;
-  if (fZiptoo)
-    haveData = fZipSource(data);
-  else
-    data = files::OpenRegularForReading(fSourcename);
+  if (fZiptoo) haveData = fZipSource(data);
+  else data = files::OpenRegularForReading(fSourcename);
 
   try {
     if (haveData) {
-      int64_t left = data->Size();
-      fCheckLimits(left);
-      fOut_of = fCountChunks(left);
-      fChunks->Clear();
-      int64_t need = fChunksize;
-      const String measured = FolderOrRoot(fDirCreating);
-      fWrittenChunks.clear();
-      fChunkRecords.clear();
-      fManifest = std::make_unique<manifest::TManifest>();
-      fManifest->SetId = manifest::NewSetId();
-      fManifest->Chunks = fOut_of;
-      fManifest->ChunkSize = fChunksize;
-      fManifest->DataSize = left;
-      fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
-      const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
-      files::RemoveLeftovers(measured, [&](const String& base) {
-        return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
-      });
-      fWriteProblem.clear();
-      // A host that changes disks brings each chunk's disk only when asked
-      // for it; the names on it are checked then.
-      const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
-      bool replaceAllowed = false;
-      if (!hostChangesDisks && !fConfirmReplacingSet(0, fOut_of, replaceAllowed)) {
-        processing = false;
-        fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
-      }
-      // A manifest left from an earlier set of these names describes chunks
-      // that are about to change.
-      if (processing) ::unlink(Rtl::ToUtf8(manifestName).c_str());
-      for (int32_t k = 0; processing;) {
-        if (hostChangesDisks) {
-          OnNewDiskNeeded(k + 1);
-          if (!replaceAllowed && !fConfirmReplacingSet(k, k + 1, replaceAllowed)) {
-            processing = false;
-            fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
-          }
-        } else if (Rtl::DiskFree(measured) < need) {
-          processing = fGetNewDisk(k + 1, need, fDirCreating, true);
-          if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
-        }
-        fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
-        if (!processing) break;
-        fWriteChunk(k, *data, left, need);
-        ++k;
-        result = k;
-        Mykpsmall::MyYieldProcess();
-        if (k == fOut_of || !processing) break;
-      }
-      if (result == fOut_of) fWriteManifest();
+      const int64_t left = data->Size();
+      fStartSet(left);
+      result = fWriteChunks(*data, left);
     }
   } catch (...) {
     fChunks->Clear();

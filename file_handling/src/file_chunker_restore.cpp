@@ -21,6 +21,7 @@
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
+#include "file_chunker_mark.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
@@ -107,7 +108,8 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
   fDataArquivo = layout::ReadDouble(chunk);
   fOut_of = layout::ReadLE<int32_t>(chunk);
   // A count or chunk size that no set written within the limits can have.
-  const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
+  const int64_t firstRoom =
+      int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
   return fOut_of > 0 && firstRoom > 0 && fOut_of <= MaxChunkCount;
 }
 
@@ -160,11 +162,12 @@ bool TFileChunker::fFindHeaderInfo() {
 
 bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
   const String name = manifest::ManifestName(folder, fOut_of);
-  struct stat st{};
+  struct stat st {};
   if (::stat(Rtl::ToUtf8(name).c_str(), &st) != 0) return true;  // a set without one
   // A manifest lists at most MaxChunkCount chunks in lines of about 40 bytes.
   constexpr int64_t kLargest = int64_t{MaxChunkCount} * 64 + 4096;
   std::optional<manifest::TManifest> m;
+  bool marked = false;
   try {
     auto stream = files::OpenRegularForReading(name);
     const int64_t size = stream->Size();
@@ -172,9 +175,12 @@ bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
       std::string text(static_cast<size_t>(size), '\0');
       stream->ReadBuffer(text.data(), size);
       m = manifest::Parse(text);
+      marked = manifest::IsMark(text);
     }
   } catch (const Rtl::EStreamError&) {
   }
+  // Some of the chunks may be of the set being written, some of the set it replaces.
+  if (marked) return fFail(name + LoadResString(_QXSetBeingWritten));
   if (!m) return fFail(name + LoadResString(_QXManifestDamaged));
   if (m->Chunks != fOut_of || m->ChunkSize != fChunksize || m->HeaderCrc != fHeaderCrc)
     return fFail(chunkOne + LoadResString(_QXHeaderDamaged));
@@ -215,10 +221,13 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
+    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size)
+      return fFail(name + LoadResString(_QXChunkSizeWrong));
+    const uint32_t copied =
+        files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
+    fChunkRecords.emplace_back(size,
+                               manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
     if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
   }
   if (fthis_filenum != restored) return fFail(name + LoadResString(_QXChunkNumberWrong));
@@ -232,7 +241,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
     Zip::TZipArchiver archive;
     archive.OpenArchiveFile(joined);
     const auto entries = archive.Entries();
-    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(unpacked))
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink ||
+        entries[0].Size > Rtl::DiskFree(unpacked))
       throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
     // The entry may not unpack to more than it declares.
     archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
@@ -244,7 +254,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
 }
 
 void TFileChunker::fApplySourceAttributes(const String& fileName) {
-  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
+  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo))
+    Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
 bool TFileChunker::fTargetIsInTheSet() const {
@@ -256,25 +267,39 @@ bool TFileChunker::fTargetIsInTheSet() const {
   return false;
 }
 
+bool TFileChunker::fTargetIsTheManifest() const {
+  const String target = Rtl::ExpandFileName(fRestoredName);
+  // The manifest lies beside chunk 1, or on several disks beside the last chunk.
+  for (const int32_t j : {0, fChunks->Count() - 1}) {
+    const String name = manifest::ManifestName(ChunkFolderOf(fChunks->Get(j)), fOut_of);
+    if (Rtl::ExpandFileName(name) == target || files::SameFile(name, fRestoredName)) return true;
+  }
+  return false;
+}
+
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
-    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
+    if (fRestoreProblem.empty())
+      fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
     return false;
   }
   // Restoring over a chunk of the set would destroy it, and deleting the
   // chunks afterwards the restored file.
   if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
+  if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
   const bool replacing = Rtl::FileExists(fRestoredName);
-  if (replacing && !Wingenok::AskOKToOverwriteWithBackup(fRestoredName)) return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
+  if (replacing && !Wingenok::AskOKToOverwriteWithBackup(fRestoredName))
+    return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
   // Renaming over the target would get past a target that may not be
   // written; it is refused as writing into it would be.
   if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
     throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
   // Files a killed restore of this target left beside it.
   const String targetPart = Rtl::ExtractFileName(fRestoredName);
-  files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) { return base == targetPart || base == targetPart + u".bak"; });
+  files::RemoveLeftovers(FolderOf(fRestoredName),
+                         [&](const String& base) { return base == targetPart || base == targetPart + u".bak"; });
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);
@@ -284,20 +309,17 @@ bool TFileChunker::RestoreAllChunks() {
   for (int32_t j = 0; j < names; ++j) {
     if (!processing) continue;
     const String name = fChunks->Get(j);
-    if (OnNewDiskNeeded && fWaitForNewDisk)
-      OnNewDiskNeeded(j + 1);
-    else
-      processing = fGetNewDisk(j + 1, fChunksize, name, false);
+    if (OnNewDiskNeeded && fWaitForNewDisk) OnNewDiskNeeded(j + 1);
+    else processing = fGetNewDisk(j + 1, fChunksize, name, false);
     Mykpsmall::MyYieldProcess();
-    if (fRestoreChunk(j, joined.Stream(), restored))
-      ++restored;
-    else
-      processing = false;
+    if (fRestoreChunk(j, joined.Stream(), restored)) ++restored;
+    else processing = false;
     if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
   }
   if (restored != names) {
     if (fRestoreProblem.empty())
-      fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+      fRestoreProblem =
+          LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
     return false;
   }
   // With the set on several disks the manifest is on the last one, beside
@@ -336,8 +358,9 @@ bool TFileChunker::RestoreAllChunks() {
   if (fDeleteChunksAfterwards) {
     for (int32_t j = 0; j < names; ++j)
       if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
-    // The manifest goes with the set it describes.
-    if (fManifest) Rtl::DeleteFile(fManifestName);
+    // The manifest goes with the set it describes; what was restored stays,
+    // whatever its name.
+    if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
   }
   return true;
 }

@@ -358,6 +358,52 @@ TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
   EXPECT_EQ(c.RestoreProblem(), Rtl::FromUtf8(Chunk(2)) + u": the restored file would replace a chunk of its own set");
 }
 
+TEST_F(ChunkerRestore, ATargetWhereTheManifestLiesIsRefusedAndNothingIsDeleted) {
+  const std::string data = PatternBytes(1500);
+  const Rtl::String source = dir_.Write("src/manifest of 2 chunks.qxset", data);
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(source);
+  writer.SetChunkSize(1000);
+  writer.SetDirCreating(setDir_);
+  ASSERT_EQ(writer.MakeChunkFiles(), 2);
+  n_ = 2;
+  const Rtl::String manifest = setDir_ + u"manifest of 2 chunks.qxset";
+  const std::string before = ReadAll(manifest);
+  TProbeChunker c;
+  c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
+  c.SetDirRestoring(setDir_);
+  c.SetDeleteAfterRestore(true);
+  MessageBoxRecorder boxes({TModalResult::mrOk});
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(c.RestoreProblem(), manifest + u": the restored file would replace the manifest of its own set");
+  EXPECT_EQ(ReadAll(manifest), before);
+  for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
+}
+
+// A set replaced by a run that stopped part way holds chunks of both sets:
+// the mark the writer put in place of the manifest refuses it.
+TEST_F(ChunkerRestore, ASetWhoseWritingStoppedIsRefused) {
+  MakeSet(PatternBytes(250000, 1), 100000, 3);
+  const Rtl::String other = dir_.Write("src/big.txt", PatternBytes(250000, 2));
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(other);
+  writer.SetChunkSize(100000);
+  writer.SetDirCreating(setDir_);
+  writer.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t) {
+    if (number == 1) writer.Stop();
+  };
+  {
+    MessageBoxRecorder replace({TModalResult::mrOk});
+    EXPECT_THROW(writer.MakeChunkFiles(), Rtl::Exception);
+  }
+  TProbeChunker c;
+  Prepare(c);
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(c.RestoreProblem(),
+            setDir_ + u"manifest of 3 chunks.qxset: the set is being written, or its writing stopped before it was whole");
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
+}
+
 TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {
   MakeSet(PatternBytes(250000), 100000, 3);
   std::filesystem::remove(Chunk(2));

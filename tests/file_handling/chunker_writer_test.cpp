@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Bare_assemb.h"
 #include "MessageBoxRecorder.h"
@@ -80,7 +81,8 @@ TEST_F(ChunkerWriter, CutsTheDataIntoChunksOfTheRightSizes) {
     chunker_.SetChunkSize(1000);
     const int n = static_cast<int>(c.chunkSizes.size());
     EXPECT_EQ(chunker_.MakeChunkFiles(), n);
-    for (int k = 1; k <= n; ++k) EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= n; ++k)
+      EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
     EXPECT_FALSE(std::filesystem::exists(Out(n + 1, n)));
     EXPECT_EQ(chunker_.ChunkerFilenames().Count(), 0);
     EXPECT_EQ(chunker_.FirstFileInSet(), Rtl::FromUtf8(Out(1, n)));
@@ -98,9 +100,9 @@ TEST_F(ChunkerWriter, WritesTheHeaderNumbersAndWholeChunkChecksums) {
   ASSERT_EQ(c1.size(), 1000u);
   EXPECT_EQ(c1[0], 13);
   EXPECT_EQ(c1.substr(1, 13), "data/t123.txt");
-  EXPECT_EQ(c1[14], 0);                                           // not zipped
+  EXPECT_EQ(c1[14], 0);                                                              // not zipped
   EXPECT_EQ(static_cast<uint8_t>(c1[15]) | (static_cast<uint8_t>(c1[16]) << 8), 9);  // pack level
-  EXPECT_EQ(U32At(c1, 17), 1000u);                                // chunk size
+  EXPECT_EQ(U32At(c1, 17), 1000u);                                                   // chunk size
   EXPECT_EQ(static_cast<int32_t>(U32At(c1, 21)), chunker_.Attributos());
   double modified = 0;
   std::memcpy(&modified, c1.data() + 25, 8);
@@ -171,7 +173,8 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
       {longName, 100000, u"Source name longer than 255 bytes: "},
       {Source(10), 13 + 32, u"Chunk size too small; it must be greater than 45"},
       {Source(10), -5, u"Chunk size too small; it must be greater than 45"},
-      {huge.substr(dir_.Path().size()), 1400000, u"Chunk size too small; a set may have at most this many chunks: 71429"},
+      {huge.substr(dir_.Path().size()), 1400000,
+       u"Chunk size too small; a set may have at most this many chunks: 71429"},
       {big.substr(dir_.Path().size()), 12 + 40, u"Chunk size too small; a set may have at most this many chunks: "},
   };
   for (const Refusal& r : refusals) {
@@ -210,15 +213,17 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
   chunker_.SetChunkSize(1000);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
   const std::string sound = ReadAll(Rtl::FromUtf8(Out(2, 3)));
-  dir_.Write("out/chunk 2 of 3.tmp", "kept");
+  const std::string earlier = std::string("\x01\0\0\0", 4) + "kept";  // chunk 2 of another set
+  dir_.Write("out/chunk 2 of 3.tmp", earlier);
   std::filesystem::remove(Out(3, 3));
   {
     QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
     EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].Caption, u"Replace chunk set");
-    EXPECT_EQ(boxes.requests[0].Text, u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
-    EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "kept");
+    EXPECT_EQ(boxes.requests[0].Text,
+              u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
+    EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), earlier);
     EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
     EXPECT_EQ(chunker_.WriteProblem(), out_ + u": the chunk files already there were kept; nothing written");
   }
@@ -232,16 +237,60 @@ TEST_F(ChunkerWriter, AHostThatChangesDisksIsAskedAboutTheNamesOnEachDisk) {
   chunker_.SetChunkSize(1000);
   chunker_.SetWaitForNewDisk(true);
   // Disk 2 comes with a chunk of an earlier set under the name of chunk 2.
+  const std::string earlier = std::string("\x01\0\0\0", 4) + "earlier";
   chunker_.OnNewDiskNeeded = [&](int32_t num_done) {
-    if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", "earlier");
+    if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", earlier);
   };
   QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
   ASSERT_EQ(boxes.requests.size(), 1u);
-  EXPECT_EQ(boxes.requests[0].Text, u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
-  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "earlier");
+  EXPECT_EQ(boxes.requests[0].Text,
+            u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), earlier);
   EXPECT_TRUE(std::filesystem::exists(Out(1, 3)));
   EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+}
+
+// A file at a name of the set that is neither the source nor of an earlier
+// set is kept, and nothing is written; so is the source under any of them.
+TEST_F(ChunkerWriter, RefusesToReplaceFilesThatAreNoPartOfASet) {
+  struct Case {
+    const char* what;
+    std::string file;     // under out/
+    std::string content;  // empty: the source itself, linked there
+    std::u16string message;
+  };
+  const std::u16string notOfASet = u": not a file of an earlier chunk set; it is kept and nothing is written";
+  const std::vector<Case> cases = {
+      {"a user's file as chunk 2", "chunk 2 of 3.tmp", "notes", notOfASet},
+      {"chunk 3 under the name of chunk 2", "chunk 2 of 3.tmp", std::string("\x02\0\0\0", 4) + "data", notOfASet},
+      {"a user's file as the manifest", "manifest of 3 chunks.qxset", "notes", notOfASet},
+      {"the source as the manifest", "manifest of 3 chunks.qxset", "", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Rtl::ToPath(out_));
+    ASSERT_TRUE(Rtl::ForceDirectories(out_));
+    const Rtl::String source = Source(2000);
+    const Rtl::String target = out_ + u"/" + Rtl::FromUtf8(c.file);
+    if (c.content.empty()) std::filesystem::create_hard_link(Rtl::ToPath(dir_.Path() + source), Rtl::ToPath(target));
+    else dir_.Write("out/" + c.file, c.content);
+    const std::string before = ReadAll(target);
+    chunker_.SetSourcename(source);
+    chunker_.SetChunkSize(1000);
+    QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
+    try {
+      chunker_.MakeChunkFiles();
+      ADD_FAILURE() << "no error";
+    } catch (const Rtl::EFCreateError& e) {
+      EXPECT_EQ(e.Message(), c.message.empty() ? u"The set's manifest would replace the file being split: " + target
+                                               : target + c.message);
+    }
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Rtl::ToPath(out_)), std::filesystem::directory_iterator()),
+        1);
+  }
 }
 
 TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
@@ -272,7 +321,8 @@ TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
   const std::string dead = Out(2, 3) + ".~" + std::to_string(child) + "-0";
   const std::string running = Out(2, 3) + ".~1-0";  // init never ends
   const std::string other = Rtl::ToUtf8(out_) + "/notes.txt.~" + std::to_string(child) + "-0";
-  for (const std::string& name : {dead, running, other}) dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
+  for (const std::string& name : {dead, running, other})
+    dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
@@ -352,7 +402,6 @@ TEST(ChunkerComponent, HasItsDefaults) {
   EXPECT_EQ(c.DirCreating(), Rtl::GetCurrentDir());
   EXPECT_EQ(c.DirRestoring(), c.DirCreating());
   EXPECT_EQ(c.DirWorking(), c.DirCreating());
-
 }
 
 }  // namespace
