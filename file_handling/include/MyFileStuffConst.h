@@ -53,6 +53,9 @@ inline constexpr TResourceString _QXChunkNameWrong{"_QXChunkNameWrong", u": head
 inline constexpr TResourceString _QXChunkNotOfSet{"_QXChunkNotOfSet", u": not a chunk of this set (differs from the set's manifest)"};
 inline constexpr TResourceString _QXDigestWrong{"_QXDigestWrong", u": the joined data differs from the set's digest; nothing replaced"};
 inline constexpr TResourceString _QXTargetIsAChunk{"_QXTargetIsAChunk", u": the restored file would replace a chunk of its own set"};
+inline constexpr TResourceString _QXReplaceLink{"_QXReplaceLink", u"Replace link"};
+inline constexpr TResourceString _QXTargetIsALink{"_QXTargetIsALink", u" is a link."};
+inline constexpr TResourceString _QXPressOKToReplaceTheLink{"_QXPressOKToReplaceTheLink", u"Press OK to replace the link itself; what it points to is left as it is, and no copy is kept"};
 inline constexpr TResourceString _QXTargetIsTheManifest{"_QXTargetIsTheManifest", u": the restored file would replace the manifest of its own set"};
 inline constexpr TResourceString _QXSetBeingWritten{"_QXSetBeingWritten", u": the set is being written, or its writing stopped before it was whole"};
 inline constexpr TResourceString _QXReplaceCancelled{"_QXReplaceCancelled", u": kept; replacing it was cancelled"};

@@ -170,6 +170,10 @@ private:
   bool fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored);
   // True when RestoredName is one of the set's chunk files.
   bool fTargetIsInTheSet() const;
+  // Asks before RestoredName is replaced, if it is there; false (with the
+  // problem set) when the user keeps it. replacingFile: a regular file is
+  // replaced (and kept as a backup), not a link.
+  bool fConfirmReplacingTarget(bool& replacingFile);
   // True when RestoredName is where the set's manifest lies.
   bool fTargetIsTheManifest() const;
   // Unpacks the single entry of the joined archive into unpacked; false when

@@ -24,6 +24,7 @@
 #include "file_chunker_mark.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
+#include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFile.h"
 #include "zip/ZipArchiver.h"
@@ -63,26 +64,6 @@ String ChunkFolderOf(const String& chunkName) {
   if (!folder.empty() && folder.back() == Rtl::PathDelim) folder.pop_back();
   return folder;
 }
-
-// A copy of the file a restore replaces, made beside "<file>.bak" and moved
-// over it only once the restored file is about to take the file's place.
-class TPendingBackup {
-public:
-  explicit TPendingBackup(const String& original) : fBackup(original + u".bak") {
-    auto in = files::OpenRegularForReading(original);
-    std::vector<uint8_t> buffer(1 << 20);
-    for (;;) {
-      const int64_t n = in->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
-      if (n < 0) throw Rtl::EReadError(Rtl::FileErrorText(u"Cannot read file", original, errno));
-      if (n == 0) break;
-      fBackup.Write(buffer.data(), static_cast<size_t>(n));
-    }
-  }
-  void Commit() { fBackup.Commit(); }
-
-private:
-  Rtl::TSafeFile fBackup;
-};
 
 // The replacement keeps the permission bits of the file it replaces, as a
 // file rewritten in place would.
@@ -277,6 +258,34 @@ bool TFileChunker::fTargetIsTheManifest() const {
   return false;
 }
 
+bool TFileChunker::fConfirmReplacingTarget(bool& replacingFile) {
+  replacingFile = false;
+  struct stat st {};
+  if (::lstat(Rtl::ToUtf8(fRestoredName).c_str(), &st) != 0) return true;
+  if (S_ISLNK(st.st_mode)) {
+    // The link itself is replaced: what it points to is neither read, copied
+    // nor written, and the user is told so.
+    const String text =
+        fRestoredName + LoadResString(_QXTargetIsALink) + u"\r" + LoadResString(_QXPressOKToReplaceTheLink);
+    if (Rtl::MessageBox(text, LoadResString(_QXReplaceLink), Rtl::TMsgButtons::mbOKCancel, Rtl::TMsgIcon::Warning) !=
+        Rtl::TModalResult::mrOk)
+      return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
+    return true;
+  }
+  // Renaming over a folder, a FIFO or a device would replace it, not write to it.
+  if (!S_ISREG(st.st_mode))
+    throw Rtl::EFCreateError(
+        Rtl::FileErrorText(u"Cannot create file", fRestoredName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (!Wingenok::AskOKToOverwriteWithBackup(fRestoredName))
+    return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
+  // Renaming over the target would get past a target that may not be
+  // written; it is refused as writing into it would be.
+  if (::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
+    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
+  replacingFile = true;
+  return true;
+}
+
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
@@ -289,13 +298,8 @@ bool TFileChunker::RestoreAllChunks() {
   // chunks afterwards the restored file.
   if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
   if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
-  const bool replacing = Rtl::FileExists(fRestoredName);
-  if (replacing && !Wingenok::AskOKToOverwriteWithBackup(fRestoredName))
-    return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
-  // Renaming over the target would get past a target that may not be
-  // written; it is refused as writing into it would be.
-  if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
-    throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
+  bool replacing = false;
+  if (!fConfirmReplacingTarget(replacing)) return false;
   // Files a killed restore of this target left beside it.
   const String targetPart = Rtl::ExtractFileName(fRestoredName);
   files::RemoveLeftovers(FolderOf(fRestoredName),
@@ -352,7 +356,7 @@ bool TFileChunker::RestoreAllChunks() {
   // The restored file is on disk before it takes the target's place, and
   // the backup of the target is complete before that.
   finished.Finish();
-  if (replacing) TPendingBackup(fRestoredName).Commit();
+  if (replacing) Wingenok::KeepBackupCopy(fRestoredName);
   finished.MoveInto();
   // Chunks go only once the file they make up is in place.
   if (fDeleteChunksAfterwards) {
