@@ -27,6 +27,7 @@
 #include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace file_chunker {
@@ -301,9 +302,10 @@ bool TFileChunker::RestoreAllChunks() {
   bool replacing = false;
   if (!fConfirmReplacingTarget(replacing)) return false;
   // Files a killed restore of this target left beside it.
-  const String targetPart = Rtl::ExtractFileName(fRestoredName);
+  const String targetStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(fRestoredName));
+  const String backupStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(Rtl::BackupNameOf(fRestoredName)));
   files::RemoveLeftovers(FolderOf(fRestoredName),
-                         [&](const String& base) { return base == targetPart || base == targetPart + u".bak"; });
+                         [&](const String& base) { return base == targetStem || base == backupStem; });
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);
@@ -345,7 +347,7 @@ bool TFileChunker::RestoreAllChunks() {
     unpacked.emplace(fRestoredName);
     if (!fUnzipRestored(joined.Name(), unpacked->Name())) {
       // Keep the joined archive, never over a file already there.
-      const String kept = fRestoredName + u".zip";
+      const String kept = Rtl::SuffixedName(fRestoredName, ".zip");
       if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveInto(kept);
       return fFail(fRestoredName + LoadResString(_QXUnzipFailed) + kept);
     }

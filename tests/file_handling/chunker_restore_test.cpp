@@ -403,6 +403,48 @@ TEST_F(ChunkerRestore, ALinkAtTheTargetIsReplacedItselfNeverFollowed) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// The longest names a set may store (255 bytes in all, so written from a
+// relative name): the joined file, the backup and their siblings beside the
+// target all fit the file system's name limit.
+TEST_F(ChunkerRestore, TheLongestNamesRestoreOverAnExistingFile) {
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
+  const std::string names[] = {std::string(244, 'n') + ".txt", std::string(251, 'n') + ".txt", accented + "n.txt"};
+  const std::string data = PatternBytes(250000);
+  const Rtl::String previous = Rtl::GetCurrentDir();
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::filesystem::remove_all(Rtl::ToPath(setDir_));
+    std::filesystem::remove_all(Rtl::ToPath(outDir_));
+    ASSERT_TRUE(Rtl::ForceDirectories(setDir_) && Rtl::ForceDirectories(outDir_));
+    dir_.Write("src/" + name, data);
+    dir_.Write("restored/" + name, "precious");
+    ASSERT_TRUE(Rtl::SetCurrentDir(dir_.Path() + u"src"));
+    file_chunker::TFileChunker writer(nullptr);
+    writer.SetSourcename(Rtl::FromUtf8(name));
+    writer.SetChunkSize(100000);
+    writer.SetDirCreating(setDir_);
+    n_ = writer.MakeChunkFiles();
+    ASSERT_TRUE(Rtl::SetCurrentDir(previous));
+    ASSERT_EQ(n_, 3);
+    TProbeChunker c;
+    Prepare(c);
+    MessageBoxRecorder boxes({TModalResult::mrOk});
+    ASSERT_TRUE(c.RestoreAllChunks()) << Rtl::ToUtf8(c.RestoreProblem());
+    EXPECT_EQ(ReadAll(outDir_ + u"/" + Rtl::FromUtf8(name)), data);
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(Rtl::ToPath(outDir_)))
+      if (entry.path().filename().string() != name) others.push_back(entry.path().filename().string());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_LE(others[0].size(), 255u);
+    EXPECT_TRUE(others[0].ends_with(".bak"));
+    EXPECT_EQ(ReadAll(outDir_ + u"/" + Rtl::FromUtf8(others[0])), "precious");
+    // The question names the backup as it is made.
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_TRUE(boxes.requests[0].Text.ends_with(u"a copy is kept as " + outDir_ + u"/" + Rtl::FromUtf8(others[0])));
+  }
+}
+
 // As a user who may not write the target: the restore is refused and leaves
 // no backup and nothing half-joined behind.
 TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {

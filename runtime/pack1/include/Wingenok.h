@@ -38,7 +38,7 @@ void StagedIsIt(char16_t* body, const char16_t* header, int32_t argument);
 void StagedEncipher(char16_t* body, const char16_t* header, int32_t argument);
 
 // Asks through the message-box service whether an existing file may be
-// replaced; on OK keeps a copy beside it (name + ".bak") first, written
+// replaced; on OK keeps a copy beside it (name + ".bak", Rtl::BackupNameOf) first, written
 // whole to a new file and renamed over an earlier backup only then.
 bool OKToOverwriteWithBackup(const Rtl::String& fileName);
 // The same question, without the copy: for callers that make the backup

@@ -12,6 +12,7 @@
 #include "rtl/Paths.h"
 #include "rtl/ResourceStrings.h"
 #include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
 
 namespace Wingenok {
 
@@ -26,7 +27,7 @@ constexpr Rtl::TResourceString _QXCannotBackUp{"_QXCannotBackUp", u"Cannot keep 
 }  // namespace
 
 bool AskOKToOverwriteWithBackup(const Rtl::String& fileName) {
-  const Rtl::String backup = fileName + u".bak";
+  const Rtl::String backup = Rtl::BackupNameOf(fileName);
   const Rtl::String text =
       fileName + Rtl::LoadResString(_QXAlreadyExists) + u"\r" + Rtl::LoadResString(_QXPressOKToReplace) + backup;
   return Rtl::MessageBox(text, Rtl::LoadResString(_QXOverwriteCaption), Rtl::TMsgButtons::mbOKCancel,
@@ -66,7 +67,7 @@ void KeepBackupCopy(const Rtl::String& fileName) {
     struct stat original {};
     if (::fstat(in, &original) != 0 || !S_ISREG(original.st_mode))
       throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
-    Rtl::TSafeFile backup(fileName + u".bak");
+    Rtl::TSafeFile backup(Rtl::BackupNameOf(fileName));
     // Owner and group first: changing them clears the set-id bits. The
     // permissions are those of the original before any byte is written.
     if (::fchown(backup.Handle(), original.st_uid, original.st_gid) != 0)
