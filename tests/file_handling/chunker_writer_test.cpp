@@ -293,6 +293,41 @@ TEST_F(ChunkerWriter, RefusesToReplaceFilesThatAreNoPartOfASet) {
   }
 }
 
+// Another component writing the same set while this one does, here from
+// inside its event: it is told and writes nothing; the first set completes.
+TEST_F(ChunkerWriter, ASecondWriterOfTheSameSetIsToldAndWritesNothing) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  const Rtl::String other = dir_.Write("data/other.txt", PatternBytes(2000, 7)).substr(dir_.Path().size());
+  const Rtl::String manifest = out_ + u"/manifest of 3 chunks.qxset";
+  std::u16string told;
+  std::string chunkTwo;
+  chunker_.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t) {
+    if (number != 1) return;
+    file_chunker::TFileChunker second(nullptr);
+    second.SetSourcename(other);
+    second.SetChunkSize(1000);
+    second.SetDirCreating(out_);
+    QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
+    try {
+      second.MakeChunkFiles();
+    } catch (const Rtl::EFCreateError& e) {
+      told = e.Message();
+    }
+    chunkTwo = std::filesystem::exists(Out(2, 3)) ? "written" : "";
+  };
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_EQ(told, manifest + u": another run is writing this set");
+  EXPECT_EQ(chunkTwo, "");
+  TProbeChunker restorer;
+  restorer.SetSourcename(Rtl::FromUtf8(Out(1, 3)));
+  restorer.SetDirRestoring(dir_.Path() + u"restored");
+  ASSERT_TRUE(Rtl::ForceDirectories(dir_.Path() + u"restored"));
+  ASSERT_TRUE(restorer.RestoreAllChunks()) << Rtl::ToUtf8(restorer.RestoreProblem());
+  EXPECT_TRUE(restorer.SetMembershipChecked());
+  EXPECT_EQ(ReadAll(dir_.Path() + u"restored/t123.txt"), PatternBytes(2000));
+}
+
 TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
   const Rtl::String victim = dir_.Write("victim.txt", "victim");
   std::filesystem::create_symlink(Rtl::ToPath(victim), Out(1, 3));
