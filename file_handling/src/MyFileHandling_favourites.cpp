@@ -37,7 +37,7 @@ using Useful_classes::WriteValue;
 int OpenRegularFile(const String& fileName) {
   const int fd = ::open(Rtl::ToUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
-  struct stat st {};
+  struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
@@ -122,8 +122,7 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
   fDirMask = Useful_classes::ReadAString(stream);
   fFileMask = Useful_classes::ReadAString(stream);
   int32_t n = ReadValue<int32_t>(stream);
-  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes)
-    throw Rtl::EReadError(u"Folder count exceeds the data");
+  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes) throw Rtl::EReadError(u"Folder count exceeds the data");
   fFolders.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const String name = Useful_classes::ReadAString(stream);

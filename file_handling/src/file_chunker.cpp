@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <optional>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -41,8 +41,7 @@ int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
 
 // ---- TFileChunker: life and small helpers ----
 
-TFileChunker::TFileChunker(Rtl::TComponent* AOwner)
-    : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
+TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
   fDirCreating = Rtl::GetCurrentDir();
   fDirWorking = fDirCreating;
   fDirRestoring = fDirCreating;
@@ -68,8 +67,7 @@ void TFileChunker::fCheckSlashes() {
 
 int32_t TFileChunker::fComputeOverhead(int32_t index) const {
   if (index != 0) return layout::ChunkOverhead;
-  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) +
-         layout::FirstChunkFixedOverhead;
+  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) + layout::FirstChunkFixedOverhead;
 }
 
 String TFileChunker::fAChunkfilename(const String& folder, int32_t index, int32_t count) {
@@ -97,17 +95,15 @@ bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, b
   const String folder = FolderOrRoot(checkSpace ? path : Rtl::ExtractFileDir(path));
   for (;;) {
     if (!Rtl::FileExists(path))
-      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder,
-                  LoadResString(_QXChangeDisk));
+      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
     if (!checkSpace) return true;
     if (Rtl::DiskFree(folder) >= need) return true;
     // Room is made only by removing chunk files of earlier sets; the user
     // is told how many.
     const std::vector<String> old = fOldChunkFiles(folder);
     const String count = Rtl::IntToStr(static_cast<int64_t>(old.size()));
-    const String text = LoadResString(_QXPressOKToDeleteA) + count +
-                        LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder + u"\r" +
-                        LoadResString(_QXOrFormatItYoursel);
+    const String text = LoadResString(_QXPressOKToDeleteA) + count + LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder +
+                        u"\r" + LoadResString(_QXOrFormatItYoursel);
     if (AskOKCancel(text, LoadResString(_QXNoRoom)) != Rtl::TModalResult::mrOk) return false;
     for (const String& name : old) Rtl::DeleteFile(name);
     if (Rtl::DiskFree(folder) >= need) return true;
@@ -122,7 +118,7 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
     if (!files::IsChunkFileName(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     // Nor does the file being split, whatever its name.
     if (files::SameFile(Rtl::FromPath(it->path()), fSourcename)) continue;
-    struct stat st {};
+    struct stat st{};
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     const std::pair<uint64_t, uint64_t> id{st.st_dev, st.st_ino};
     // The chunks this run wrote stay, should the disk not have been changed.
@@ -138,15 +134,12 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
 void TFileChunker::fCheckLimits(int64_t dataSize) const {
   const std::string nameBytes = Rtl::ToUtf8(fSourcename);
   if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
-  if (fChunksize <= fComputeOverhead(0))
-    throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
-  if (fCountChunks(dataSize) > MaxChunkCount)
-    throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
+  if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
+  if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
 }
 
 int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
-  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0),
-                                         int64_t{fChunksize} - fComputeOverhead(1));
+  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0), int64_t{fChunksize} - fComputeOverhead(1));
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -157,8 +150,7 @@ namespace {
 String ZipWorkFolder() {
   const std::optional<String> folder = Rtl::PrivateTempDir(u"qx-chunk-zip");
   if (!folder) throw Rtl::Exception(LoadResString(_QXZipOperationFailed));
-  files::RemoveLeftovers(
-      *folder, [](const String& base) { return base == u"archive"; }, true);
+  files::RemoveLeftovers(*folder, [](const String& base) { return base == u"archive"; }, true);
   return *folder;
 }
 
@@ -170,8 +162,7 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
   // libzip writes it beside its name and renames it there when whole.
   const String folder = ZipWorkFolder();
   static std::atomic<int32_t> attempt{0};
-  const String archiveName =
-      folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
+  const String archiveName = folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
   // The archiver lives only for this step.
   auto fZipper = std::make_unique<Zip::TZipArchiver>();
   int64_t added = 0;
@@ -246,7 +237,7 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   layout::WriteLE<int32_t>(out, static_cast<int32_t>(checksum));
   chunk.MoveInto();
   fChunkRecords.emplace_back(prefix + P + 4, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, index, checksum, P));
-  struct stat st {};
+  struct stat st{};
   if (::stat(Rtl::ToUtf8(name).c_str(), &st) == 0) fWrittenChunks.emplace_back(st.st_dev, st.st_ino);
   left -= P;
   if (left <= fChunksize) need = left;
@@ -257,7 +248,7 @@ bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed)
   int32_t existing = 0;
   for (int32_t k = from; k < to; ++k) {
     const String name = fAChunkfilename(fDirCreating, k, fOut_of);
-    struct stat st {};
+    struct stat st{};
     if (::lstat(Rtl::ToUtf8(name).c_str(), &st) != 0) continue;
     // A link is replaced, never followed; a file that is no chunk of an
     // earlier set of these names is never replaced.
@@ -358,8 +349,10 @@ int32_t TFileChunker::MakeChunkFiles() {
 
   std::unique_ptr<Rtl::TStream> data;
   bool haveData = true;
-  if (fZiptoo) haveData = fZipSource(data);
-  else data = files::OpenRegularForReading(fSourcename);
+  if (fZiptoo)
+    haveData = fZipSource(data);
+  else
+    data = files::OpenRegularForReading(fSourcename);
 
   try {
     if (haveData) {

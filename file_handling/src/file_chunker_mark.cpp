@@ -93,7 +93,7 @@ bool IsMark(const std::string& text) { return text == kMarkText; }
 
 TManifestSlot InspectSlot(const String& manifestName) {
   const std::string path = Rtl::ToUtf8(manifestName);
-  struct stat st {};
+  struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) return TManifestSlot::Free;
   if (S_ISLNK(st.st_mode)) return TManifestSlot::Free;
   if (!S_ISREG(st.st_mode) || st.st_size > kLargestManifest) return TManifestSlot::Foreign;

@@ -90,8 +90,7 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
   fDataArquivo = layout::ReadDouble(chunk);
   fOut_of = layout::ReadLE<int32_t>(chunk);
   // A count or chunk size that no set written within the limits can have.
-  const int64_t firstRoom =
-      int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
+  const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
   return fOut_of > 0 && firstRoom > 0 && fOut_of <= MaxChunkCount;
 }
 
@@ -144,7 +143,7 @@ bool TFileChunker::fFindHeaderInfo() {
 
 bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
   const String name = manifest::ManifestName(folder, fOut_of);
-  struct stat st {};
+  struct stat st{};
   if (::stat(Rtl::ToUtf8(name).c_str(), &st) != 0) return true;  // a set without one
   // A manifest lists at most MaxChunkCount chunks in lines of about 40 bytes.
   constexpr int64_t kLargest = int64_t{MaxChunkCount} * 64 + 4096;
@@ -203,13 +202,10 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size)
-      return fFail(name + LoadResString(_QXChunkSizeWrong));
-    const uint32_t copied =
-        files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
+    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
+    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    fChunkRecords.emplace_back(size,
-                               manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
+    fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
     if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
   }
   if (fthis_filenum != restored) return fFail(name + LoadResString(_QXChunkNumberWrong));
@@ -223,8 +219,7 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
     Zip::TZipArchiver archive;
     archive.OpenArchiveFile(joined);
     const auto entries = archive.Entries();
-    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink ||
-        entries[0].Size > Rtl::DiskFree(unpacked))
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(unpacked))
       throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
     // The entry may not unpack to more than it declares.
     archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
@@ -236,8 +231,7 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
 }
 
 void TFileChunker::fApplySourceAttributes(const String& fileName) {
-  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo))
-    Rtl::FileSetDateTime(fileName, fDataArquivo);
+  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
 bool TFileChunker::fTargetIsInTheSet() const {
@@ -261,7 +255,7 @@ bool TFileChunker::fTargetIsTheManifest() const {
 
 bool TFileChunker::fConfirmReplacingTarget(bool& replacingFile) {
   replacingFile = false;
-  struct stat st {};
+  struct stat st{};
   if (::lstat(Rtl::ToUtf8(fRestoredName).c_str(), &st) != 0) return true;
   if (S_ISLNK(st.st_mode)) {
     // The link itself is replaced: what it points to is neither read, copied
@@ -291,8 +285,7 @@ bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
-    if (fRestoreProblem.empty())
-      fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
+    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
     return false;
   }
   // Restoring over a chunk of the set would destroy it, and deleting the
@@ -315,17 +308,20 @@ bool TFileChunker::RestoreAllChunks() {
   for (int32_t j = 0; j < names; ++j) {
     if (!processing) continue;
     const String name = fChunks->Get(j);
-    if (OnNewDiskNeeded && fWaitForNewDisk) OnNewDiskNeeded(j + 1);
-    else processing = fGetNewDisk(j + 1, fChunksize, name, false);
+    if (OnNewDiskNeeded && fWaitForNewDisk)
+      OnNewDiskNeeded(j + 1);
+    else
+      processing = fGetNewDisk(j + 1, fChunksize, name, false);
     Mykpsmall::MyYieldProcess();
-    if (fRestoreChunk(j, joined.Stream(), restored)) ++restored;
-    else processing = false;
+    if (fRestoreChunk(j, joined.Stream(), restored))
+      ++restored;
+    else
+      processing = false;
     if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
   }
   if (restored != names) {
     if (fRestoreProblem.empty())
-      fRestoreProblem =
-          LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+      fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
     return false;
   }
   // With the set on several disks the manifest is on the last one, beside

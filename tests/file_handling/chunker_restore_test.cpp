@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MessageBoxRecorder.h"
 #include "Unprivileged.h"
+#include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
@@ -20,8 +20,8 @@ namespace {
 
 using ChunkerTest::ChunkName;
 using ChunkerTest::PatternBytes;
-using ChunkerTest::TProbeChunker;
 using QxTest::MessageBoxRecorder;
+using ChunkerTest::TProbeChunker;
 using QxTest::ReadAll;
 using QxTest::TempDir;
 using Rtl::TModalResult;
@@ -112,8 +112,7 @@ TEST_F(ChunkerRestore, RestoresTheSetWithAttributesAndTime) {
   EXPECT_EQ(c.ChunkerFilenames().Count(), 3);
   EXPECT_EQ(ReadAll(Restored()), data);
   // The very second, not a hair before it.
-  struct stat restoredStat {
-  }, sourceStat{};
+  struct stat restoredStat{}, sourceStat{};
   ASSERT_EQ(::stat(Rtl::ToUtf8(Restored()).c_str(), &restoredStat), 0);
   ASSERT_EQ(::stat(Rtl::ToUtf8(source_).c_str(), &sourceStat), 0);
   EXPECT_EQ(restoredStat.st_mtim.tv_sec, sourceStat.st_mtim.tv_sec);
@@ -167,9 +166,7 @@ TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
     // The target is as it was, nothing half-joined is left beside it, and
     // the set is whole for another try.
     EXPECT_EQ(ReadAll(Restored()), "precious");
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
-        1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
   }
 }
@@ -179,8 +176,7 @@ TEST_F(ChunkerRestore, AChunkOfAnotherSetStopsTheRestore) {
   MakeSet(PatternBytes(250000, 7), 90000, 3);
   std::filesystem::copy_file(Chunk(2), Rtl::ToUtf8(dir_.Path()) + "other2.tmp");
   MakeSet(PatternBytes(250000, 8), 100000, 3);
-  std::filesystem::copy_file(Rtl::ToUtf8(dir_.Path()) + "other2.tmp", Chunk(2),
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(Rtl::ToUtf8(dir_.Path()) + "other2.tmp", Chunk(2), std::filesystem::copy_options::overwrite_existing);
   TProbeChunker c;
   Prepare(c);
   c.SetDeleteAfterRestore(true);
@@ -315,9 +311,7 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
   EXPECT_FALSE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
   EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
   EXPECT_EQ(ReadAll(victim), "victim");
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
-      2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
 }
 
 // The backup is as private as the file it copies: same permission bits,
@@ -354,7 +348,7 @@ TEST_F(ChunkerRestore, TheBackupKeepsTheModeOwnerAndGroupOfTheFile) {
       return chunker.RestoreAllChunks() ? 0 : 1;
     };
     ASSERT_EQ(c.unprivileged ? QxTest::RunUnprivileged(restore) : restore(), 0);
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(backup.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.backupMode);
     EXPECT_EQ(st.st_uid, nobody);
@@ -398,7 +392,7 @@ TEST_F(ChunkerRestore, ALinkAtTheTargetIsReplacedItselfNeverFollowed) {
   EXPECT_EQ(ReadAll(Restored()), data);
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored() + u".bak")));
   EXPECT_EQ(ReadAll(secret), "secret");
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(::stat(Rtl::ToUtf8(secret).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
@@ -450,8 +444,7 @@ TEST_F(ChunkerRestore, TheLongestNamesRestoreOverAnExistingFile) {
 TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
   MakeSet(PatternBytes(250000), 100000, 3);
   dir_.Write("restored/big.txt", "precious");
-  std::filesystem::permissions(Rtl::ToPath(Restored()),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(Rtl::ToPath(Restored()), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir_.Path()));
   const int outcome = QxTest::RunUnprivileged([&] {
     MessageBoxRecorder boxes({TModalResult::mrOk});
@@ -463,9 +456,7 @@ TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
     } catch (const Rtl::EFCreateError&) {
     }
     if (ReadAll(Restored()) != "precious") return 2;
-    if (std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)),
-                      std::filesystem::directory_iterator()) != 1)
-      return 3;
+    if (std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()) != 1) return 3;
     return 0;
   });
   EXPECT_EQ(outcome, 0) << "1: no error, 2: target changed, 3: files left beside it";
@@ -601,11 +592,8 @@ TEST_F(ChunkerRestore, JoinedDataThatIsNoArchiveIsKeptBesideAsZip) {
   EXPECT_FALSE(c.RestoreAllChunks());
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
   EXPECT_EQ(ReadAll(Restored() + u".zip"), data);
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
-      1);
-  EXPECT_EQ(c.RestoreProblem(),
-            Restored() + u": the joined archive could not be unpacked; kept as " + Restored() + u".zip");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(c.RestoreProblem(), Restored() + u": the joined archive could not be unpacked; kept as " + Restored() + u".zip");
 }
 
 TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {
@@ -628,8 +616,7 @@ TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {
   for (const NameCase& nc : cases) {
     SCOPED_TRACE(nc.stored);
     const std::string body = std::string(4, '\0') + "abc";
-    const Rtl::String chunk1 =
-        dir_.Write("set/chunk 1 of 1.tmp", Header(nc.stored, 1000, 1) + body + std::string(4, '\0'));
+    const Rtl::String chunk1 = dir_.Write("set/chunk 1 of 1.tmp", Header(nc.stored, 1000, 1) + body + std::string(4, '\0'));
     TProbeChunker c;
     c.SetSourcename(chunk1);
     c.SetDirRestoring(outDir_ + u"/");
@@ -649,18 +636,23 @@ TEST_F(ChunkerRestore, HeadersThatCannotDescribeASetAreRefused) {
   };
   // The name "big.txt" makes chunk 1's overhead 39 bytes.
   const HeaderCase cases[] = {
-      {1000, 1, true},        {1000, 0, false},      {1000, -3, false}, {39, 1, false},  // no room for data in chunk 1
-      {40, 2, true},          {100000, 21478, true},                                     // 2^31 bytes and more
-      {1000, 71429, true},    {1000, 71430, false},                                      // more than any set may have
-      {-1000, 5, false},      {1000, 3, false, 999},  // chunk 1 of several must be full
-      {1000, 1, false, 1001},                         // larger than ChunkSize
+      {1000, 1, true},
+      {1000, 0, false},
+      {1000, -3, false},
+      {39, 1, false},  // no room for data in chunk 1
+      {40, 2, true},
+      {100000, 21478, true},  // 2^31 bytes and more
+      {1000, 71429, true},
+      {1000, 71430, false},  // more than any set may have
+      {-1000, 5, false},
+      {1000, 3, false, 999},   // chunk 1 of several must be full
+      {1000, 1, false, 1001},  // larger than ChunkSize
   };
   for (const HeaderCase& hc : cases) {
     SCOPED_TRACE(testing::Message() << hc.chunkSize << " " << hc.count << " " << hc.fileSize);
     size_t size = hc.fileSize;
     if (size == 0) size = hc.count == 1 ? 47 : static_cast<size_t>(std::max(hc.chunkSize, 39));
-    const Rtl::String chunk1 =
-        dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(size - 31, '\0'));
+    const Rtl::String chunk1 = dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(size - 31, '\0'));
     TProbeChunker c;
     c.SetSourcename(chunk1);
     c.SetDirRestoring(outDir_);

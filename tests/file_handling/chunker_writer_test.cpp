@@ -81,8 +81,7 @@ TEST_F(ChunkerWriter, CutsTheDataIntoChunksOfTheRightSizes) {
     chunker_.SetChunkSize(1000);
     const int n = static_cast<int>(c.chunkSizes.size());
     EXPECT_EQ(chunker_.MakeChunkFiles(), n);
-    for (int k = 1; k <= n; ++k)
-      EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= n; ++k) EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
     EXPECT_FALSE(std::filesystem::exists(Out(n + 1, n)));
     EXPECT_EQ(chunker_.ChunkerFilenames().Count(), 0);
     EXPECT_EQ(chunker_.FirstFileInSet(), Rtl::FromUtf8(Out(1, n)));
@@ -100,9 +99,9 @@ TEST_F(ChunkerWriter, WritesTheHeaderNumbersAndWholeChunkChecksums) {
   ASSERT_EQ(c1.size(), 1000u);
   EXPECT_EQ(c1[0], 13);
   EXPECT_EQ(c1.substr(1, 13), "data/t123.txt");
-  EXPECT_EQ(c1[14], 0);                                                              // not zipped
+  EXPECT_EQ(c1[14], 0);                                           // not zipped
   EXPECT_EQ(static_cast<uint8_t>(c1[15]) | (static_cast<uint8_t>(c1[16]) << 8), 9);  // pack level
-  EXPECT_EQ(U32At(c1, 17), 1000u);                                                   // chunk size
+  EXPECT_EQ(U32At(c1, 17), 1000u);                                // chunk size
   EXPECT_EQ(static_cast<int32_t>(U32At(c1, 21)), chunker_.Attributos());
   double modified = 0;
   std::memcpy(&modified, c1.data() + 25, 8);
@@ -173,8 +172,7 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
       {longName, 100000, u"Source name longer than 255 bytes: "},
       {Source(10), 13 + 32, u"Chunk size too small; it must be greater than 45"},
       {Source(10), -5, u"Chunk size too small; it must be greater than 45"},
-      {huge.substr(dir_.Path().size()), 1400000,
-       u"Chunk size too small; a set may have at most this many chunks: 71429"},
+      {huge.substr(dir_.Path().size()), 1400000, u"Chunk size too small; a set may have at most this many chunks: 71429"},
       {big.substr(dir_.Path().size()), 12 + 40, u"Chunk size too small; a set may have at most this many chunks: "},
   };
   for (const Refusal& r : refusals) {
@@ -356,8 +354,7 @@ TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
   const std::string dead = Out(2, 3) + ".~" + std::to_string(child) + "-0";
   const std::string running = Out(2, 3) + ".~1-0";  // init never ends
   const std::string other = Rtl::ToUtf8(out_) + "/notes.txt.~" + std::to_string(child) + "-0";
-  for (const std::string& name : {dead, running, other})
-    dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
+  for (const std::string& name : {dead, running, other}) dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
@@ -437,6 +434,7 @@ TEST(ChunkerComponent, HasItsDefaults) {
   EXPECT_EQ(c.DirCreating(), Rtl::GetCurrentDir());
   EXPECT_EQ(c.DirRestoring(), c.DirCreating());
   EXPECT_EQ(c.DirWorking(), c.DirCreating());
+
 }
 
 }  // namespace

@@ -15,16 +15,16 @@
 #include "My_types.h"
 #include "My_types_mini.h"
 #include "TempDir.h"
-#include "Useful_classes.h"
 #include "iterator_test_util.h"
+#include "Useful_classes.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
 
-using IteratorTest::Names;
-using IteratorTest::U8;
 using MyFileHandling::TFileAndDirIterator;
 using Perusedir::TMySearchRecSort;
+using IteratorTest::U8;
+using IteratorTest::Names;
 using Rtl::String;
 
 namespace {
@@ -162,11 +162,10 @@ TEST_F(Favourites, HostileCountsNeverAllocateFromTheFile) {
       {"negative string length", head + Le32(-2)},
       {"huge folder count", head + masks + Le32(0x7FFFFFFF)},
       {"negative folder count", head + masks + Le32(-1)},
-      {"unknown sort order",
-       Le32(My_types::CurrentSignature[0]) + std::string("\x01\x01", 2) + Le32(1) + "\x77" + masks + Le32(0)},
+      {"unknown sort order", Le32(My_types::CurrentSignature[0]) + std::string("\x01\x01", 2) + Le32(1) + "\x77" + masks + Le32(0)},
       {"huge listing length", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string(8, '\x7f')},
-      {"huge file count", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string("\x10\0\0\0\0\0\0\0", 8) +
-                              Le32(0) + Le32(0) + Le32(0) + Le32(0x7FFFFFFF)},
+      {"huge file count", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string("\x10\0\0\0\0\0\0\0", 8) + Le32(0) +
+                              Le32(0) + Le32(0) + Le32(0x7FFFFFFF)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,7 +219,7 @@ TEST_F(Favourites, FailedSaveKeepsThePreviousFile) {
 
   // Writes beyond 256 bytes fail (EFBIG); the signal is ignored so that the
   // failure shows as an error.
-  struct rlimit old {};
+  struct rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
@@ -238,8 +237,7 @@ TEST_F(Favourites, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(message, "Cannot write to: " + U8(fav));
   EXPECT_EQ(QxTest::ReadAll(fav), "the favourites saved before");
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(tmp.Path())))
-    entries += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(tmp.Path()))) entries += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1);  // no half-written file left beside it
 
   ASSERT_TRUE(it.SaveFavourites());

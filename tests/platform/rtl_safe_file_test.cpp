@@ -58,7 +58,7 @@ TEST(SafeFile, ALinkAtTheTargetIsReplacedNotFollowed) {
   TSafeFile f(target);
   f.Write("data", 4);
   f.Commit();
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(::lstat(ToUtf8(target).c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(QxTest::ReadAll(victim), "keep");
@@ -81,7 +81,7 @@ TEST(SafeFile, ADeviceOrFolderAtTheTargetIsRefused) {
   for (const String& target : {String(u"/dev/null"), dir.File("fifo"), dir.Path() + u"."}) {
     EXPECT_THROW(TSafeFile{target}, EFCreateError) << ToUtf8(target);
   }
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

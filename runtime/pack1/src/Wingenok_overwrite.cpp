@@ -20,8 +20,7 @@ namespace {
 
 constexpr Rtl::TResourceString _QXOverwriteCaption{"_QXOverwriteCaption", u"Overwrite"};
 constexpr Rtl::TResourceString _QXAlreadyExists{"_QXAlreadyExists", u" already exists."};
-constexpr Rtl::TResourceString _QXPressOKToReplace{"_QXPressOKToReplace",
-                                                   u"Press OK to replace it; a copy is kept as "};
+constexpr Rtl::TResourceString _QXPressOKToReplace{"_QXPressOKToReplace", u"Press OK to replace it; a copy is kept as "};
 constexpr Rtl::TResourceString _QXCannotBackUp{"_QXCannotBackUp", u"Cannot keep a backup copy of "};
 
 }  // namespace
@@ -64,7 +63,7 @@ void KeepBackupCopy(const Rtl::String& fileName) {
       int fd;
       ~Closer() { ::close(fd); }
     } closer{in};
-    struct stat original {};
+    struct stat original{};
     if (::fstat(in, &original) != 0 || !S_ISREG(original.st_mode))
       throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
     Rtl::TSafeFile backup(Rtl::BackupNameOf(fileName));
@@ -72,7 +71,7 @@ void KeepBackupCopy(const Rtl::String& fileName) {
     // permissions are those of the original before any byte is written.
     if (::fchown(backup.Handle(), original.st_uid, original.st_gid) != 0)
       (void)::fchown(backup.Handle(), static_cast<uid_t>(-1), original.st_gid);
-    struct stat made {};
+    struct stat made{};
     if (::fstat(backup.Handle(), &made) != 0 || ::fchmod(backup.Handle(), BackupMode(original, made)) != 0)
       throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", backup.Target(), errno));
     std::vector<char> buffer(1 << 20);
