@@ -166,6 +166,13 @@ private:
   std::vector<String> fOldChunkFiles(const String& folder) const;
   // Reads the header fields into the component; false when they cannot be real.
   bool fReadHeader(Rtl::TStream& chunk);
+  // Joins every chunk into joined, counting those restored; false (with the
+  // problem set) when one failed or the restore was stopped.
+  bool fJoinChunks(Rtl::THandleStream& joined, int32_t& restored);
+  // Checks the joined data against the set's manifest, where there is one.
+  bool fCheckJoined(Rtl::THandleStream& joined);
+  // With DeleteAfterRestore: the set's chunks and manifest, once restored.
+  void fDeleteRestoredSet();
   // Restores one chunk into the joined file; true when it passed its checks.
   bool fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored);
   // True when RestoredName is one of the set's chunk files.

@@ -281,6 +281,55 @@ bool TFileChunker::fConfirmReplacingTarget(bool& replacingFile) {
   return true;
 }
 
+bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
+  const int32_t names = fChunks->Count();
+  fChunkRecords.clear();
+  fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
+  for (int32_t j = 0; j < names; ++j) {
+    if (!processing) continue;
+    const String name = fChunks->Get(j);
+    if (OnNewDiskNeeded && fWaitForNewDisk)
+      OnNewDiskNeeded(j + 1);
+    else
+      processing = fGetNewDisk(j + 1, fChunksize, name, false);
+    Mykpsmall::MyYieldProcess();
+    if (fRestoreChunk(j, joined, restored))
+      ++restored;
+    else
+      processing = false;
+    if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
+  }
+  if (restored == names) return true;
+  if (fRestoreProblem.empty())
+    fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+  return false;
+}
+
+bool TFileChunker::fCheckJoined(Rtl::THandleStream& joined) {
+  const int32_t names = fChunks->Count();
+  // With the set on several disks the manifest is on the last one, beside
+  // its chunk; the chunks are checked against it now.
+  if (!fManifest) {
+    if (!fLoadManifest(ChunkFolderOf(fChunks->Get(names - 1)), fChunks->Get(0))) return false;
+    for (int32_t j = 0; fManifest && j < names; ++j)
+      if (!fCheckAgainstManifest(j)) return false;
+  }
+  if (fManifest) {
+    if (joined.Size() != fManifest->DataSize || fDigest->HexDigest() != fManifest->DataSha256)
+      return fFail(fRestoredName + LoadResString(_QXDigestWrong));
+    fMembershipChecked = true;
+  }
+  return true;
+}
+
+void TFileChunker::fDeleteRestoredSet() {
+  // What was restored stays, whatever its name.
+  for (int32_t j = 0; j < fChunks->Count(); ++j)
+    if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
+  // The manifest goes with the set it describes.
+  if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
+}
+
 bool TFileChunker::RestoreAllChunks() {
   processing = fFindHeaderInfo();
   int32_t restored = 0;
@@ -302,40 +351,7 @@ bool TFileChunker::RestoreAllChunks() {
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);
-  const int32_t names = fChunks->Count();
-  fChunkRecords.clear();
-  fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
-  for (int32_t j = 0; j < names; ++j) {
-    if (!processing) continue;
-    const String name = fChunks->Get(j);
-    if (OnNewDiskNeeded && fWaitForNewDisk)
-      OnNewDiskNeeded(j + 1);
-    else
-      processing = fGetNewDisk(j + 1, fChunksize, name, false);
-    Mykpsmall::MyYieldProcess();
-    if (fRestoreChunk(j, joined.Stream(), restored))
-      ++restored;
-    else
-      processing = false;
-    if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
-  }
-  if (restored != names) {
-    if (fRestoreProblem.empty())
-      fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
-    return false;
-  }
-  // With the set on several disks the manifest is on the last one, beside
-  // its chunk; the chunks are checked against it now.
-  if (!fManifest) {
-    if (!fLoadManifest(ChunkFolderOf(fChunks->Get(names - 1)), fChunks->Get(0))) return false;
-    for (int32_t j = 0; fManifest && j < names; ++j)
-      if (!fCheckAgainstManifest(j)) return false;
-  }
-  if (fManifest) {
-    if (joined.Stream().Size() != fManifest->DataSize || fDigest->HexDigest() != fManifest->DataSha256)
-      return fFail(fRestoredName + LoadResString(_QXDigestWrong));
-    fMembershipChecked = true;
-  }
+  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
 
   std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
@@ -357,13 +373,7 @@ bool TFileChunker::RestoreAllChunks() {
   if (replacing) Wingenok::KeepBackupCopy(fRestoredName);
   finished.MoveInto();
   // Chunks go only once the file they make up is in place.
-  if (fDeleteChunksAfterwards) {
-    for (int32_t j = 0; j < names; ++j)
-      if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
-    // The manifest goes with the set it describes; what was restored stays,
-    // whatever its name.
-    if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
-  }
+  if (fDeleteChunksAfterwards) fDeleteRestoredSet();
   return true;
 }
 
