@@ -72,6 +72,7 @@ void TFileAndDirIterator::WriteFavouritesTo(Rtl::TStream& stream, bool& result) 
 }
 
 bool TFileAndDirIterator::SaveFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"SaveFavourites");
   bool result = true;
   const String target = fFavouritesFilename;
   // Replacing by rename would ignore a target that may not be written.
@@ -120,8 +121,9 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
 }
 
 bool TFileAndDirIterator::ReadFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"ReadFavourites");
   bool result = true;
-  Clear();
+  ClearResult();
   Rtl::TFileStream file(fFavouritesFilename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
   try {
     Rtl::TMemoryStream content;
