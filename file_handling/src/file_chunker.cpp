@@ -258,6 +258,7 @@ bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed)
 }
 
 int32_t TFileChunker::MakeChunkFiles() {
+  const Rtl::TOperationScope busy(fBusy, u"MakeChunkFiles");
   processing = true;
   int32_t result = 0;
   fCheckSlashes();

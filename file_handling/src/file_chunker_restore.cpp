@@ -257,6 +257,7 @@ bool TFileChunker::fTargetIsInTheSet() const {
 }
 
 bool TFileChunker::RestoreAllChunks() {
+  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
