@@ -174,6 +174,20 @@ TEST_P(IteratorReentry, AnotherIteratorWorksInsideTheRunningOperation) {
   }
 }
 
+// The frames of the walk still run on it: no going on with freed memory.
+TEST(IteratorReentryDeathTest, DestroyedFromInsideItsWalkEndsTheProcessWithAMessage) {
+  QxTest::TempDir tmp;
+  tmp.Write("a.txt", "x");
+  EXPECT_DEATH(
+      {
+        auto* it = new TFileAndDirIterator(nullptr);
+        it->SetHeadDir(tmp.Path());
+        const QxTest::YieldHookScope hook([&] { delete it; });
+        it->IterateFindingFiles();
+      },
+      "A component was destroyed while IterateFindingFiles was running on it");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IteratorReentry, ::testing::ValuesIn(kReentries),
                          [](const ::testing::TestParamInfo<TReentry>& row) { return std::string(row.param.name); });
 
