@@ -115,7 +115,7 @@ const std::vector<TChunkerReentry> kWriting = {
      "RestoreAllChunks refused: MakeChunkFiles is already running on this component"},
     {"SourceInWrite", TDoor::Yield, [](TFileChunker& c) { c.SetSourcename(u"/"); },
      "SetSourcename refused: MakeChunkFiles is already running on this component"},
-    {"FolderInWrite", TDoor::Event, [](TFileChunker& c) { c.SetDirCreating(u"/"); },
+    {"FolderInWrite", TDoor::Event, [](TFileChunker& c) { c.SetDirCreating(u"/nonexistent/"); },
      "SetDirCreating refused: MakeChunkFiles is already running on this component"},
     {"ChunkSizeInWrite", TDoor::Yield, [](TFileChunker& c) { c.SetChunkSize(10); },
      "SetChunkSize refused: MakeChunkFiles is already running on this component"},
@@ -184,9 +184,9 @@ const std::vector<TChunkerReentry> kRestoring = {
      "RestoreAllChunks is already running on this component"},
     {"WriteInRestore", TDoor::Yield, [](TFileChunker& c) { c.MakeChunkFiles(); },
      "MakeChunkFiles refused: RestoreAllChunks is already running on this component"},
-    {"FolderInRestore", TDoor::Event, [](TFileChunker& c) { c.SetDirRestoring(u"/"); },
+    {"FolderInRestore", TDoor::Event, [](TFileChunker& c) { c.SetDirRestoring(u"/nonexistent/"); },
      "SetDirRestoring refused: RestoreAllChunks is already running on this component"},
-    {"TargetInRestore", TDoor::Yield, [](TFileChunker& c) { c.SetRestoredName(u"/x"); },
+    {"TargetInRestore", TDoor::Yield, [](TFileChunker& c) { c.SetRestoredName(u"/nonexistent/x"); },
      "SetRestoredName refused: RestoreAllChunks is already running on this component"},
 };
 
