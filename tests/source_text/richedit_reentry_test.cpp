@@ -131,6 +131,19 @@ TEST_P(SourceTextEditReentry, AnotherControlWorksMeanwhile) {
   EXPECT_EQ(other.Text(), alone.Text());
 }
 
+// Replacing the text is the control's own (not refused); the search then
+// works on its copy and colours only what the control still holds.
+TEST(SourceTextEditReentryText, ReplacedFromInsideGreyingOrHighlightingLeavesTheNewText) {
+  TEdit edit(nullptr);
+  edit.SetText(u"<a> cat <b> dog <c> cat");
+  edit.ColourMarkupGrey([&](int32_t, int32_t) { edit.SetText(u"x"); });
+  EXPECT_EQ(Rtl::ToUtf8(edit.Text()), "x");
+  edit.SetText(u"<a> cat <b> dog <c> cat");
+  Highlight(edit, u"cat", [&](int32_t) { edit.Clear(); });
+  EXPECT_EQ(edit.CharCount(), 0);
+  EXPECT_TRUE(edit.Redrawing());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SourceTextEditReentry, ::testing::ValuesIn(kReentries),
                          [](const ::testing::TestParamInfo<TEditReentry>& row) { return std::string(row.param.name); });
 
