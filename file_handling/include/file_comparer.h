@@ -26,10 +26,11 @@ public:
   // Compares File1 and File2 and returns the percentage of matching contents
   // (0 when either file is missing). With ignore_CRLF, files whose contents
   // differ get a second, line-break-blind comparison.
-  float PercentMatching(bool ignore_CRLF);
+  //
   // One comparison at a time: called from a handler, a yield or the verdict's
   // message box of a running one, or from another thread meanwhile, it raises
   // Rtl::EComponentBusy naming it; so do the setters of the file names.
+  float PercentMatching(bool ignore_CRLF);
   float PercentMatching() { return PercentMatching(true); }
 
   bool AttributesMatch() const { return fAttribs_match; }
