@@ -50,7 +50,7 @@ const std::vector<TReentry> kReentries = {
      "Clear refused: IterateFindingFiles is already running on this component"},
     {"FreeAListingInWalk", TDoor::WalkYield, [](TFileAndDirIterator& it) { it.FreeAFolderFul(0); },
      "FreeAFolderFul refused: IterateFindingFiles is already running on this component"},
-    {"HeadDirInWalk", TDoor::WalkYield, [](TFileAndDirIterator& it) { it.SetHeadDir(u"/"); },
+    {"HeadDirInWalk", TDoor::WalkYield, [](TFileAndDirIterator& it) { it.SetHeadDir(u"/nonexistent/"); },
      "SetHeadDir refused: IterateFindingFiles is already running on this component"},
     {"SaveFavouritesInWalk", TDoor::WalkYield, [](TFileAndDirIterator& it) { it.SaveFavourites(); },
      "SaveFavourites refused: IterateFindingFiles is already running on this component"},
