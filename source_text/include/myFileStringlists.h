@@ -13,9 +13,9 @@
 #include "Mykpsmall.h"
 #include "Wingenok.h"
 #include "rtl/OperationGuard.h"
-#include "rtl/StringList.h"
 #include "rtl/Streams.h"
 #include "rtl/String.h"
+#include "rtl/StringList.h"
 
 namespace myFileStringlists {
 
