@@ -12,9 +12,10 @@
 #include "My_string_functions.h"
 #include "Mykpsmall.h"
 #include "Wingenok.h"
-#include "rtl/StringList.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/Streams.h"
 #include "rtl/String.h"
+#include "rtl/StringList.h"
 
 namespace myFileStringlists {
 
@@ -30,6 +31,9 @@ public:
   void LoadFromFile(const Rtl::String& FileName) override;
   // Replaces the lines and the table with the text from the stream's
   // position to its end.
+  // A load yields after every line break; a second load from a handler
+  // meanwhile, or from another thread, raises Rtl::EComponentBusy naming the
+  // first.
   void LoadFromStream(Rtl::TStream& Stream) override;
 
   // The character position, in a rich edit showing this text (one
@@ -82,6 +86,7 @@ private:
   // Splits the text from S up to end or its first NUL into lines that
   // stay spans of the text that holder keeps.
   void SplitText(std::shared_ptr<const char16_t> holder, const char16_t* S, const char16_t* end);
+  void LoadStream(Rtl::TStream& Stream);
   void StoreParaStart(int32_t n, int64_t offset);
   void LoadUnicode(Rtl::TStream& Stream, bool bigEndian);
   void LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian);
@@ -101,6 +106,7 @@ private:
   int32_t fSkippedSignature = 0;
   TByteMap fByteMap;
   int32_t fCipherArgument = Wingenok::StagedIsItStandardArgument;
+  Rtl::TOperationGuard fBusy;
 };
 
 // The bytes of an enciphered source text holding text: byte-order mark,

@@ -146,7 +146,10 @@ void CutHeaderAtEnd(char16_t* header) {
 
 TQXSourceTextFileStringList::TQXSourceTextFileStringList(uint32_t ALanguage) { SetLanguage(ALanguage); }
 
-TQXSourceTextFileStringList::~TQXSourceTextFileStringList() { source_text_para_starts.clear(); }
+TQXSourceTextFileStringList::~TQXSourceTextFileStringList() {
+  fBusy.Retire();
+  source_text_para_starts.clear();
+}
 
 void TQXSourceTextFileStringList::SetLanguage(uint32_t value) {
   if (value == fLCID) return;
@@ -155,12 +158,18 @@ void TQXSourceTextFileStringList::SetLanguage(uint32_t value) {
 }
 
 void TQXSourceTextFileStringList::LoadFromFile(const Rtl::String& FileName) {
+  const Rtl::TOperationScope busy(fBusy, u"LoadFromFile");
   encrypted = Rtl::ExtractFileExt(FileName) == EncryptedExtension;
   Rtl::TFileStream stream(FileName, Rtl::fmOpenRead | Rtl::fmShareDenyWrite);
-  LoadFromStream(stream);
+  LoadStream(stream);
 }
 
 void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
+  const Rtl::TOperationScope busy(fBusy, u"LoadFromStream");
+  LoadStream(Stream);
+}
+
+void TQXSourceTextFileStringList::LoadStream(Rtl::TStream& Stream) {
   const Rtl::TUpdateScope update(*this);
   source_text_para_starts.clear();
   fByteMap = {};
