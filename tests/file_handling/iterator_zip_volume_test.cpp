@@ -1,6 +1,7 @@
 // What copies of archive entries cost their volume beyond their bytes: whole
 // blocks, an inode each, and the folders they need. The walk's budget, the
 // volume's reserves and the prune of the cache count all of it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
