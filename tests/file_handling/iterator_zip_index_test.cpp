@@ -94,6 +94,24 @@ TEST_F(ZipIndex, AWalkPrunesOnlyOnceInAWhile) {
   EXPECT_FALSE(fs::exists(Cache() / "stale"));
 }
 
+// What a walk adds is in the index once the walk is over, so that the next
+// walk sees the cache's bound passed without measuring anything.
+TEST_F(ZipIndex, AWalkRecordsWhatItAdded) {
+  Walk();
+  tmp.Write("head/pack.zip", ZipBytes({{"big.txt", std::string(300 * 1024, 'b')}}));
+  {
+    Perusedir::TPeruseDir walker(u"*.*", u"*.*", u"*.*", u"", u"", true, false, false, false);
+    walker.ZipCacheFolder = tmp.File("cache");
+    Perusedir::TFolderful listing(tmp.File("head"));
+    listing.FillList(&walker);
+    ASSERT_EQ(listing.fGetTotalFiles(), 1);
+  }
+  const std::string index = ReadFile(Cache() / "index");
+  const size_t total = index.find(" total ");
+  ASSERT_NE(total, std::string::npos) << index;
+  EXPECT_GE(std::atoll(index.c_str() + total + 7), 300 * 1024) << index;
+}
+
 // A folder the index knows is not measured again until the measure is due,
 // and one whose writer is gone is measured, its part files removed.
 TEST_F(ZipIndex, APruneTrustsTheIndexForWhatItKnows) {

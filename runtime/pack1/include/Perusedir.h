@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -118,6 +119,13 @@ struct TZipProblem {
   String ZipFile;
   String EntryName;  // empty when the archive as a whole failed
   String Reason;
+};
+
+// An archive's folder in the cache of extracted archives that a walk wrote into.
+struct TZipCacheWrite {
+  std::string Folder;
+  int64_t Cost = 0;     // what its new copies and folders cost
+  bool WasNew = false;  // this walk made it
 };
 
 struct TArchiveFinds;  // the walker's own, while it reads an archive
@@ -203,6 +211,11 @@ public:
   // Prunes now; PruneZipCacheIfDue only when a prune is due.
   void PruneZipCache(const String& cacheFolder);
   void PruneZipCacheIfDue(const String& cacheFolder);
+  // What this walk wrote into the cache goes to the cache's index in batches,
+  // and when the walker goes.
+  std::string ZipCacheWritesFolder;
+  std::vector<TZipCacheWrite> ZipCacheWrites;
+  void RecordZipCacheWrites() noexcept;
 
   // Used by TFolderful::FillList.
   bool AcceptsFileName(const String& name) const;

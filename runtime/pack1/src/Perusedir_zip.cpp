@@ -37,6 +37,11 @@ constexpr Rtl::TResourceString _QXZipNoRoom{"_QXZipNoRoom", u"Too little free sp
 constexpr Rtl::TResourceString _QXZipNoInodes{"_QXZipNoInodes", u"Too few free inodes to extract it into "};
 constexpr Rtl::TResourceString _QXZipSameName{"_QXZipSameName", u"Another entry of the archive has the same name"};
 
+// What a walk writes into the cache goes to the index after this many
+// archives or bytes, and at its end: one write of the index for many archives.
+constexpr size_t kWritesPerRecord = 64;
+constexpr int64_t kBytesPerRecord = int64_t{32} << 20;
+
 String Hex64(uint64_t v) {
   static const char16_t digits[] = u"0123456789abcdef";
   String s(16, u'0');
@@ -155,7 +160,7 @@ struct TArchiveFinds {
   std::vector<String> Parts;  // per record; empty when the copy was in place already
   std::string Cache, Key;     // the cache folder, and the archive's folder in it
   bool FolderIsNew = false;   // the archive's folder was not there when its read began
-  bool Marked = false;        // the index says this process writes into it
+  bool Marked = false;        // this walk writes into it
   int64_t Cost = 0;           // what the new folders and copies cost
   ~TArchiveFinds() {
     for (const String& part : Parts)
@@ -308,10 +313,9 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     String dest = folder + copyName;
     String part;
     if (!IsRegularOfSize(dest, entry.Size)) {
-      if (!finds.Marked) {
-        MarkFolderWriting(finds.Cache, finds.Key, finds.FolderIsNew);
-        finds.Marked = true;
-      }
+      // A new folder needs no mark: one the index does not know is measured.
+      if (!finds.Marked && !finds.FolderIsNew) MarkFolderWriting(finds.Cache, finds.Key);
+      finds.Marked = true;
       if ((part = ExtractToPart(archive, entry, dest, zipFullName, finds)).empty()) continue;
     }
     TMySearchRec r;
@@ -326,7 +330,24 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     finds.Parts.push_back(std::move(part));
   }
   PutInPlace(zipFullName, folder, finds, list);
-  if (finds.Marked) RecordFolderWritten(finds.Cache, finds.Key, finds.Cost);
+  if (finds.Marked) {
+    if (ZipCacheWritesFolder != finds.Cache) RecordZipCacheWrites();
+    ZipCacheWritesFolder = finds.Cache;
+    ZipCacheWrites.push_back({finds.Key, finds.Cost, finds.FolderIsNew});
+    int64_t pending = 0;
+    for (const TZipCacheWrite& w : ZipCacheWrites) pending += w.Cost;
+    if (ZipCacheWrites.size() >= kWritesPerRecord || pending >= kBytesPerRecord) RecordZipCacheWrites();
+  }
+}
+
+void TPeruseDir::RecordZipCacheWrites() noexcept {
+  if (ZipCacheWrites.empty()) return;
+  try {
+    RecordFoldersWritten(ZipCacheWritesFolder, ZipCacheWrites);
+  } catch (...) {
+    // Only a hint: the next prune measures what the index does not know.
+  }
+  ZipCacheWrites.clear();
 }
 
 // The new copies appear under their names only once they are on disk, so a

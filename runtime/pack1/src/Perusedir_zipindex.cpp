@@ -187,26 +187,29 @@ TZipCacheLock::~TZipCacheLock() {
   if (fFd >= 0) ::close(fFd);  // closing releases the lock
 }
 
-void MarkFolderWriting(const std::string& cacheFolder, const std::string& name, bool isNew) {
+void MarkFolderWriting(const std::string& cacheFolder, const std::string& name) {
   TZipCacheLock lock(cacheFolder, kIndexWaitMs);
   if (!lock.Held()) return;
   TZipCacheIndex index;
   index.Read(cacheFolder);
-  auto [at, added] = index.Folders.try_emplace(name);
-  if (added && isNew) at->second.Bytes = 0;
-  at->second.Writer = ::getpid();
+  index.Folders[name].Writer = ::getpid();
   index.SumTotal();
   index.Write(cacheFolder);
 }
 
-void RecordFolderWritten(const std::string& cacheFolder, const std::string& name, int64_t addedCost) {
+void RecordFoldersWritten(const std::string& cacheFolder, const std::vector<TZipCacheWrite>& writes) {
   TZipCacheLock lock(cacheFolder, kIndexWaitMs);
   if (!lock.Held()) return;
   TZipCacheIndex index;
   index.Read(cacheFolder);
-  TIndexedFolder& folder = index.Folders[name];
-  if (folder.Bytes >= 0) folder.Bytes = std::min(kMaxFolderBytes, folder.Bytes + addedCost);
-  if (folder.Writer == ::getpid()) folder.Writer = 0;
+  for (const TZipCacheWrite& w : writes) {
+    auto [at, added] = index.Folders.try_emplace(w.Folder);
+    TIndexedFolder& folder = at->second;
+    if (added && w.WasNew) folder.Bytes = w.Cost;
+    else if (w.WasNew) folder.Bytes = -1;  // a prune measured it while it was being written
+    else if (folder.Bytes >= 0) folder.Bytes = std::min(kMaxFolderBytes, folder.Bytes + w.Cost);
+    if (folder.Writer == ::getpid()) folder.Writer = 0;
+  }
   index.SumTotal();
   index.Write(cacheFolder);
 }

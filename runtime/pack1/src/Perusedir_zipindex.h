@@ -11,6 +11,9 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "Perusedir.h"
 
 namespace Perusedir {
 
@@ -53,12 +56,13 @@ private:
   bool fHeld = false;
 };
 
-// Before this process extracts into the folder name: a prune keeps it, and
-// measures it again once the process is gone (a killed walk leaves part
-// files and copies the index does not count). isNew: the folder was empty.
-void MarkFolderWriting(const std::string& cacheFolder, const std::string& name, bool isNew);
-// After: adds what the copies cost and clears the mark.
-void RecordFolderWritten(const std::string& cacheFolder, const std::string& name, int64_t addedCost);
+// Before this process extracts into the folder name, which the index may
+// know: a prune keeps it, and measures it again once the process is gone (a
+// killed walk leaves part files and copies the index does not count).
+void MarkFolderWriting(const std::string& cacheFolder, const std::string& name);
+// After: adds what the copies cost to what the index knows, clears the marks.
+// A folder the index does not know is measured by the next prune.
+void RecordFoldersWritten(const std::string& cacheFolder, const std::vector<TZipCacheWrite>& writes);
 
 // True while process pid exists.
 bool ProcessIsAlive(pid_t pid);
