@@ -186,8 +186,8 @@ TEST_F(ZipIndex, ADamagedOrForgedIndexIsRebuiltAndLeadsNowhereElse) {
 }
 
 // What is not a regular file at the index's name is neither read through
-// nor waited on, and a link there is never followed.
-TEST_F(ZipIndex, AnIndexThatIsNoFileIsLeftAlone) {
+// nor waited on but replaced, and a link there is never followed.
+TEST_F(ZipIndex, AnIndexThatIsNoFileIsReplaced) {
   const fs::path outside = Rtl::ToPath(tmp.File("outside"));
   struct Case {
     const char* what;
@@ -207,6 +207,8 @@ TEST_F(ZipIndex, AnIndexThatIsNoFileIsLeftAlone) {
     Walk();
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "not the cache's") << c.what;
     EXPECT_FALSE(fs::exists(Cache() / "stale")) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Cache() / "index"))) << c.what;
+    EXPECT_EQ(ReadFile(Cache() / "index").rfind(kSignature, 0), 0u) << c.what;
   }
 }
 

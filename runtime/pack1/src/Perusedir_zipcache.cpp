@@ -88,6 +88,14 @@ void TPeruseDir::PruneZipCache(const String& cacheFolder) {
   TZipCacheLock lock(cache, 0);
   if (!lock.Held()) return;
   const time_t now = std::time(nullptr);
+  // Something else at the index's name would make every walk measure the
+  // whole cache; the name is the cache's own.
+  const std::string indexPath = cache + kZipCacheIndexName;
+  struct stat indexStat{};
+  if (::lstat(indexPath.c_str(), &indexStat) == 0 && !S_ISREG(indexStat.st_mode) && !S_ISLNK(indexStat.st_mode)) {
+    std::error_code ignored;
+    fs::remove_all(indexPath, ignored);
+  }
   TZipCacheIndex index;
   const bool known = index.Read(cache);
   const bool measureAll = !known || now < index.Measured || now - index.Measured >= ZipCacheMeasureInterval;
@@ -100,7 +108,7 @@ void TPeruseDir::PruneZipCache(const String& cacheFolder) {
   if (DIR* dir = ::opendir(cache.c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
+      if (name == "." || name == ".." || name == kZipCacheIndexName) continue;
       struct stat st{};
       if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISREG(st.st_mode) && IsOrphanedPart(name)) ::unlinkat(::dirfd(dir), e->d_name, 0);  // of the index
