@@ -43,9 +43,10 @@
 //   of the extracted copies (ShownName gives the name to show). An entry whose
 //   name or one of whose folders begins with '.' is hidden, as on disk.
 //   Entries that are absolute, contain "..", are links, are larger than
-//   MaxZipEntrySize or do not fit the walk's extraction budget or the free
-//   space are refused and reported through OnZipProblem, as is a damaged
-//   archive; the walk goes on.
+//   MaxZipEntrySize, would share one copy with another entry ("a//c.txt"
+//   and "a/c.txt") or do not fit the walk's extraction budget or the free
+//   space and inodes are refused and reported through OnZipProblem, as is a
+//   damaged archive; the walk goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
