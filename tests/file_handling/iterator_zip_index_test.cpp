@@ -119,20 +119,21 @@ TEST_F(ZipIndex, APruneTrustsTheIndexForWhatItKnows) {
   struct Case {
     const char* what;
     std::string line;  // of the folder "grown"
+    time_t age;
     int64_t measureInterval;
     bool kept;
   };
   const pid_t gone = APidThatIsGone();
   const Case cases[] = {
-      {"known", "grown 4096 0", 7 * kDay, true},
-      {"known, measure due", "grown 4096 0", 0, false},
-      {"its writer gone", "grown 4096 " + std::to_string(gone), 7 * kDay, false},
-      {"its writer alive", "grown 4096 " + std::to_string(::getpid()), 0, true},
+      {"known", "grown 4096 0", 2 * kHour, 7 * kDay, true},
+      {"known, measure due", "grown 4096 0", 2 * kHour, 0, false},
+      {"its writer gone", "grown 4096 " + std::to_string(gone), 2 * kHour, 7 * kDay, false},
+      {"a writer's mark on an old folder", "grown 4096 1", 8 * kDay, 7 * kDay, false},
   };
   for (const Case& c : cases) {
     fs::remove_all(Cache());
     WriteFile(Cache() / "grown" / ("cut.txt.~" + std::to_string(gone) + "-0"), "left by a killed walk");
-    MakeFolder(Cache() / "grown", kBig, 2 * kHour);
+    MakeFolder(Cache() / "grown", kBig, c.age);
     const time_t now = std::time(nullptr);
     WriteFile(Cache() / "index", std::string(kSignature) + "\npruned " + std::to_string(now) + " measured " +
                                      std::to_string(now) + " total 4096\n" + c.line + "\n");

@@ -187,9 +187,9 @@ public:
   // The prune of the cache: archive folders unused for ZipCacheMaxAge
   // seconds go, then the least recently used ones while the cache costs more
   // than ZipCacheMaxBytes or its volume lacks a reserve above; a folder used
-  // in the last ZipCacheInUseSeconds, or being written, always stays (a walk
-  // elsewhere may be listing it), and part files of processes that are gone
-  // are removed. What a folder costs counts its blocks and inodes, as for
+  // in the last ZipCacheInUseSeconds always stays (a walk elsewhere may be
+  // listing it or writing into it), and part files of processes that are
+  // gone are removed. What a folder costs counts its blocks and inodes, as for
   // the budget. Before its first archive a walk prunes when the last prune
   // is ZipCachePruneInterval seconds old, or when the cache or its volume is
   // over a bound; a prune measures every folder again once the last such

@@ -133,7 +133,9 @@ void TPeruseDir::PruneZipCache(const String& cacheFolder) {
   for (size_t i = 0; i < folders.size(); ++i) {
     const TArchiveFolder& f = folders[i];
     const int64_t unused = static_cast<int64_t>(now - f.LastUsed);
-    if (unused < ZipCacheInUseSeconds || f.Writer != 0) continue;
+    // A walk writing into a folder used it lately: a writer's mark alone,
+    // which a forged index could set, keeps nothing.
+    if (unused < ZipCacheInUseSeconds) continue;
     if (unused < ZipCacheMaxAge && total <= ZipCacheMaxBytes &&
         !LacksReserve(cacheFolder, ZipFreeSpaceReserve, ZipFreeInodeReserve))
       break;

@@ -57,8 +57,8 @@ private:
 };
 
 // Before this process extracts into the folder name, which the index may
-// know: a prune keeps it, and measures it again once the process is gone (a
-// killed walk leaves part files and copies the index does not count).
+// know: a prune measures it again once the process is gone (a killed walk
+// leaves part files and copies the index does not count).
 void MarkFolderWriting(const std::string& cacheFolder, const std::string& name);
 // After: adds what the copies cost to what the index knows, clears the marks.
 // A folder the index does not know is measured by the next prune.
