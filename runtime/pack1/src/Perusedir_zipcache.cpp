@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 // the last one, so that a cache nothing can be removed from is not pruned by
 // every walk.
 constexpr time_t kMinSecondsBetweenPrunes = 60;
+// Keeps the sum of forged figures from overflowing.
+constexpr int64_t kMaxTotal = int64_t{1} << 62;
 
 // A part file "<name>.~<pid>-<n>" whose process no longer exists: what a
 // killed walk left behind.
@@ -121,7 +123,7 @@ void TPeruseDir::PruneZipCache(const String& cacheFolder) {
         if (!measureAll && (folder.Writer != 0 || at->second.Writer == 0)) folder.Bytes = at->second.Bytes;
       }
       if (folder.Bytes < 0) folder.Bytes = MeasureFolder(cache + name, room.Block);
-      total += folder.Bytes;
+      total = std::min(kMaxTotal, total + folder.Bytes);
       folders.push_back(std::move(folder));
     }
     ::closedir(dir);
