@@ -50,9 +50,10 @@ TEST(CodePages, EightBitTextsDecodeInTheLanguagesPage) {
       {"SimplifiedChinese", 0x0804, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"},
       {"Korean", 0x0412, "\xC7\xD1\xB1\xB9", u"\uD55C\uAD6D"},
       {"TraditionalChinese", 0x0404, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
-      // Undefined bytes become U+FFFD, one unit per byte on single-byte pages.
-      {"GreekUndefined", 0x0408, "a\xD2" "b", u"a\uFFFDb"},
-      {"HebrewUndefined", 0x040D, "\xD9\xFB", u"\uFFFD\uFFFD"},
+      // Bytes a page leaves unassigned give the Windows tables' private-use
+      // characters, one unit per byte on single-byte pages.
+      {"GreekUnassigned", 0x0408, "a\xD2" "b", u"a\uF8FAb"},
+      {"HebrewPointAndUnassigned", 0x040D, "\xCA\xD9\xFB", u"\u05BA\uF88D\uF894"},
       {"JapaneseTruncatedLead", 0x0411, "a\x93", u"a\uFFFD"},
       {"KoreanInvalidPair", 0x0412, "\xC7\x20x", u"\uFFFD x"},
       // The UTF-8 signature makes the text UTF-8 whatever the page; without

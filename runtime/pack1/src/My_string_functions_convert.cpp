@@ -1,6 +1,7 @@
 // 8-bit text to UTF-16 through ICU's converters for the Windows code pages.
 // Single-byte pages go through a 256-unit table built once from ICU, so that
-// every byte gives exactly one unit; multi-byte pages are decoded by ICU; a
+// every byte gives exactly one unit; multi-byte pages are decoded by ICU;
+// where ICU's tables differ from Windows', Windows' win; a
 // text that starts with the UTF-8 signature is decoded as UTF-8 whatever the
 // page.
 #include "My_string_functions.h"
@@ -35,13 +36,46 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
-// Every byte sequence the code page does not define becomes U+FFFD (ICU's
-// own substitute is U+001A for some pages).
-void SubstituteReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+// Units the Windows tables give to single bytes where ICU's tables give
+// none or another: private-use characters for bytes a page leaves undefined
+// (as 874's table already does), one Hebrew point, and 932's lone bytes.
+struct TWindowsByte {
+  uint32_t codePage;
+  uint8_t byte;
+  char16_t unit;
+};
+constexpr TWindowsByte kWindowsBytes[] = {
+    {1253, 0xAA, 0xF8F9}, {1253, 0xD2, 0xF8FA}, {1253, 0xFF, 0xF8FB}, {1255, 0xCA, 0x05BA}, {1255, 0xD9, 0xF88D},
+    {1255, 0xDA, 0xF88E}, {1255, 0xDB, 0xF88F}, {1255, 0xDC, 0xF890}, {1255, 0xDD, 0xF891}, {1255, 0xDE, 0xF892},
+    {1255, 0xDF, 0xF893}, {1255, 0xFB, 0xF894}, {1255, 0xFC, 0xF895}, {1255, 0xFF, 0xF896}, {1257, 0xA1, 0xF8FC},
+    {1257, 0xA5, 0xF8FD}, {932, 0x80, 0x0080},  {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},  {932, 0xFE, 0xF8F2},
+    {932, 0xFF, 0xF8F3},
+};
+
+// Per byte, the unit the Windows tables give it alone where ICU's do not
+// (0: none).
+using LoneByteUnits = std::array<char16_t, 256>;
+
+const LoneByteUnits* WindowsLoneBytes(uint32_t codePage) {
+  static const std::map<uint32_t, LoneByteUnits> pages = [] {
+    std::map<uint32_t, LoneByteUnits> m;
+    for (const TWindowsByte& w : kWindowsBytes) m[w.codePage][w.byte] = w.unit;
+    return m;
+  }();
+  const auto it = pages.find(codePage);
+  return it == pages.end() ? nullptr : &it->second;
+}
+
+// A lone byte the Windows tables define becomes their unit; every other
+// byte sequence the code page does not define becomes U+FFFD (ICU's own
+// substitute is U+001A for some pages).
+void SubstituteReplacement(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
                            UConverterCallbackReason reason, UErrorCode* err) {
   if (reason > UCNV_IRREGULAR) return;
   *err = U_ZERO_ERROR;
-  const UChar sub = Replacement;
+  const auto* lone = static_cast<const LoneByteUnits*>(context);
+  const char16_t windows = lone && length == 1 ? (*lone)[static_cast<uint8_t>(codeUnits[0])] : 0;
+  const UChar sub = windows ? windows : Replacement;
   ucnv_cbToUWriteUChars(args, &sub, 1, 0, err);
 }
 
@@ -51,7 +85,7 @@ ConverterPtr OpenCodePage(uint32_t codePage) {
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr c(ucnv_open((prefix + std::to_string(cp)).c_str(), &err));
     if (U_SUCCESS(err) && c) {
-      ucnv_setToUCallBack(c.get(), SubstituteReplacement, nullptr, nullptr, nullptr, &err);
+      ucnv_setToUCallBack(c.get(), SubstituteReplacement, WindowsLoneBytes(cp), nullptr, nullptr, &err);
       if (U_SUCCESS(err)) return c;
     }
   }
@@ -62,13 +96,6 @@ ConverterPtr OpenCodePage(uint32_t codePage) {
 // converters: ICU's tables for 932 follow an IBM convention that swaps 0x1A,
 // 0x1C and 0x7F.
 constexpr bool IsControlByte(uint8_t b) { return b < 0x20 || b == 0x7F; }
-
-// Bytes a page leaves undefined that ICU's table maps to a character.
-struct TUndefinedByte {
-  uint32_t codePage;
-  uint8_t byte;
-};
-constexpr TUndefinedByte kUndefinedBytes[] = {{1253, 0xAA}};
 
 using ByteTable = std::array<char16_t, 256>;
 
@@ -83,8 +110,9 @@ std::unique_ptr<ByteTable> BuildByteTable(UConverter* c, uint32_t codePage) {
     (*table)[static_cast<size_t>(b)] = (U_SUCCESS(err) && n == 1) ? static_cast<char16_t>(out[0]) : Replacement;
     if (IsControlByte(static_cast<uint8_t>(b))) (*table)[static_cast<size_t>(b)] = static_cast<char16_t>(b);
   }
-  for (const TUndefinedByte& u : kUndefinedBytes)
-    if (u.codePage == codePage) (*table)[u.byte] = Replacement;
+  if (const LoneByteUnits* lone = WindowsLoneBytes(codePage))
+    for (int b = 0; b < 256; ++b)
+      if ((*lone)[static_cast<size_t>(b)]) (*table)[static_cast<size_t>(b)] = (*lone)[static_cast<size_t>(b)];
   return table;
 }
 
@@ -292,8 +320,7 @@ int64_t Decode(uint32_t codePage, const uint8_t* bytes, int64_t count, char16_t*
       DecodeUtf8(bytes, 0, count, sink);
       return sink.Units();
     }
-    case TEncoding::MultiByte:
-      break;
+    case TEncoding::MultiByte: break;
   }
   TUnitSink sink(out, count, nullptr, restarts);
   DecodeMultiByte(codePage, bytes, 0, count, sink);
@@ -347,10 +374,8 @@ int64_t UnitsBeforeByte(uint32_t codePage, const uint8_t* bytes, int64_t count,
   std::vector<char16_t> units(static_cast<size_t>(to - from.Byte) + 16);
   TUnitSink sink(units.data(), static_cast<int64_t>(units.size()), &widths, nullptr);
   const char16_t* table;
-  if (EncodingOf(codePage, bytes, count, table) == TEncoding::Utf8)
-    DecodeUtf8(bytes, from.Byte, to, sink);
-  else
-    DecodeMultiByte(codePage, bytes, from.Byte, to, sink);
+  if (EncodingOf(codePage, bytes, count, table) == TEncoding::Utf8) DecodeUtf8(bytes, from.Byte, to, sink);
+  else DecodeMultiByte(codePage, bytes, from.Byte, to, sink);
   int64_t unit = from.Unit, at = from.Byte;
   size_t i = 0;
   while (i < widths.size() && at + widths[i] <= byte) at += widths[i++];
