@@ -40,6 +40,8 @@ constexpr char16_t HeaderEnd = 0xFFFF;
 // Bytes of an 8-bit text read from a stream at a time: small enough to stay
 // in the cache while they are widened.
 constexpr int64_t BlockBytes = int64_t{1} << 18;
+// Bytes of a text whose encoding is to be found that the detectors read.
+constexpr int64_t DetectionBytes = int64_t{1} << 16;
 // Units of a text sampled to size the line tables before the split.
 constexpr size_t SampleUnits = size_t{1} << 20;
 
@@ -150,7 +152,8 @@ TQXSourceTextFileStringList::~TQXSourceTextFileStringList() { source_text_para_s
 
 void TQXSourceTextFileStringList::SetLanguage(uint32_t value) {
   if (value == fLCID) return;
-  fCodepage = static_cast<int32_t>(Wingenok::LCIDToCodePage(value));
+  // LanguageAuto has no page until a text is loaded.
+  fCodepage = value == LanguageAuto ? 0 : static_cast<int32_t>(Wingenok::LCIDToCodePage(value));
   fLCID = value;
 }
 
@@ -174,20 +177,42 @@ void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
   const int64_t got = Stream.Read(mark, MarkBytes);
   if (got == MarkBytes && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
     SaveUnicode = true;
+    const bool bigEndian = mark[0] == 0xFE;
+    fDetected = {bigEndian ? CodePageDetection::Utf16BE : CodePageDetection::Utf16LE, true, 100};
     if (encrypted)
-      LoadEnciphered(Stream, start, mark[0] == 0xFE);
+      LoadEnciphered(Stream, start, bigEndian);
     else
-      LoadUnicode(Stream, mark[0] == 0xFE);
+      LoadUnicode(Stream, bigEndian, MarkBytes);
     return;
   }
-  SaveUnicode = false;
   Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
+  if (fLCID == LanguageAuto) {
+    fDetected = Detect(Stream);
+    const uint32_t found = fDetected.CodePage;
+    if (found == CodePageDetection::Utf16LE || found == CodePageDetection::Utf16BE) {
+      SaveUnicode = true;
+      LoadUnicode(Stream, found == CodePageDetection::Utf16BE, 0);
+      return;
+    }
+    fCodepage = static_cast<int32_t>(found);
+  } else {
+    fDetected = {fCodepage == 0 ? 1252u : static_cast<uint32_t>(fCodepage), false, 100};
+  }
+  SaveUnicode = false;
   LoadEightBit(Stream);
 }
 
+CodePageDetection::TDetectedCodePage TQXSourceTextFileStringList::Detect(Rtl::TStream& Stream) const {
+  std::vector<uint8_t> opening(static_cast<size_t>(std::min<int64_t>(Size_in_Bytes, DetectionBytes)));
+  const int64_t got = Stream.Read(opening.data(), static_cast<int64_t>(opening.size()));
+  Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
+  return CodePageDetection::DetectCodePage(opening.data(), got);
+}
+
 // The units are read straight into the text the lines share.
-void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndian) {
-  const auto units = static_cast<size_t>(Size_in_Bytes - MarkBytes) / 2;  // an odd last byte is not text
+void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndian, int32_t markBytes) {
+  fMarkBytes = markBytes;
+  const auto units = static_cast<size_t>(Size_in_Bytes - markBytes) / 2;  // an odd last byte is not text
   const auto text = NewText(units);
   Stream.ReadBuffer(text.get(), static_cast<int64_t>(units) * 2);
   if (bigEndian) std::transform(text.get(), text.get() + units, text.get(), Swapped);
@@ -198,6 +223,7 @@ void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndi
 // The whole text is read, byte-swapped and deciphered; its header is read
 // again as stored, so a big-endian file's header keys the cipher unswapped.
 void TQXSourceTextFileStringList::LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian) {
+  fMarkBytes = MarkBytes;
   // Too short to hold the mark, the header and any body.
   if (Size_in_Bytes <= MarkBytes + HeaderBytes) {
     SetTextP(nullptr);
@@ -348,7 +374,7 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
       }
       if (u == u'\n') ++cur;
       o = cur - S;
-      if (SaveUnicode) o = 2 * o + 2;
+      if (SaveUnicode) o = 2 * o + fMarkBytes;
       StoreParaStart(n, o);
       u = peek();
     } while (u == u'\n' || u == u'\r');
@@ -362,7 +388,7 @@ int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) c
   const int64_t units = SaveUnicode ? FileByte : fByteMap.UnitsBefore(FileByte, Size_in_Bytes);
   const auto key = static_cast<int32_t>(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max()));
-  int32_t c = SaveUnicode ? FileByte / 2 - 1 : key;
+  int32_t c = SaveUnicode ? FileByte / 2 - fMarkBytes / 2 : key;
   if (windows_format) {
     const auto& table = source_text_para_starts;
     const int32_t linesBefore = bare_assemb2::ScanForIntBigger(key, table, static_cast<int32_t>(table.size()));

@@ -3,7 +3,7 @@
 // every byte gives exactly one unit; multi-byte pages are decoded by ICU;
 // where ICU's tables differ from Windows', Windows' win; a
 // text that starts with the UTF-8 signature is decoded as UTF-8 whatever the
-// page.
+// page, and page 65001 is UTF-8 with or without it.
 #include "My_string_functions.h"
 
 #include <algorithm>
@@ -280,7 +280,7 @@ bool StartsWithUtf8Signature(const uint8_t* bytes, int64_t count) {
 // it, so that readers that skip it find it; each ill-formed sequence becomes
 // one U+FFFD.
 void DecodeUtf8(const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
-  if (from == 0) {
+  if (from == 0 && StartsWithUtf8Signature(bytes, count)) {
     sink.RestartAt(0);
     for (uint8_t b : Utf8Signature) sink.Add(b, 1);
     from = 3;
@@ -301,7 +301,7 @@ enum class TEncoding { SingleByte, Utf8, MultiByte };
 
 TEncoding EncodingOf(uint32_t codePage, const uint8_t* bytes, int64_t count, const char16_t*& table) {
   table = nullptr;
-  if (StartsWithUtf8Signature(bytes, count)) return TEncoding::Utf8;
+  if (codePage == My_string_functions::Utf8CodePage || StartsWithUtf8Signature(bytes, count)) return TEncoding::Utf8;
   table = Wingenok::SingleByteCodePageTable(codePage);
   return table ? TEncoding::SingleByte : TEncoding::MultiByte;
 }
@@ -335,6 +335,7 @@ const char16_t* SingleByteCodePageTable(uint32_t codePage) {
   static std::mutex guard;
   static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;  // null: multi-byte
   const uint32_t cp = codePage == 0 ? 1252 : codePage;
+  if (cp == My_string_functions::Utf8CodePage) return nullptr;
   std::lock_guard lock(guard);
   auto it = tables.find(cp);
   if (it == tables.end()) {
