@@ -72,7 +72,8 @@ std::optional<uint32_t> ShowLanguage(const std::string& text) {
   uint32_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-    ReportError("unknown --language " + text + ": give a Windows locale identifier such as 1033, 1049 or 1041, or auto");
+    ReportError("unknown --language " + text +
+                ": give a Windows locale identifier such as 1033, 1049 or 1041, or auto");
     return std::nullopt;
   }
   if (!KnownLanguage(value)) return std::nullopt;
