@@ -162,10 +162,11 @@ TReading Read(uint32_t page, const uint8_t* bytes, int64_t count) {
 }
 
 // UTF-16 without mark and without ASCII (Chinese, Japanese): in one byte
-// order every unit is a character of text, letter, mark, digit,
-// punctuation, space or line break, and in the other not.
+// order every unit is a character of text (letter, mark, digit,
+// punctuation, symbol, space or line break), and in the other not.
 bool IsTextInByteOrder(const uint8_t* bytes, int64_t units, bool littleEndian) {
-  constexpr uint32_t textCategories = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_ZS_MASK;
+  constexpr uint32_t textCategories =
+      U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK | U_GC_ZS_MASK;
   for (int64_t i = 0; i < units; ++i) {
     const auto unit = [&](int64_t k) {
       return littleEndian ? static_cast<UChar32>(bytes[2 * k] | (bytes[2 * k + 1] << 8))
@@ -192,18 +193,27 @@ struct TCandidate {
   int32_t confidence;
 };
 
-// The words of a text that hold bytes beyond ASCII, one space apart: in a
-// text of mostly ASCII (markup, names, English) they carry what tells the
-// pages apart. Pairs stay whole, as no trail byte is a space or line break.
+// Bytes that the single-byte pages share for typographic punctuation
+// (quotes, dashes, ellipsis, no-break space, guillemets): they tell no page
+// from another.
+bool IsSharedPunctuation(uint8_t b) {
+  return (b >= 0x91 && b <= 0x97) || b == 0x82 || b == 0x84 || b == 0x85 || b == 0x8B || b == 0x9B || b == 0xA0 ||
+         b == 0xAB || b == 0xBB;
+}
+
+// The words of a text that hold bytes beyond ASCII, but for shared
+// punctuation, one space apart: in a text of mostly ASCII (markup, names,
+// English, quoted placeholders) they carry what tells the pages apart. Pairs
+// stay whole, as no trail byte is a space or line break.
 std::vector<uint8_t> WordsBeyondAscii(const uint8_t* bytes, int64_t count) {
   std::vector<uint8_t> out;
   const auto isBreak = [](uint8_t b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; };
   for (int64_t i = 0; i < count;) {
     while (i < count && isBreak(bytes[i])) ++i;
     const int64_t start = i;
-    bool beyond = false;
-    for (; i < count && !isBreak(bytes[i]); ++i) beyond |= bytes[i] >= 0x80;
-    if (!beyond) continue;
+    bool telling = false;
+    for (; i < count && !isBreak(bytes[i]); ++i) telling |= bytes[i] >= 0x80 && !IsSharedPunctuation(bytes[i]);
+    if (!telling) continue;
     if (!out.empty()) out.push_back(' ');
     out.insert(out.end(), bytes + start, bytes + i);
   }
