@@ -208,12 +208,73 @@ void DecodeWindow(UConverter* c, const char* src, const char* srcEnd, TUnitSink&
   }
 }
 
+// A double-byte page as two tables read once from its converter: the unit
+// of each byte alone, and of each lead byte with each trail byte. Decoding
+// through them gives what the converter gives, at the cost of a lookup per
+// character.
+struct TDoubleBytePage {
+  std::array<char16_t, 256> single;
+  std::array<bool, 256> lead;
+  // By lead << 8 | trail: the pair's unit (U+FFFD for a pair the page
+  // leaves unassigned), or 0 where the trail does not follow the lead: the
+  // lead alone is then undefined and the trail is read anew.
+  std::vector<char16_t> pair;
+};
+
+std::u16string ConverterUnits(UConverter* c, const char* bytes, int32_t n) {
+  UChar out[8];
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(c);
+  const int32_t units = ucnv_toUChars(c, out, 8, bytes, n, &err);
+  ucnv_reset(c);
+  if (U_FAILURE(err) || units > 8) return u"";
+  return {reinterpret_cast<const char16_t*>(out), static_cast<size_t>(units)};
+}
+
+// Null where a byte or pair gives what the tables cannot hold (more than
+// one unit, or a pair whose trail the converter reads otherwise alone).
+std::unique_ptr<TDoubleBytePage> ReadDoubleBytePage(UConverter* c, const std::array<bool, 256>& misdecoded) {
+  auto page = std::make_unique<TDoubleBytePage>();
+  page->pair.assign(size_t{1} << 16, 0);
+  std::array<std::u16string, 256> alone;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    alone[static_cast<size_t>(b)] = ConverterUnits(c, &byte, 1);
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto ub = static_cast<size_t>(b);
+    page->lead[ub] = false;
+    page->single[ub] = misdecoded[ub] || IsControlByte(static_cast<uint8_t>(b)) ? static_cast<char16_t>(b) : 0;
+    // A lead byte alone is cut short; other bytes give one unit.
+    for (int t = 0; t < 256 && b >= 0x80; ++t) {
+      const char bytes[2] = {static_cast<char>(b), static_cast<char>(t)};
+      const std::u16string units = ConverterUnits(c, bytes, 2);
+      if (units.size() == 1) {
+        page->lead[ub] = true;
+        page->pair[ub << 8 | static_cast<size_t>(t)] = units[0];
+      } else if (units.size() != 2 || units[1] != alone[static_cast<size_t>(t)][0]) {
+        return nullptr;
+      }
+    }
+    if (page->single[ub] == 0) {
+      if (page->lead[ub]) page->single[ub] = Replacement;
+      else if (alone[ub].size() == 1) page->single[ub] = alone[ub][0];
+      else return nullptr;
+    }
+  }
+  // The unit of a lead byte's first pair must not be taken for "no pair".
+  for (char16_t u : page->pair)
+    if (u == 0xFFFF) return nullptr;
+  return page;
+}
+
 // A page's converter with the control bytes it misdecodes, kept per thread
 // so that finding one byte's unit costs only the decoding of its stretch.
 struct TPageDecoder {
   ConverterPtr converter;
   std::array<bool, 256> misdecoded;
   bool anyMisdecoded;
+  std::shared_ptr<const TDoubleBytePage> doubleByte;
 };
 
 // The first misdecoded byte in [from, end), or end; only control bytes can
@@ -236,6 +297,21 @@ int64_t NextMisdecoded(const uint8_t* bytes, int64_t from, int64_t end, const st
   return end;
 }
 
+// Read once per process, shared by the threads' decoders.
+std::shared_ptr<const TDoubleBytePage> DoubleBytePage(uint32_t codePage) {
+  static std::mutex guard;
+  static std::map<uint32_t, std::shared_ptr<const TDoubleBytePage>> pages;
+  std::lock_guard lock(guard);
+  auto it = pages.find(codePage);
+  if (it == pages.end()) {
+    ConverterPtr c = OpenCodePage(codePage);
+    std::shared_ptr<const TDoubleBytePage> page;
+    if (ucnv_getMaxCharSize(c.get()) == 2) page = ReadDoubleBytePage(c.get(), MisdecodedControls(c.get()));
+    it = pages.emplace(codePage, std::move(page)).first;
+  }
+  return it->second;
+}
+
 TPageDecoder& PageDecoder(uint32_t codePage) {
   thread_local std::map<uint32_t, TPageDecoder> decoders;
   auto it = decoders.find(codePage);
@@ -243,15 +319,62 @@ TPageDecoder& PageDecoder(uint32_t codePage) {
     ConverterPtr c = OpenCodePage(codePage);
     const std::array<bool, 256> misdecoded = MisdecodedControls(c.get());
     const bool any = std::find(misdecoded.begin(), misdecoded.end(), true) != misdecoded.end();
-    it = decoders.emplace(codePage, TPageDecoder{std::move(c), misdecoded, any}).first;
+    it = decoders.emplace(codePage, TPageDecoder{std::move(c), misdecoded, any, DoubleBytePage(codePage)}).first;
   }
   ucnv_reset(it->second.converter.get());
   return it->second;
 }
 
+// Through the tables, with a restart every window's worth of bytes at the
+// start of a character.
+void DecodeDoubleByte(const TDoubleBytePage& page, const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
+  const char16_t* const single = page.single.data();
+  const bool* const lead = page.lead.data();
+  const char16_t* const pair = page.pair.data();
+  int64_t i = from;
+  while (i < count) {
+    sink.RestartAt(i);
+    const int64_t windowEnd = std::min(count, i + WindowBytes);
+    if (sink.UnitBytes()) {
+      while (i < windowEnd) {
+        const uint8_t b = bytes[i];
+        const char16_t u = lead[b] && i + 1 < count ? pair[size_t{b} << 8 | bytes[i + 1]] : 0;
+        if (u) {
+          sink.Add(u, 2);
+          i += 2;
+        } else {
+          sink.Add(single[b], 1);
+          ++i;
+        }
+      }
+      continue;
+    }
+    // Every character takes a byte at least: the units fit where the bytes
+    // left would.
+    char16_t* out = sink.Cursor();
+    char16_t* const start = out;
+    while (i < windowEnd) {
+      const uint8_t b = bytes[i];
+      if (!lead[b]) {
+        *out++ = single[b];
+        ++i;
+        continue;
+      }
+      const char16_t u = i + 1 < count ? pair[size_t{b} << 8 | bytes[i + 1]] : 0;
+      *out++ = u ? u : single[b];
+      i += u ? 2 : 1;
+    }
+    sink.Advance(out - start);
+  }
+}
+
 // Bytes [from, count) of a text, from a point where decoding starts afresh.
 void DecodeMultiByte(uint32_t codePage, const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
   TPageDecoder& decoder = PageDecoder(codePage);
+  if (decoder.doubleByte) {
+    DecodeDoubleByte(*decoder.doubleByte, bytes, from, count, sink);
+    return;
+  }
   UConverter* const c = decoder.converter.get();
   const std::array<bool, 256>& misdecoded = decoder.misdecoded;
   std::vector<int32_t> offsets;
