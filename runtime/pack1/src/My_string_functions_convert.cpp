@@ -249,10 +249,11 @@ std::unique_ptr<TDoubleBytePage> ReadDoubleBytePage(UConverter* c, const std::ar
     for (int t = 0; t < 256 && b >= 0x80; ++t) {
       const char bytes[2] = {static_cast<char>(b), static_cast<char>(t)};
       const std::u16string units = ConverterUnits(c, bytes, 2);
-      if (units.size() == 1) {
+      if (units.size() == 1 && units[0] != 0) {  // 0 stands for no pair
         page->lead[ub] = true;
         page->pair[ub << 8 | static_cast<size_t>(t)] = units[0];
-      } else if (units.size() != 2 || units[1] != alone[static_cast<size_t>(t)][0]) {
+      } else if (const std::u16string& trail = alone[static_cast<size_t>(t)];
+                 units.size() != 2 || trail.size() != 1 || units[1] != trail[0]) {
         return nullptr;
       }
     }
@@ -262,9 +263,6 @@ std::unique_ptr<TDoubleBytePage> ReadDoubleBytePage(UConverter* c, const std::ar
       else return nullptr;
     }
   }
-  // The unit of a lead byte's first pair must not be taken for "no pair".
-  for (char16_t u : page->pair)
-    if (u == 0xFFFF) return nullptr;
   return page;
 }
 
