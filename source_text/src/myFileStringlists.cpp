@@ -51,7 +51,8 @@ const char16_t* FindLineEnd(const char16_t* p, const char16_t* end) {
   const __m128i lf = _mm_set1_epi16(10), cr = _mm_set1_epi16(13), nul = _mm_setzero_si128();
   for (; end - p >= 8; p += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, nul));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, nul));
     if (const int bits = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(bits)) / 2;
   }
 #endif
@@ -105,7 +106,8 @@ char16_t* MapHugePages(size_t bytes, bool populate) {
   const auto at = reinterpret_cast<uintptr_t>(p);
   const uintptr_t aligned = (at + HugePageBytes - 1) & ~(uintptr_t{HugePageBytes} - 1);
   if (aligned > at) munmap(p, aligned - at);
-  if (const size_t tail = at + mapped - (aligned + bytes); tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  if (const size_t tail = at + mapped - (aligned + bytes); tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
   // One call maps every page that is about to be written (where huge pages
@@ -179,10 +181,8 @@ void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
     SaveUnicode = true;
     const bool bigEndian = mark[0] == 0xFE;
     fDetected = {bigEndian ? CodePageDetection::Utf16BE : CodePageDetection::Utf16LE, true, 100};
-    if (encrypted)
-      LoadEnciphered(Stream, start, bigEndian);
-    else
-      LoadUnicode(Stream, bigEndian, MarkBytes);
+    if (encrypted) LoadEnciphered(Stream, start, bigEndian);
+    else LoadUnicode(Stream, bigEndian, MarkBytes);
     return;
   }
   Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
@@ -261,7 +261,8 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   if (const char16_t* table = Wingenok::SingleByteCodePageTable(static_cast<uint32_t>(fCodepage)); table && !utf8) {
     const auto text = NewText(count);
     const bool asciiIsAscii = MapsAsciiToItself(table);
-    const std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(std::min<int64_t>(BlockBytes, Size_in_Bytes)) + 1]);
+    const std::unique_ptr<uint8_t[]> block(
+        new uint8_t[static_cast<size_t>(std::min<int64_t>(BlockBytes, Size_in_Bytes)) + 1]);
     for (size_t done = 0; done < count;) {
       const size_t n = std::min(count - done, static_cast<size_t>(BlockBytes));
       Stream.ReadBuffer(block.get(), static_cast<int64_t>(n));
@@ -279,8 +280,8 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   // Characters of several bytes give fewer units than bytes.
   const auto text = NewText(count, false);
   std::vector<My_string_functions::TDecodeRestart> restarts;
-  const auto units = static_cast<size_t>(My_string_functions::ConvertInto(
-      static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, text.get(), restarts));
+  const auto units = static_cast<size_t>(My_string_functions::ConvertInto(static_cast<uint32_t>(fCodepage), bytes.get(),
+                                                                          Size_in_Bytes, text.get(), restarts));
   text[units] = 0;
   if (!restarts.empty()) fByteMap = {bytes, static_cast<uint32_t>(fCodepage), std::move(restarts)};
   SplitText(Shared(text), text.get(), text.get() + units);
@@ -342,11 +343,13 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
   std::vector<TLineSpan> spans;
   {
     // Sized from the lines of a sample, so that large texts rarely regrow.
-    const char16_t* const sampleEnd = cur + std::min<std::ptrdiff_t>(end - cur, static_cast<std::ptrdiff_t>(SampleUnits));
+    const char16_t* const sampleEnd =
+        cur + std::min<std::ptrdiff_t>(end - cur, static_cast<std::ptrdiff_t>(SampleUnits));
     size_t breaks = 0;
     for (const char16_t* p = cur; (p = FindLineEnd(p, sampleEnd)) != sampleEnd && *p; ++p) ++breaks;
     const auto estimate = static_cast<size_t>(static_cast<double>(breaks) * 1.05 * static_cast<double>(end - cur) /
-                                              static_cast<double>(std::max<std::ptrdiff_t>(1, sampleEnd - cur))) + 16;
+                                              static_cast<double>(std::max<std::ptrdiff_t>(1, sampleEnd - cur))) +
+                          16;
     spans.reserve(estimate);
     source_text_para_starts.reserve(estimate + InitialParaStarts);
   }
@@ -386,8 +389,8 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
 int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) const {
   // The table counts bytes for UTF-16 and units for 8-bit text.
   const int64_t units = SaveUnicode ? FileByte : fByteMap.UnitsBefore(FileByte, Size_in_Bytes);
-  const auto key = static_cast<int32_t>(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
-                                                            std::numeric_limits<int32_t>::max()));
+  const auto key = static_cast<int32_t>(
+      std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   int32_t c = SaveUnicode ? FileByte / 2 - fMarkBytes / 2 : key;
   if (windows_format) {
     const auto& table = source_text_para_starts;

@@ -154,7 +154,8 @@ int RunShow(const ShowOptions& o) {
 CommandAction ShowCommand(CommandLine& commandLine) {
   auto o = std::make_shared<ShowOptions>();
   Subcommand sub = commandLine.AddSubcommand(kShowName, kShowDescription);
-  sub.AddOption("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)").Required();
+  sub.AddOption("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)")
+      .Required();
   sub.AddOption("--language", o->language,
                 "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese), or auto to find "
                 "the text's code page");
