@@ -109,6 +109,8 @@ def main():
             print(f"{names.get(page, str(page)):<10}" + "".join(f"{row[who]:>10.1f}" for who in results))
         share = {who: 100 * totals[who] / (args.count * len(pages)) for who in results}
         print(f"{'all':<10}" + "".join(f"{share[who]:>10.1f}" for who in results))
+        lowest = min(100 * right["ours", page, size] / args.count for page in pages)
+        print(f"ours on its weakest page: {lowest:.1f}")
         if size >= 1024:
             goal_met &= share["ours"] >= 98 and all(share["ours"] > share[w] for w in results if w != "ours")
     print(f"\ngoal (from 1 KB: ours right on >= 98 % and above each peer): {'met' if goal_met else 'MISSED'}")
