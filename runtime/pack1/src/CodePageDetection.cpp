@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -254,7 +256,7 @@ TDetectedCodePage EightBitPage(const uint8_t* bytes, int64_t count) {
   std::vector<TCandidate> named;
   // The words beyond ASCII first where the rest would drown them.
   const std::vector<uint8_t> words = WordsBeyondAscii(bytes, count);
-  if (static_cast<int64_t>(words.size()) * 2 < count)
+  if (!words.empty() && static_cast<int64_t>(words.size()) * 2 < count)
     AddUchardet(words.data(), static_cast<int64_t>(words.size()), named);
   AddUchardet(bytes, count, named);
   const size_t fromUchardet = named.size();
