@@ -3,7 +3,6 @@ code page of each sample of the labelled corpus; one table per sample size,
 a row per page."""
 
 import argparse
-import codecs
 import subprocess
 import sys
 import tempfile
