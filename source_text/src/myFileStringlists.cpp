@@ -202,11 +202,26 @@ void TQXSourceTextFileStringList::LoadFromStream(Rtl::TStream& Stream) {
   LoadEightBit(Stream);
 }
 
+// The detectors read the text's first stretch; where that is all ASCII (a
+// header, markup, English), the first stretch that is not.
 CodePageDetection::TDetectedCodePage TQXSourceTextFileStringList::Detect(Rtl::TStream& Stream) const {
-  std::vector<uint8_t> opening(static_cast<size_t>(std::min<int64_t>(Size_in_Bytes, DetectionBytes)));
-  const int64_t got = Stream.Read(opening.data(), static_cast<int64_t>(opening.size()));
-  Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
-  return CodePageDetection::DetectCodePage(opening.data(), got);
+  const int64_t start = Stream.Position();
+  std::vector<uint8_t> stretch(static_cast<size_t>(std::min<int64_t>(Size_in_Bytes, DetectionBytes)));
+  int64_t got = Stream.Read(stretch.data(), static_cast<int64_t>(stretch.size()));
+  const auto isAscii = [&] {
+    return std::all_of(stretch.begin(), stretch.begin() + got, [](uint8_t b) { return b < 0x80; });
+  };
+  auto found = CodePageDetection::DetectCodePage(stretch.data(), got);
+  // Stretches start after ASCII bytes, so on a character of every page.
+  const bool plainAscii = found.CodePage == 1252 && isAscii();
+  while (plainAscii && got == static_cast<int64_t>(stretch.size()) &&
+         (got = Stream.Read(stretch.data(), static_cast<int64_t>(stretch.size()))) > 0) {
+    if (isAscii()) continue;
+    found = CodePageDetection::DetectCodePage(stretch.data(), got);
+    break;
+  }
+  Stream.SetPosition(start);
+  return found;
 }
 
 // The units are read straight into the text the lines share.

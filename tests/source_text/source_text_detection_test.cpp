@@ -170,6 +170,17 @@ TEST(CodePageDetection, AutoLanguageLoadsEachTextInItsPage) {
   EXPECT_EQ(list.RichedCharacterPosition(7), 5);  // the n: c a f é, break
 }
 
+// A long opening in ASCII (a header, markup) does not hide the page of
+// what follows.
+TEST(CodePageDetection, AutoLanguageLooksPastALongAsciiOpening) {
+  TQXSourceTextFileStringList list(LanguageAuto);
+  std::string header;
+  while (header.size() < 200000) header += "<meta name=\"corpus\" content=\"interviews\"/>\r\n";
+  LoadBytes(list, header + Encoded(kTexts[0].text, "CP932"));
+  EXPECT_EQ(list.Codepage(), 932);
+  EXPECT_EQ(Rtl::ToUtf8(list[list.Count() - 1]), "東京の大学では、毎年多くの学生が日本語を勉強しています。");
+}
+
 // UTF-16 without a mark: offsets count the file's bytes with no mark before
 // them.
 TEST(CodePageDetection, AutoLanguageLoadsUtf16WithoutMark) {
