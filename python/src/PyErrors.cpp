@@ -6,6 +6,7 @@
 
 #include "PyStrings.h"
 #include "rtl/Exception.h"
+#include "rtl/OperationGuard.h"
 
 namespace qxpy {
 
@@ -81,7 +82,8 @@ void RegisterErrors(py::module_& m) {
     py::tuple bases = py::make_tuple(error, py::handle(PyExc_RuntimeError));
     busyError = PyErr_NewExceptionWithDoc("qxcomponents.BusyError",
                                           "A call on an object whose operation is running (from one of its callbacks "
-                                          "or another thread); only stop() may be called then.",
+                                          "or another thread); only stop() may be called then. The message names "
+                                          "the operation under way.",
                                           bases.ptr(), nullptr);
     if (!busyError) throw py::error_already_set();
     m.attr("BusyError") = busyError;
@@ -96,6 +98,9 @@ void RegisterErrors(py::module_& m) {
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
+    } catch (const Rtl::EComponentBusy& e) {
+      // The component's own refusal of a call from inside its operation.
+      PyErr_SetObject(busyError.ptr(), FromString(e.Message()).ptr());
     } catch (const Rtl::EStreamError& e) {
       SetFileFailure(e);
     } catch (const Rtl::EOSError& e) {

@@ -5,7 +5,8 @@
 //   qxcomponents.FileError names OSError;
 // - the components' other failures as qxcomponents.Error, with their message;
 // - a call on an object whose operation is running as
-//   qxcomponents.BusyError (an Error and a RuntimeError);
+//   qxcomponents.BusyError (an Error and a RuntimeError), as is a call the
+//   component itself refuses for the same reason (Rtl::EComponentBusy);
 // - problems an operation goes on after as warnings of
 //   qxcomponents.ComponentWarning, where no callback takes them.
 #include <pybind11/pybind11.h>
