@@ -2,8 +2,9 @@
 
 FileIterator finds and numbers the files under a head folder (with zip
 archives and favourites files), SourceText and load_source_text load source
-texts in their encodings, Chunker writes and restores chunk sets, and
-compare_files tells how far two files match.
+texts in their encodings (or, with language='auto', find the encoding),
+Chunker writes and restores chunk sets, and compare_files tells how far two
+files match.
 
 Long operations release the GIL, end on Ctrl-C with KeyboardInterrupt and
 take callbacks that may use any other object of the module, from any thread.
@@ -17,6 +18,7 @@ from ._qxcomponents import (
     Chunker,
     Comparison,
     ComponentWarning,
+    DetectedCodePage,
     Error,
     FileError,
     FileIterator,
@@ -35,6 +37,7 @@ __all__ = [
     "Chunker",
     "Comparison",
     "ComponentWarning",
+    "DetectedCodePage",
     "Error",
     "FileError",
     "FileIterator",

@@ -1,7 +1,7 @@
 import datetime
 import os
 from collections.abc import Callable, Iterator
-from typing import NamedTuple, overload
+from typing import Literal, NamedTuple, overload
 
 from typing_extensions import Self
 
@@ -22,6 +22,11 @@ class FoundFile(NamedTuple):
     size: int
     date: datetime.datetime | None
     path: str
+
+class DetectedCodePage(NamedTuple):
+    codepage: int
+    signature: bool
+    confidence: int
 
 class Comparison(NamedTuple):
     percent: float
@@ -88,7 +93,7 @@ class FileIterator:
     def __reversed__(self) -> Iterator[FoundFile]: ...
 
 class SourceText:
-    def __init__(self, language: int = 0, *, codepage: int | None = None) -> None: ...
+    def __init__(self, language: int | Literal["auto"] = 0, *, codepage: int | None = None) -> None: ...
     def load(self, path: _Path) -> None: ...
     on_progress: Callable[[int], object] | None
     @property
@@ -97,9 +102,11 @@ class SourceText:
     def para_starts(self) -> list[int]: ...
     def riched_position(self, file_byte: int) -> int: ...
     @property
-    def language(self) -> int: ...
+    def language(self) -> int | Literal["auto"]: ...
     @property
     def codepage(self) -> int: ...
+    @property
+    def detected(self) -> DetectedCodePage | None: ...
     @property
     def unicode(self) -> bool: ...
     @property
@@ -139,7 +146,9 @@ class Chunker:
     @property
     def restored_name(self) -> str: ...
 
-def load_source_text(path: _Path, language: int = 0, *, codepage: int | None = None) -> SourceText: ...
+def load_source_text(
+    path: _Path, language: int | Literal["auto"] = 0, *, codepage: int | None = None
+) -> SourceText: ...
 def compare_files(
     file1: _Path,
     file2: _Path,

@@ -6,6 +6,7 @@
 
 #include "Bindings.h"
 #include "PyBusy.h"
+#include "PyRecords.h"
 #include "PyStrings.h"
 #include "PyYield.h"
 #include "Wingenok.h"
@@ -34,11 +35,35 @@ uint32_t LanguageOfCodePage(uint32_t codePage) {
                         " (874, 932, 936, 949, 950 and 1250 to 1258 are known)");
 }
 
+// A language given as a locale identifier, or 'auto': find each text's code page.
+uint32_t LanguageArgument(const py::object& language) {
+  if (py::isinstance<py::str>(language)) {
+    if (py::cast<std::string>(language) == "auto") return myFileStringlists::LanguageAuto;
+    throw py::value_error("language must be a locale identifier or 'auto', not '" + py::cast<std::string>(language) +
+                          "'");
+  }
+  if (!py::isinstance<py::int_>(language) || py::isinstance<py::bool_>(language))
+    throw py::type_error("language must be an int (a locale identifier) or 'auto'");
+  const uint32_t lcid = py::cast<uint32_t>(language);
+  if (lcid == myFileStringlists::LanguageAuto) throw py::value_error("unknown locale identifier (use 'auto')");
+  return lcid;
+}
+
+py::handle DetectedCodePageType() {
+  static const py::handle type =
+      RecordType("DetectedCodePage", {"codepage", "signature", "confidence"},
+                 "How a source text was read: its code page (1200 and 1201 for UTF-16 little- and big-endian, "
+                 "65001 for UTF-8), whether a byte-order mark or UTF-8 signature said so, and how sure the choice "
+                 "is, 0 to 100 (100 where the language, a mark or plain ASCII decided it).")
+          .release();
+  return type;
+}
+
 class TPySourceText {
 public:
-  TPySourceText(uint32_t language, const py::object& codepage)
+  TPySourceText(const py::object& language, const py::object& codepage)
       : fList(std::make_unique<TQXSourceTextFileStringList>(
-            codepage.is_none() ? language : LanguageOfCodePage(py::cast<uint32_t>(codepage)))) {}
+            codepage.is_none() ? LanguageArgument(language) : LanguageOfCodePage(py::cast<uint32_t>(codepage)))) {}
 
   // The loader, for the bindings' readers: never while a load runs.
   TQXSourceTextFileStringList& List() {
@@ -60,7 +85,16 @@ public:
       TQXSourceTextFileStringList& list;
       ~TUnhook() { list.SetProgressProc(nullptr); }
     } unhook{*fList};
+    fLoaded = false;
     run.Run([&] { fList->LoadFromFile(name); });
+    fLoaded = true;
+  }
+
+  py::object Detected() const {
+    fBusy.CheckIdle();
+    if (!fLoaded) return py::none();
+    const CodePageDetection::TDetectedCodePage& d = fList->DetectedCodePage();
+    return MakeRecord(DetectedCodePageType(), py::make_tuple(d.CodePage, d.Signature, d.Confidence));
   }
 
   py::list Lines() const {
@@ -84,18 +118,22 @@ public:
 private:
   TBusy fBusy{"SourceText"};
   std::unique_ptr<TQXSourceTextFileStringList> fList;
+  bool fLoaded = false;
 };
 
 }  // namespace
 
 void BindSourceText(py::module_& m) {
+  m.attr("DetectedCodePage") = DetectedCodePageType();
   py::class_<TPySourceText> c(m, "SourceText",
                               "A source text: UTF-16 (either byte order), UTF-8 with its signature, 8-bit text in the "
-                              "code page of a language, or an enciphered text (a name ending in '.QXencrypted').");
-  c.def(py::init<uint32_t, const py::object&>(), py::arg("language") = 0, py::kw_only(),
+                              "code page of a language, or an enciphered text (a name ending in '.QXencrypted'); "
+                              "with language='auto', a text whose code page is found from its bytes.");
+  c.def(py::init<const py::object&, const py::object&>(), py::arg("language") = py::int_(0), py::kw_only(),
         py::arg("codepage") = py::none(),
         "A loader for texts of a language: a locale identifier (0x0409 English, 0x0411 Japanese, ...) choosing "
-        "the code page of 8-bit texts; or codepage: the code page itself.");
+        "the code page of 8-bit texts, or 'auto' to find the code page of each text (UTF-8 and UTF-16 without "
+        "signature among them; detected says which it chose); or codepage: the code page itself.");
   c.def("load", &TPySourceText::Load, py::arg("path"), "Loads the file (a str or path-like), replacing the lines.");
   CallbackProperty(c, "on_progress", &TPySourceText::on_progress, "callable(percent) while lines are split, or None");
   c.def_property_readonly("lines", &TPySourceText::Lines, "The lines, without their line breaks.");
@@ -109,10 +147,19 @@ void BindSourceText(py::module_& m) {
       "The character position, in a rich edit showing the text (one character per line break), of a byte offset "
       "of the file.");
   c.def_property_readonly(
-      "language", [](TPySourceText& t) { return t.List().Language(); },
-      "The locale identifier whose code page 8-bit texts are read in.");
+      "language",
+      [](TPySourceText& t) -> py::object {
+        const uint32_t lcid = t.List().Language();
+        if (lcid == myFileStringlists::LanguageAuto) return py::str("auto");
+        return py::int_(lcid);
+      },
+      "The locale identifier whose code page 8-bit texts are read in, or 'auto'.");
   c.def_property_readonly(
-      "codepage", [](TPySourceText& t) { return t.List().Codepage(); }, "The code page of 8-bit texts.");
+      "codepage", [](TPySourceText& t) { return t.List().Codepage(); },
+      "The code page of 8-bit texts (with language 'auto', the one the last load found; 0 before a load).");
+  c.def_property_readonly("detected", &TPySourceText::Detected,
+                          "How the last load read its text, as a DetectedCodePage(codepage, signature, confidence); "
+                          "None before a load has succeeded.");
   c.def_property_readonly(
       "unicode", [](TPySourceText& t) { return t.List().SaveUnicode; }, "True when the last text loaded was UTF-16.");
   c.def_property_readonly(
@@ -137,12 +184,12 @@ void BindSourceText(py::module_& m) {
 
   m.def(
       "load_source_text",
-      [](const py::object& path, uint32_t language, const py::object& codepage) {
+      [](const py::object& path, const py::object& language, const py::object& codepage) {
         auto t = std::make_unique<TPySourceText>(language, codepage);
         t->Load(path);
         return t;
       },
-      py::arg("path"), py::arg("language") = 0, py::kw_only(), py::arg("codepage") = py::none(),
+      py::arg("path"), py::arg("language") = py::int_(0), py::kw_only(), py::arg("codepage") = py::none(),
       "Loads a source text (a str or path-like): SourceText(language, codepage=...).load(path).");
   m.def(
       "enciphered_text",
