@@ -74,11 +74,13 @@ void AppendListing(const Perusedir::TFolderful& listing, std::vector<TFound>& fo
   }
 }
 
-py::object Record(int32_t number, const TFound& f) {
-  py::str path = FromString(f.path);
-  py::object name = f.shown.empty() ? py::object(path) : py::object(FromString(f.shown));
-  return MakeRecord(FoundFileType(), py::make_tuple(number, name, f.size, LocalDateTime(f.time), path));
+py::object Record(int32_t number, const Rtl::String& fullName, const Rtl::String& shown, int64_t size, double time) {
+  py::str path = FromString(fullName);
+  py::object name = shown.empty() ? py::object(path) : py::object(FromString(shown));
+  return MakeRecord(FoundFileType(), py::make_tuple(number, name, size, LocalDateTime(time), path));
 }
+
+py::object Record(int32_t number, const TFound& f) { return Record(number, f.path, f.shown, f.size, f.time); }
 
 class TPyFileIterator {
 public:
@@ -105,12 +107,8 @@ public:
     RequireHeadFolder();
     TPythonRun run([this] { fIt->Stop(); });
     THooked hooked(*this, run, nullptr);
-    std::vector<TFound> found;
-    run.Run([&] {
-      fIt->IterateFindingFiles();
-      Collect(found);
-    });
-    return Publish(found);
+    run.Run([&] { fIt->IterateFindingFiles(); });
+    return Publish();
   }
 
   bool ReadFavourites(const py::object& path) {
@@ -118,13 +116,10 @@ public:
     fIt->SetFavourites(ToPathString(path));
     TPythonRun run([this] { fIt->Stop(); });
     THooked hooked(*this, run, nullptr);
-    std::vector<TFound> found;
     bool read = false;
-    run.Run([&] {
-      read = fIt->ReadFavourites();
-      if (read) Collect(found);
-    });
-    Publish(found);
+    run.Run([&] { read = fIt->ReadFavourites(); });
+    if (read) Publish();
+    else fFiles = py::list();
     return read;
   }
 
@@ -189,21 +184,24 @@ private:
     fIt->OnZipProblem = nullptr;
   }
 
-  // Every listed file in global order, straight from the listings, so that
-  // a result read from a favourites file is handed back like a walk's.
-  void Collect(std::vector<TFound>& found) const {
-    found.reserve(static_cast<size_t>(std::max(0, fIt->TotalFiles())));
-    for (int32_t i = 0; i < fIt->DirCount(); ++i)
-      if (const Perusedir::TFolderful* listing = fIt->fGetOneFolderful(i)) AppendListing(*listing, found);
-  }
-
-  int32_t Publish(const std::vector<TFound>& found) {
+  // The records of every listed file in global order, made straight from the
+  // listings (with the GIL, the object still busy), so that a result read
+  // from a favourites file is handed back like a walk's.
+  int32_t Publish() {
     TNoCollection quiet;
-    py::list files(found.size());
+    py::list files;
+    Rtl::String path;
     int32_t number = 0;
-    for (const TFound& f : found) {
-      PyList_SET_ITEM(files.ptr(), number, Record(number + 1, f).release().ptr());
-      ++number;
+    for (int32_t i = 0; i < fIt->DirCount(); ++i) {
+      const Perusedir::TFolderful* listing = fIt->fGetOneFolderful(i);
+      if (!listing) continue;
+      for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) {
+        const Perusedir::TMySearchRec& sr = listing->fGetASearchRec(j);
+        listing->AssignFullname(j, path);
+        const Rtl::String shown = sr.ZipFile.empty() ? Rtl::String() : Perusedir::ShownName(path, sr);
+        py::object record = Record(++number, path, shown, sr.Size, sr.Time);
+        if (PyList_Append(files.ptr(), record.ptr()) != 0) throw py::error_already_set();
+      }
     }
     fFiles = files;
     return number;

@@ -41,6 +41,23 @@ def test_walk_numbers_every_file_once_with_size_and_date(tree):
     assert len(it) == 5
 
 
+def test_names_of_every_width_come_back_as_the_file_system_gives_them(tmp_path):
+    # ASCII, Latin-1, the rest of the first plane, a pair of surrogates, and
+    # a name that is not UTF-8.
+    given = ["plain.txt", "café.txt", "ÿ.txt", "Ωμέγα.txt", "日本語.txt", "emoji 😀.txt", "mixed ÿĀ😀.txt"]
+    for name in given:
+        (tmp_path / name).write_bytes(b"x")
+    (tmp_path / os.fsdecode(b"bad \xff.txt")).write_bytes(b"x")
+    it = qx.FileIterator(tmp_path, sort="unsorted")
+    it.walk()
+    walked = sorted(os.path.basename(f.name) for f in it)
+    on_disk = sorted(n for n in os.listdir(tmp_path))
+    assert [n for n in walked if n in given] == sorted(given)
+    assert len(walked) == len(on_disk)
+    for f in it:
+        assert os.path.exists(f.path), f.path
+
+
 @pytest.mark.parametrize(
     "options, expected",
     [
