@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "QtTestApp.h"
+#include "rtl/ThreadsEnd.h"
 
 int main(int argc, char** argv) {
   QxTest::App();
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The application went after the last test, Qt's helper threads with it,
+  // but they take a while to go.
+  Rtl::AwaitOtherThreadsEnd();
+  return result;
 }

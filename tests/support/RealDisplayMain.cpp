@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "RealDisplay.h"
+#include "rtl/ThreadsEnd.h"
 
 namespace {
 
@@ -41,11 +42,16 @@ int main(int argc, char** argv) {
     gServer = server.get();
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, StopServerAndDie);
   }
-  QApplication app(argc, argv);
-  RealDisplay::SetEventPump([] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
-  testing::InitGoogleTest(&argc, argv);
-  int result = RUN_ALL_TESTS();
-  RealDisplay::SetEventPump(nullptr);
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    RealDisplay::SetEventPump([] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
+    testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+    RealDisplay::SetEventPump(nullptr);
+  }
   gServer = nullptr;
+  // Qt's helper threads stop with the application but take a while to go.
+  Rtl::AwaitOtherThreadsEnd();
   return result;
 }
