@@ -62,8 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"SchemeAfterAnAtSign", u"test.example@http://vk.com", {u"http://vk.com"}},
         UrlCase{"SchemeAfterACommaOrColon", u"a,http://b.org or x:https://d.org", {u"http://b.org", u"https://d.org"}},
         UrlCase{"WwwInsideAWord", u"x.www.example.com and wwww.example.com", {}},
-        // A host is needed, and starts with a letter or digit.
+        // A host is needed, and starts with a letter, a digit or a symbol beyond ASCII.
         UrlCase{"SchemeWithoutHost", u"http:// and www. alone", {}},
+        UrlCase{"HostStartingWithASymbolBeyondAscii",
+                u"http://\u272Adf.ws/123 http://\u2605.example/",
+                {u"http://\u272Adf.ws/123", u"http://\u2605.example/"}},
+        UrlCase{"HostStartingWithADashOrPlus", u"http://\u2014x.org http://+x.org", {}},
         UrlCase{"HostMissingBeforePunctuation", u"http://# http://## https://?q ftp:///x", {}},
         UrlCase{
             "HostStartingWithPunctuation", u"http://.example.com http://-example.com www..example.com www.-x.org", {}},
@@ -90,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                 u"http://x.org/page? Next: www.x.org/...",
                 {u"http://x.org/page", u"www.x.org/"}},
         UrlCase{"ApostropheInsideThePath", u"Done at http://x.org/it's here", {u"http://x.org/it's"}},
+        UrlCase{"TrailingUnderscoreLeftOut",
+                u"http://example.com_ _http://x.org/a_b_",
+                {u"http://example.com", u"http://x.org/a_b"}},
         // Brackets and quotes pair; an unbalanced closer ends the link.
         UrlCase{"MarkdownLinks",
                 u"[site](https://www.example.com)[mail](mailto:someone@example.com)",
