@@ -10,8 +10,8 @@
 #include "rtl/Exception.h"
 
 using My_string_functions::TMarkupScanner;
-using My_string_functions::WindowsStringToUnixString;
 using My_string_functions::WithoutMarkup;
+using My_string_functions::WindowsStringToUnixString;
 
 TEST(WindowsStringToUnixString, TurnsOnlyCrLfPairsIntoLf) {
   EXPECT_EQ(WindowsStringToUnixString(u"a\r\nb\r\n\r\nc"), u"a\nb\n\nc");

@@ -33,7 +33,8 @@ std::vector<std::pair<int32_t, int32_t>> Positions(QxTest::TTestableSourceTextRi
 TEST_F(SourceTextFixture, HighlightsWholeWordsOfEveryKeywordInTextOrder) {
   edit.SetText(u"Straße cat\r\ncatalogue CAT strasse dog-cat caté Cat");
   std::vector<int32_t> progress;
-  edit.HighlightKWs(Words({u"cat", u"STRASSE", u"dog", u"straße", u"CAT"}), [&](int32_t p) { progress.push_back(p); });
+  edit.HighlightKWs(Words({u"cat", u"STRASSE", u"dog", u"straße", u"CAT"}),
+                    [&](int32_t p) { progress.push_back(p); });
   // "catalogue" and "caté" hold "cat" inside a longer word; ß folds to
   // itself, so "Straße" and "strasse" are different words.
   const std::vector<std::pair<int32_t, int32_t>> expected{{0, 6}, {7, 3}, {21, 3}, {25, 7}, {33, 3}, {37, 3}, {46, 3}};

@@ -13,24 +13,24 @@
 #include <memory>
 #include <string>
 
-#include "ColourListBox.h"
 #include "HostControls.h"
 #include "KeyActions.h"
+#include "StateFile.h"
 #include "MainWindow.h"
+#include "ColourListBox.h"
 #include "MyElMemo.h"
 #include "RichEditWithLinksU.h"
-#include "RicheditSourceTextU.h"
-#include "StateFile.h"
-#include "controls/Forms.h"
-#include "controls/QtBridge.h"
-#include "controls/QtHost.h"
-#include "controls/Snapshot.h"
 #include "myELFilterComboBoxU.h"
+#include "RicheditSourceTextU.h"
 #include "myElSplit3.h"
+#include "controls/Forms.h"
+#include "controls/Snapshot.h"
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
 #include "rtl/ThreadsEnd.h"
+#include "controls/QtHost.h"
+#include "controls/QtBridge.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ void InstallQtMessageBoxes() {
       case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
       case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case Rtl::TMsgButtons::mbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case Rtl::TMsgButtons::mbYesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
+      case Rtl::TMsgButtons::mbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
     switch (box.exec()) {
       case QMessageBox::Ok: return Rtl::TModalResult::mrOk;
@@ -68,8 +66,7 @@ int Run(int argc, char** argv) {
     } else folder = argv[i];
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ||
-                  (platform && std::strcmp(platform, "offscreen") == 0);
+  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || (platform && std::strcmp(platform, "offscreen") == 0);
   if (headless && shot.empty()) shot = "qxdemo.png";
   if (headless && !platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
