@@ -46,6 +46,8 @@
 //   MaxZipEntrySize or do not fit the walk's extraction budget or the free
 //   space are refused and reported through OnZipProblem, as is a damaged
 //   archive; the walk goes on.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -219,13 +221,18 @@ public:
   void ReadAhead(std::vector<String> folders);
   unsigned ReadAheadHelpers = 0;
   std::optional<double> ReadAheadSettledSeconds;
-  // Folders the helpers have read so far, and listings that took what they
-  // read (the others read their folder again).
+  // The search keeps what it read of each folder to be listed, so that its
+  // listing needs not read it again; those count among the folders read
+  // ahead. Folders read ahead so far, and listings that took what was read
+  // (the others read their folder again).
   int32_t FoldersReadAhead() const;
   int32_t ListingsReadAhead = 0;
   // Used by TFolderful::FillList: what was read ahead of folder, now open as
   // folderFd, or nullptr; and the reading of a folder that was not.
   std::unique_ptr<TFolderReading> TakeReadAhead(const String& folder, int folderFd);
+  // What the search read of folder, when TryEnterFolder has just found it
+  // unchanged since; the listing then needs no descriptor. Else nullptr.
+  std::unique_ptr<TFolderReading> TakeVerifiedReading(const String& folder);
   TFolderReading& Reading();
 
   // ---- folders that cannot be read ----
@@ -244,8 +251,13 @@ private:
   bool HasExcludedExtension(const String& name) const;
   bool AcceptsZipEntryName(const String& name) const;
   int OpenFolder(const String& folder);
-  // OpenFolder without raising: -1 and error set.
-  int TryOpenFolder(const String& folder, int& error);
+  // OpenFolder without raising: -1 and error set; seen gets the folder's
+  // status when the search found it.
+  int TryOpenFolder(const String& folder, int& error, struct stat* seen = nullptr);
+  // Whether what the search kept of folder is still what it holds, told
+  // without opening it; false when there is no such reading.
+  bool KeptReadingHolds(const String& folder);
+  std::unique_ptr<TFolderReading> TakeKeptReading(const String& folder);
   // Opens a name of PATH_MAX or more below the folder of such a name opened
   // last, when it is that folder or one just below it.
   int OpenLongName(const String& folder, const std::string& path, int flags) const;
@@ -256,12 +268,18 @@ private:
   struct TSeenFolder {
     uint64_t Dev = 0, Ino = 0;
     bool IsHead = false;  // named by the caller, so a link there is followed
+    // What the search read of a folder to be listed, with the folder's state then.
+    std::unique_ptr<TFolderReading> Kept;
   };
   std::unordered_map<String, TSeenFolder> FSeenFolders;
   std::unique_ptr<TFolderReading> FReading;
   std::unique_ptr<TReadAhead> FReadAhead;
   std::unordered_set<String> FReportedFolders;
   int FEnteredFd = -1;
+  int32_t FFoldersKept = 0;
+  // The folder TryEnterFolder found unchanged since the search read it: its
+  // listing takes that reading and opens nothing.
+  String FVerifiedName;
   // The folder with a name of PATH_MAX or more opened last, kept open so that
   // a deep tree is not resolved from its head again for each folder.
   int FAnchorFd = -1;

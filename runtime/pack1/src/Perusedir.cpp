@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -73,6 +74,27 @@ private:
   uint64_t FDev = 0;
 };
 
+// The settled time of each device's file system, asked once per device.
+class TSettledTimes {
+public:
+  explicit TSettledTimes(std::optional<double> given) : FGiven(given) {}
+  double Of(int folderFd, uint64_t dev) {
+    if (FGiven) return *FGiven;
+    if (!FKnown || FDev != dev) {
+      FKnown = true;
+      FDev = dev;
+      FSeconds = SettledSecondsOn(folderFd);
+    }
+    return FSeconds;
+  }
+
+private:
+  std::optional<double> FGiven;
+  bool FKnown = false;
+  uint64_t FDev = 0;
+  double FSeconds = 0;
+};
+
 struct TDirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
@@ -114,17 +136,33 @@ TPeruseDir::~TPeruseDir() {
 
 void TPeruseDir::ReadAhead(std::vector<String> folders) {
   FReadAhead.reset();
-  if (ReadAheadHelpers > 0)
+  // What the search kept needs no reading ahead; helpers for a few small
+  // folders would cost more than they save.
+  std::erase_if(folders, [this](const String& f) {
+    auto seen = FSeenFolders.find(f);
+    return seen != FSeenFolders.end() && seen->second.Kept;
+  });
+  if (ReadAheadHelpers > 0 && folders.size() >= 2)
     FReadAhead = std::make_unique<TReadAhead>(*this, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
 }
 
 std::unique_ptr<TFolderReading> TPeruseDir::TakeReadAhead(const String& folder, int folderFd) {
-  std::unique_ptr<TFolderReading> reading = FReadAhead ? FReadAhead->Take(folder, folderFd) : nullptr;
+  std::unique_ptr<TFolderReading> reading = TakeKeptReading(folder);
+  if (reading) {
+    struct stat st {};
+    if (::fstat(folderFd, &st) != 0 || !(TFolderState::Of(st) == reading->Before)) reading.reset();
+  }
+  if (!reading && FReadAhead) reading = FReadAhead->Take(folder, folderFd);
   if (reading) ++ListingsReadAhead;
   return reading;
 }
 
-int32_t TPeruseDir::FoldersReadAhead() const { return FReadAhead ? FReadAhead->FoldersRead() : 0; }
+std::unique_ptr<TFolderReading> TPeruseDir::TakeKeptReading(const String& folder) {
+  auto seen = FSeenFolders.find(folder);
+  return seen == FSeenFolders.end() ? nullptr : std::move(seen->second.Kept);
+}
+
+int32_t TPeruseDir::FoldersReadAhead() const { return FFoldersKept + (FReadAhead ? FReadAhead->FoldersRead() : 0); }
 
 TFolderReading& TPeruseDir::Reading() {
   if (!FReading) FReading = std::make_unique<TFolderReading>();
@@ -166,27 +204,33 @@ bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
 void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   std::set<std::pair<dev_t, ino_t>> visited;
   FSeenFolders.clear();
-  struct stat st{};
+  FFoldersKept = 0;
+  struct stat st {};
   String top = Rtl::IncludeTrailingPathDelimiter(head);
   if (!StatHead(*this, top, st)) return;
   visited.insert({st.st_dev, st.st_ino});
-  FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+  FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true, nullptr};
   TLeafFolderTest leafTest;
+  TSettledTimes settledTimes(ReadAheadSettledSeconds);
 
-  // Depth first; each folder is reported before the folders below it.
+  // Depth first; each folder is reported before the folders below it. A
+  // folder to be listed is read whole here, its files looked up too, and
+  // kept for its listing: every folder is read once.
   struct TPending {
     String Folder;
-    bool Leaf;  // known to hold no folders, so not read
+    bool Leaf;    // known to hold no folders
+    bool Listed;  // reported, so its files will be listed
   };
-  std::vector<TPending> pending{{top, false}};
+  std::vector<TPending> pending{{top, false, true}};
   while (!pending.empty() && Processing) {
     TPending next = std::move(pending.back());
     pending.pop_back();
     Mykpsmall::MyYieldProcess();
-    if (!Processing || next.Leaf) continue;
+    if (!Processing || (next.Leaf && !next.Listed)) continue;
     const String& folder = next.Folder;
     int error = 0;
-    int fd = TryOpenFolder(folder, error);
+    struct stat before {};
+    int fd = TryOpenFolder(folder, error, &before);
     // Closed also when a handler's error leaves the search.
     std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
     if (!dir) {
@@ -197,36 +241,60 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       ReportFolderProblem(folder, error);  // not when it has vanished or been replaced
       continue;
     }
-    const uint64_t folderDev = FSeenFolders[folder].Dev;
+    const uint64_t folderDev = static_cast<uint64_t>(before.st_dev);
+    std::unique_ptr<TFolderReading> kept;
+    if (next.Listed) {
+      kept = std::make_unique<TFolderReading>();
+      kept->Before = TFolderState::Of(before);
+    }
+    bool whole = false;
     std::vector<TPending> below;
     for (;;) {
       errno = 0;
       struct dirent* e = ::readdir(dir.get());
       if (!e) {
         if (errno != 0) ReportFolderProblem(folder, errno);
+        else whole = true;
         break;
       }
       std::string_view raw = e->d_name;
       if (raw == "." || raw == "..") continue;
-      if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
-      struct stat sub{};
+      // Links to folders are not followed.
+      if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) {
+        if (kept) kept->Consider(raw, *this);
+        continue;
+      }
+      if (next.Leaf) continue;
+      struct stat sub {};
       if (::fstatat(::dirfd(dir.get()), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
         // A folder that can be read but not searched shows here.
         if (errno != ENOENT) ReportFolderProblem(folder, errno);
         continue;
       }
-      if (!S_ISDIR(sub.st_mode)) continue;
+      if (!S_ISDIR(sub.st_mode)) {
+        if (kept) kept->Consider(raw, *this);
+        continue;
+      }
       String name = Rtl::FromUtf8(raw);
       if (IsExcludedFolder(name)) continue;
       if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;
       String full = folder + name + u"/";
-      FSeenFolders[full] = {static_cast<uint64_t>(sub.st_dev), static_cast<uint64_t>(sub.st_ino), false};
-      if (AcceptsFolderName(name)) {
+      FSeenFolders[full] = {static_cast<uint64_t>(sub.st_dev), static_cast<uint64_t>(sub.st_ino), false, nullptr};
+      const bool listed = AcceptsFolderName(name);
+      if (listed) {
         ++FoldersFound;
         if (DirFoundProc) DirFoundProc(full);
         if (!Processing) break;
       }
-      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir.get()), folderDev, sub)});
+      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir.get()), folderDev, sub), listed});
+    }
+    // A folder changed just now may change again unseen: its listing reads it.
+    // Listing needs both permissions: reading the entries and looking them up.
+    if (kept && whole && !kept->Before.ChangedWithin(settledTimes.Of(::dirfd(dir.get()), folderDev)) &&
+        ::faccessat(::dirfd(dir.get()), ".", R_OK | X_OK, AT_EACCESS) == 0) {
+      kept->LookUp(::dirfd(dir.get()));
+      FSeenFolders[folder].Kept = std::move(kept);
+      ++FFoldersKept;
     }
     dir.reset();
     // Reversed, so that the folders come off the stack in reading order.

@@ -118,13 +118,19 @@ TFolderful::TFolderful(const String& folderName) : FDirName(Rtl::IncludeTrailing
 void TFolderful::FillList(TPeruseDir* walker) {
   FFiles.clear();
   if (!walker) return;
-  int folderFd = walker->TakeFolderToList(FDirName);
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
-  if (!dir) {
-    int err = errno;
-    ::close(folderFd);
-    throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, err));
+  std::unique_ptr<TFolderReading> ahead = walker->TakeVerifiedReading(FDirName);
+  if (!ahead) {
+    int folderFd = walker->TakeFolderToList(FDirName);
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
+    if (!dir) {
+      int err = errno;
+      ::close(folderFd);
+      throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, err));
+    }
+    ahead = walker->TakeReadAhead(FDirName, ::dirfd(dir.get()));
+    if (!ahead) walker->Reading().Read(dir.get(), *walker);
   }
+  TFolderReading& reading = ahead ? *ahead : walker->Reading();
   // Collected in the walker's buffer, which keeps its size from folder to
   // folder, then moved once into a listing of the right size; also what was
   // found before an error is kept.
@@ -136,10 +142,6 @@ void TFolderful::FillList(TPeruseDir* walker) {
     found.clear();
   };
   try {
-    std::unique_ptr<TFolderReading> ahead = walker->TakeReadAhead(FDirName, ::dirfd(dir.get()));
-    TFolderReading& reading = ahead ? *ahead : walker->Reading();
-    if (!ahead) reading.Read(dir.get(), *walker);
-    dir.reset();
     // What was read before a failing disk gave up is kept.
     if (reading.ReadError != 0) walker->ReportFolderProblem(FDirName, reading.ReadError);
     std::vector<String> zips;

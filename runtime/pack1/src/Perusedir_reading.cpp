@@ -3,8 +3,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/vfs.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string_view>
 
 namespace Perusedir {
@@ -13,7 +16,28 @@ namespace {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
+double Seconds(int64_t seconds, int64_t nanoseconds) {
+  return static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9;
+}
+
 }  // namespace
+
+// These file systems stamp changes with the kernel's clock, whose tick is at
+// most 10 ms; others may keep whole seconds or two (FAT), or a server's clock.
+double SettledSecondsOn(int folderFd) {
+  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
+  struct statfs fs {};
+  if (::fstatfs(folderFd, &fs) != 0) return 3.0;
+  const long type = static_cast<long>(fs.f_type);
+  return type == kExt || type == kXfs || type == kBtrfs || type == kTmpfs ? 0.1 : 3.0;
+}
+
+bool TFolderState::ChangedWithin(double settledSeconds) const {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const double changed = std::max(Seconds(MSec, MNsec), Seconds(CSec, CNsec));
+  return changed >= Seconds(now.tv_sec, now.tv_nsec) - settledSeconds;
+}
 
 TFolderState TFolderState::Of(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -51,13 +75,17 @@ void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<
     if (e->d_type == DT_DIR) continue;
     std::string_view raw = e->d_name;
     if (raw == "." || raw == "..") continue;
-    String name = Rtl::FromUtf8(raw);
-    bool zip = walker.IsZipToRead(name);
-    if (zip && name[0] == u'.' && !walker.AcceptsHidden()) continue;
-    if (!zip && !walker.AcceptsFileName(name)) continue;
-    Add(raw.data(), raw.size(), std::move(name), zip);
+    Consider(raw, walker);
   }
   LookUp(::dirfd(dir), cancel);
+}
+
+void TFolderReading::Consider(std::string_view raw, const TPeruseDir& walker) {
+  String name = Rtl::FromUtf8(raw);
+  bool zip = walker.IsZipToRead(name);
+  if (zip && name[0] == u'.' && !walker.AcceptsHidden()) return;
+  if (!zip && !walker.AcceptsFileName(name)) return;
+  Add(raw.data(), raw.size(), std::move(name), zip);
 }
 
 void TFolderReading::LookUp(int folderFd, const std::atomic<bool>* cancel) {

@@ -8,11 +8,24 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Perusedir.h"
 
 namespace Perusedir {
+
+// What a folder looked like, to tell whether its entries changed since.
+struct TFolderState {
+  uint64_t Dev = 0, Ino = 0;
+  int64_t MSec = 0, MNsec = 0, CSec = 0, CNsec = 0;
+  static TFolderState Of(const struct stat& st);
+  bool operator==(const TFolderState&) const = default;
+  // Whether the folder changed less than settledSeconds before now: a change
+  // within the same tick of its file system's clock may leave its times as
+  // they were, so what was read then may not be what it holds.
+  bool ChangedWithin(double settledSeconds) const;
+};
 
 struct TFolderReading {
   struct TCandidate {
@@ -30,6 +43,7 @@ struct TFolderReading {
   std::vector<TCandidate> Candidates;  // one for each of Names
   std::string Raw;                     // the names' bytes as read, each ended by a NUL
   int ReadError = 0;                   // errno of a reading that gave up early, else 0
+  TFolderState Before;                 // the folder before it was read, where a reader kept it
 
   void Clear();
   // Reads the open folder dir from where it stands: every entry that is no folder and that walker
@@ -37,21 +51,20 @@ struct TFolderReading {
   // are used, so helper threads may call this. Gives up early, as cut off,
   // once cancel is set.
   void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
-
-private:
-  void Add(const char* raw, size_t length, String&& name, bool zip);
+  // Read one entry at a time, for a reader of its own: takes the entry named
+  // raw (no folder, nor "." or "..") when walker accepts its name.
+  void Consider(std::string_view raw, const TPeruseDir& walker);
   // Follows links: what is (or leads to) a regular file gets its size, time
   // and owner write permission; everything else, and what has gone, is not
   // Regular.
-  void LookUp(int folderFd, const std::atomic<bool>* cancel);
+  void LookUp(int folderFd, const std::atomic<bool>* cancel = nullptr);
+
+private:
+  void Add(const char* raw, size_t length, String&& name, bool zip);
 };
 
-// What a folder looked like, to tell whether its entries changed since.
-struct TFolderState {
-  uint64_t Dev = 0, Ino = 0;
-  int64_t MSec = 0, MNsec = 0, CSec = 0, CNsec = 0;
-  static TFolderState Of(const struct stat& st);
-  bool operator==(const TFolderState&) const = default;
-};
+// How long after a change the times of the open folder folderFd surely tell
+// the next change, by its file system.
+double SettledSecondsOn(int folderFd);
 
 }  // namespace Perusedir
