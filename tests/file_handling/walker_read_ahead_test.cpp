@@ -81,6 +81,21 @@ protected:
     return out;
   }
 
+  // As the iterator lists a folder: entered with TryEnterFolder, which takes
+  // what the search kept when the folder is unchanged since.
+  static std::vector<Entry> ListingAsTheIteratorMakesIt(TPeruseDir& w, const Rtl::String& folder) {
+    EXPECT_EQ(w.TryEnterFolder(folder), 0) << Rtl::ToUtf8(folder);
+    return Listing(w, folder);
+  }
+
+  // The folders the search reports, in the order it reports them.
+  static std::vector<Rtl::String> FoundInOrder(TPeruseDir& w, const Rtl::String& head) {
+    std::vector<Rtl::String> found;
+    w.DirFoundProc = [&](const Rtl::String& f) { found.push_back(f); };
+    w.ProcessAllSubDirectories(head);
+    return found;
+  }
+
   static void WaitUntilAllAreRead(const TPeruseDir& w, size_t count) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (static_cast<size_t>(w.FoldersReadAhead()) < count && std::chrono::steady_clock::now() < until)
@@ -132,6 +147,56 @@ TEST_F(ReadAhead, AFolderChangedAfterItWasReadIsReadAgain) {
   std::unique_ptr<TPeruseDir> own = Walker(0);
   Folders(*own);
   for (const Rtl::String& folder : folders) EXPECT_EQ(Listing(*ahead, folder), Listing(*own, folder)) << Rtl::ToUtf8(folder);
+  EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(folders.size()) - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadAhead, TheSearchOnHelpersReportsAndKeepsWhatItsOwnThreadDoes) {
+  // Wide and deep enough for the helpers to start and run ahead of the search.
+  for (int a = 0; a < 12; ++a)
+    for (int b = 0; b < 3; ++b) {
+      const std::string f = "wide/d" + std::to_string(a) + "/e" + std::to_string(b) + "/";
+      dir_.Write(f + "x.txt", std::string(static_cast<size_t>(a + b), 'x'));
+      if (b == 1) dir_.Write(f + "deeper/still/y.txt", "y");
+    }
+  dir_.Write("wide/d2/.hidden/z.txt", "hidden folders are left out");
+  dir_.Write("wide/d4/empty leaf/.keep", "");
+  const Rtl::String head = dir_.Path() + u"wide/";
+  std::unique_ptr<TPeruseDir> own = Walker(0);
+  std::unique_ptr<TPeruseDir> ahead = Walker(3);
+  const std::vector<Rtl::String> found = FoundInOrder(*own, head);
+  ASSERT_EQ(found.size(), 12u * 3u + 12u * 2u + 12u + 1u);
+  EXPECT_EQ(FoundInOrder(*ahead, head), found);
+  EXPECT_EQ(ahead->FoldersReadAhead(), static_cast<int32_t>(found.size()) + 1);
+  for (const Rtl::String& folder : found)
+    EXPECT_EQ(ListingAsTheIteratorMakesIt(*ahead, folder), ListingAsTheIteratorMakesIt(*own, folder))
+        << Rtl::ToUtf8(folder);
+  EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(found.size()));
+}
+
+TEST_F(ReadAhead, AFolderChangedSinceTheSearchReadItIsReadAgainAtItsListing) {
+  std::unique_ptr<TPeruseDir> ahead = Walker(2);
+  const std::vector<Rtl::String> folders = Folders(*ahead);
+  const std::filesystem::path changed = Rtl::ToPath(Head() + u"f5");
+  struct stat before {};
+  ASSERT_EQ(::stat(changed.c_str(), &before), 0);
+  std::filesystem::remove(changed / "a.txt");
+  struct stat after {};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int n = 0;; ++n) {
+    dir_.Write("tree/f5/new " + std::to_string(n) + ".txt", "new");
+    ASSERT_EQ(::stat(changed.c_str(), &after), 0);
+    if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the folder's change time never moved";
+  }
+  std::unique_ptr<TPeruseDir> own = Walker(0);
+  Folders(*own);
+  for (const Rtl::String& folder : folders)
+    EXPECT_EQ(ListingAsTheIteratorMakesIt(*ahead, folder), ListingAsTheIteratorMakesIt(*own, folder))
+        << Rtl::ToUtf8(folder);
   EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(folders.size()) - 1);
 }
 

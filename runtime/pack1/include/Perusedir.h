@@ -125,6 +125,8 @@ struct TZipProblem {
 struct TArchiveFinds;  // the walker's own, while it reads an archive
 struct TFolderReading;  // the walker's own, while it reads a folder
 class TReadAhead;       // the walker's own, while it lists folders
+struct TSearchSlot;     // the walker's own, while it searches
+class TSearchReader;    // the walker's own, while it searches
 
 // What one walk may extract from zip archives unless told otherwise.
 constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
@@ -245,9 +247,15 @@ public:
   // FolderAccessError), checked against what the search found.
   int FolderAccessError(const String& folder);
 
-private:
-  bool AcceptsFolderName(const String& name) const;
+  // Used by the search's readers: a folder left out with what is below it,
+  // and a folder reported and listed.
   bool IsExcludedFolder(const String& name) const;
+  bool AcceptsFolderName(const String& name) const;
+
+private:
+  // Reads slot's folder for the search on this thread; false (reported)
+  // when it cannot be read.
+  bool SearchHere(TSearchSlot& slot, TSearchReader& reader);
   bool HasExcludedExtension(const String& name) const;
   bool AcceptsZipEntryName(const String& name) const;
   int OpenFolder(const String& folder);

@@ -4,12 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -17,6 +15,7 @@
 #include "Mykpsmall.h"
 #include "Perusedir_readahead.h"
 #include "Perusedir_reading.h"
+#include "Perusedir_search.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
@@ -43,57 +42,6 @@ std::vector<String> ParseExtensions(const String& text) {
 constexpr unsigned kReadAheadHelpersAtMost = 3;
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
-
-// On these file systems a folder's link count is 2 plus the number of
-// folders in it, so a count of 2 means there is nothing below to search.
-// Elsewhere (btrfs, network and FUSE file systems) the count says nothing.
-bool CountsSubFolderLinks(long type) {
-  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
-  return type == kExt || type == kXfs || type == kTmpfs;
-}
-
-class TLeafFolderTest {
-public:
-  // sub is the lstat of a folder read from the open folder parentFd, which
-  // lies on device parentDev.
-  bool HoldsNoFolders(int parentFd, uint64_t parentDev, const struct stat& sub) {
-    // A folder mounted on another device than its parent's: the parent's
-    // file system says nothing about it.
-    if (sub.st_nlink != 2 || static_cast<uint64_t>(sub.st_dev) != parentDev) return false;
-    if (!FKnown || FDev != parentDev) {
-      struct statfs fs{};
-      FKnown = true;
-      FDev = parentDev;
-      FCounts = ::fstatfs(parentFd, &fs) == 0 && CountsSubFolderLinks(static_cast<long>(fs.f_type));
-    }
-    return FCounts;
-  }
-
-private:
-  bool FKnown = false, FCounts = false;
-  uint64_t FDev = 0;
-};
-
-// The settled time of each device's file system, asked once per device.
-class TSettledTimes {
-public:
-  explicit TSettledTimes(std::optional<double> given) : FGiven(given) {}
-  double Of(int folderFd, uint64_t dev) {
-    if (FGiven) return *FGiven;
-    if (!FKnown || FDev != dev) {
-      FKnown = true;
-      FDev = dev;
-      FSeconds = SettledSecondsOn(folderFd);
-    }
-    return FSeconds;
-  }
-
-private:
-  std::optional<double> FGiven;
-  bool FKnown = false;
-  uint64_t FDev = 0;
-  double FSeconds = 0;
-};
 
 struct TDirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -201,6 +149,23 @@ bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
   return FZipMask.Matches(name) && !HasExcludedExtension(name);
 }
 
+bool TPeruseDir::SearchHere(TSearchSlot& slot, TSearchReader& reader) {
+  int error = 0;
+  struct stat before {};
+  const int fd = TryOpenFolder(slot.Folder, error, &before);
+  std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
+  if (!dir) {
+    if (fd >= 0) {
+      error = errno;
+      ::close(fd);
+    }
+    ReportFolderProblem(slot.Folder, error);  // not when it has vanished or been replaced
+    return false;
+  }
+  reader.Read(slot, dir.get(), before);
+  return true;
+}
+
 void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   std::set<std::pair<dev_t, ino_t>> visited;
   FSeenFolders.clear();
@@ -210,93 +175,73 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   if (!StatHead(*this, top, st)) return;
   visited.insert({st.st_dev, st.st_ino});
   FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true, nullptr};
-  TLeafFolderTest leafTest;
-  TSettledTimes settledTimes(ReadAheadSettledSeconds);
+  TSearchReader reader(*this, ReadAheadSettledSeconds);
+  // Stops its helpers also when a handler's error leaves the search.
+  std::unique_ptr<TSearchAhead> ahead;
+  if (ReadAheadHelpers > 0) ahead = std::make_unique<TSearchAhead>(*this, ReadAheadHelpers, ReadAheadSettledSeconds);
 
   // Depth first; each folder is reported before the folders below it. A
   // folder to be listed is read whole here, its files looked up too, and
   // kept for its listing: every folder is read once.
-  struct TPending {
-    String Folder;
-    bool Leaf;    // known to hold no folders
-    bool Listed;  // reported, so its files will be listed
-  };
-  std::vector<TPending> pending{{top, false, true}};
+  auto headSlot = std::make_shared<TSearchSlot>();
+  headSlot->Folder = top;
+  headSlot->Dev = static_cast<uint64_t>(st.st_dev);
+  headSlot->Ino = static_cast<uint64_t>(st.st_ino);
+  headSlot->Listed = true;
+  std::vector<std::shared_ptr<TSearchSlot>> pending{std::move(headSlot)};
+  std::vector<std::shared_ptr<TSearchSlot>> below;
   while (!pending.empty() && Processing) {
-    TPending next = std::move(pending.back());
+    std::shared_ptr<TSearchSlot> slot = std::move(pending.back());
     pending.pop_back();
     Mykpsmall::MyYieldProcess();
-    if (!Processing || (next.Leaf && !next.Listed)) continue;
-    const String& folder = next.Folder;
-    int error = 0;
-    struct stat before {};
-    int fd = TryOpenFolder(folder, error, &before);
-    // Closed also when a handler's error leaves the search.
-    std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
-    if (!dir) {
-      if (fd >= 0) {
-        error = errno;
-        ::close(fd);
-      }
-      ReportFolderProblem(folder, error);  // not when it has vanished or been replaced
-      continue;
-    }
-    const uint64_t folderDev = static_cast<uint64_t>(before.st_dev);
-    std::unique_ptr<TFolderReading> kept;
-    if (next.Listed) {
-      kept = std::make_unique<TFolderReading>();
-      kept->Before = TFolderState::Of(before);
-    }
-    bool whole = false;
-    std::vector<TPending> below;
-    for (;;) {
-      errno = 0;
-      struct dirent* e = ::readdir(dir.get());
-      if (!e) {
-        if (errno != 0) ReportFolderProblem(folder, errno);
-        else whole = true;
-        break;
-      }
-      std::string_view raw = e->d_name;
-      if (raw == "." || raw == "..") continue;
-      // Links to folders are not followed.
-      if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) {
-        if (kept) kept->Consider(raw, *this);
+    if (!Processing) continue;
+    if (!(ahead && ahead->Take(*slot, reader)) && !SearchHere(*slot, reader)) continue;
+    const String& folder = slot->Folder;
+    below.clear();
+    bool whole = true;
+    for (TSearchSlot::TFound& found : slot->Found) {
+      if (found.Problem != 0) {
+        ReportFolderProblem(folder, found.Problem);
         continue;
       }
-      if (next.Leaf) continue;
-      struct stat sub {};
-      if (::fstatat(::dirfd(dir.get()), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
-        // A folder that can be read but not searched shows here.
-        if (errno != ENOENT) ReportFolderProblem(folder, errno);
+      if (!visited.insert({static_cast<dev_t>(found.Dev), static_cast<ino_t>(found.Ino)}).second) {
+        if (found.Slot) ahead->Drop(*found.Slot);
         continue;
       }
-      if (!S_ISDIR(sub.st_mode)) {
-        if (kept) kept->Consider(raw, *this);
-        continue;
-      }
-      String name = Rtl::FromUtf8(raw);
-      if (IsExcludedFolder(name)) continue;
-      if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;
-      String full = folder + name + u"/";
-      FSeenFolders[full] = {static_cast<uint64_t>(sub.st_dev), static_cast<uint64_t>(sub.st_ino), false, nullptr};
-      const bool listed = AcceptsFolderName(name);
+      String full = folder + found.Name + u"/";
+      FSeenFolders[full] = {found.Dev, found.Ino, false, nullptr};
+      const bool listed = AcceptsFolderName(found.Name);
       if (listed) {
         ++FoldersFound;
         if (DirFoundProc) DirFoundProc(full);
-        if (!Processing) break;
+        if (!Processing) {
+          whole = false;
+          break;
+        }
       }
-      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir.get()), folderDev, sub), listed});
+      if (found.Leaf && !listed) continue;
+      if (found.Slot) {
+        below.push_back(std::move(found.Slot));
+        continue;
+      }
+      auto sub = std::make_shared<TSearchSlot>();
+      sub->Folder = std::move(full);
+      sub->Dev = found.Dev;
+      sub->Ino = found.Ino;
+      sub->Leaf = found.Leaf;
+      sub->Listed = listed;
+      below.push_back(std::move(sub));
     }
-    // A folder changed just now may change again unseen: its listing reads it.
-    // Listing needs both permissions: reading the entries and looking them up.
-    if (kept && whole && !kept->Before.ChangedWithin(settledTimes.Of(::dirfd(dir.get()), folderDev)) &&
-        ::faccessat(::dirfd(dir.get()), ".", R_OK | X_OK, AT_EACCESS) == 0) {
-      kept->LookUp(::dirfd(dir.get()));
-      FSeenFolders[folder].Kept = std::move(kept);
+    // What was found after a stop is not taken.
+    if (ahead)
+      for (TSearchSlot::TFound& found : slot->Found)
+        if (found.Slot) ahead->Drop(*found.Slot);
+    if (whole && slot->Kept) {
+      FSeenFolders[folder].Kept = std::move(slot->Kept);
       ++FFoldersKept;
     }
-    dir.reset();
+    slot->Found.clear();
+    if (ahead && !below.empty()) ahead->Add(below);
     // Reversed, so that the folders come off the stack in reading order.
     for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(std::move(*it));
   }
