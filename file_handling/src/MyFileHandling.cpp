@@ -172,7 +172,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
       if (!listing || j >= listing->fGetTotalFiles()) break;
       ++k;
       if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
-      rec = listing->fGetASearchRec(j);
+      listing->AssignSearchRec(j, rec);
       listing->AssignFullname(j, fullName);
       if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
       Mykpsmall::MyYieldProcess();

@@ -196,6 +196,9 @@ public:
 
   // Used by TFolderful::FillList.
   bool AcceptsFileName(const String& name) const;
+  // Whether every file that is not hidden is taken, whatever its name, and
+  // none is an archive to read: then names need no look.
+  bool AcceptsEveryName() const;
   bool IsZipToRead(const String& name) const;
   bool AcceptsHidden() const { return FAcceptHiddenFiles; }
   bool AcceptsSystem() const { return FAcceptSystemFiles; }
@@ -313,10 +316,12 @@ public:
   String fGetAFullname(int32_t j) const;
   // fGetAFullname into a string that keeps its room from file to file.
   void AssignFullname(int32_t j, String& out) const;
-  const String& fGetAShortName(int32_t j) const;
+  String fGetAShortName(int32_t j) const;
   // File j as a user is shown it: see ShownName.
   String fGetAShownName(int32_t j) const;
-  const TMySearchRec& fGetASearchRec(int32_t j) const;
+  TMySearchRec fGetASearchRec(int32_t j) const;
+  // fGetASearchRec into a record that keeps its room from file to file.
+  void AssignSearchRec(int32_t j, TMySearchRec& out) const;
   void fSetSort(TMySearchRecSort order);
 
   // A versioned binary layout; ReadFromFile leaves the stream just after what
@@ -333,9 +338,32 @@ public:
   int32_t LastFileNum = -1;
 
 private:
-  const TMySearchRec& At(int32_t j) const;
+  // A file of the listing, small: a walk keeps one for every file it finds.
+  // The names lie one after another in FNames; the names that only entries
+  // of zip archives have, in FZipNames.
+  struct TEntry {
+    uint32_t NameAt = 0, NameLength = 0;
+    int64_t Size = 0;
+    double Time = 0;
+    int32_t Attr = 0;
+    int32_t ZipNames = -1;  // index in FZipNames, or -1
+  };
+  struct TZipNames {
+    String ZipFile, ZipEntryName, ExtractedName;
+  };
+  const TEntry& At(int32_t j) const;
+  Rtl::StringView NameOf(const TEntry& e) const { return Rtl::StringView(FNames).substr(e.NameAt, e.NameLength); }
+  void Clear();
+  // Adds a file whose name is already at the end of FNames, from at on.
+  void AddNamed(size_t at, int64_t size, double time, int32_t attr);
+  void Add(const TMySearchRec& r);
+  // Gives back the room a listing read in pieces has left over.
+  void Trim();
+
   String FDirName;  // ends with '/'
-  std::vector<TMySearchRec> FFiles;
+  std::vector<TEntry> FFiles;
+  String FNames;
+  std::vector<TZipNames> FZipNames;
 };
 
 }  // namespace Perusedir

@@ -139,6 +139,10 @@ bool TPeruseDir::IsZipToRead(const String& name) const {
          !HasExcludedExtension(name);
 }
 
+bool TPeruseDir::AcceptsEveryName() const {
+  return FFileMask.MatchesAll() && FExcludedExtensions.empty() && !(FReadZipfiles && !FTreatZipsLikeAnyOtherFile);
+}
+
 bool TPeruseDir::AcceptsFileName(const String& name) const {
   if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
   return FFileMask.Matches(name) && !HasExcludedExtension(name);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <string_view>
 
@@ -46,20 +47,24 @@ TFolderState TFolderState::Of(const struct stat& st) {
 }
 
 void TFolderReading::Clear() {
-  Names.clear();
   Candidates.clear();
   Raw.clear();
   ReadError = 0;
 }
 
-void TFolderReading::Add(const char* raw, size_t length, String&& name, bool zip) {
+void TFolderReading::Add(std::string_view raw, bool zip) {
   TCandidate c;
   c.RawAt = static_cast<uint32_t>(Raw.size());
+  c.RawLength = static_cast<uint16_t>(raw.size());
   c.Zip = zip;
-  Raw.append(raw, length);
+  Raw.append(raw);
   Raw.push_back('\0');
   Candidates.push_back(c);
-  Names.push_back(std::move(name));
+}
+
+void TFolderReading::Trim() {
+  Candidates.shrink_to_fit();
+  Raw.shrink_to_fit();
 }
 
 void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel) {
@@ -81,11 +86,17 @@ void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<
 }
 
 void TFolderReading::Consider(std::string_view raw, const TPeruseDir& walker) {
+  // Names longer than a file system allows cannot be looked up anyway.
+  if (raw.size() > UINT16_MAX) return;
+  if (walker.AcceptsEveryName()) {
+    if (raw[0] != '.' || walker.AcceptsHidden()) Add(raw, false);
+    return;
+  }
   String name = Rtl::FromUtf8(raw);
   bool zip = walker.IsZipToRead(name);
   if (zip && name[0] == u'.' && !walker.AcceptsHidden()) return;
   if (!zip && !walker.AcceptsFileName(name)) return;
-  Add(raw.data(), raw.size(), std::move(name), zip);
+  Add(raw, zip);
 }
 
 void TFolderReading::LookUp(int folderFd, const std::atomic<bool>* cancel) {
@@ -98,7 +109,7 @@ void TFolderReading::LookUp(int folderFd, const std::atomic<bool>* cancel) {
     c.Writable = (st.st_mode & S_IWUSR) != 0;
     c.Size = static_cast<int64_t>(st.st_size);
     c.Seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
-    c.Nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    c.Nanoseconds = static_cast<int32_t>(st.st_mtim.tv_nsec);
   }
 }
 

@@ -28,19 +28,21 @@ struct TFolderState {
 };
 
 struct TFolderReading {
+  // Small, as the search keeps one for every file of the folders to list.
   struct TCandidate {
-    uint32_t RawAt = 0;  // the name's bytes in Raw
-    bool Zip = false;    // an archive to read, not a file of the listing
     // Filled by the lookup.
-    bool Regular = false;
-    bool Writable = false;
     int64_t Size = 0;
     int64_t Seconds = 0;
-    int64_t Nanoseconds = 0;
+    int32_t Nanoseconds = 0;
+    uint32_t RawAt = 0;      // the name's bytes in Raw
+    uint16_t RawLength = 0;  // a name is at most 255 bytes
+    bool Zip = false;        // an archive to read, not a file of the listing
+    bool Regular = false;
+    bool Writable = false;
+    std::string_view RawName(const std::string& raw) const { return {raw.data() + RawAt, RawLength}; }
   };
 
-  std::vector<String> Names;
-  std::vector<TCandidate> Candidates;  // one for each of Names
+  std::vector<TCandidate> Candidates;
   std::string Raw;                     // the names' bytes as read, each ended by a NUL
   int ReadError = 0;                   // errno of a reading that gave up early, else 0
   TFolderState Before;                 // the folder before it was read, where a reader kept it
@@ -59,8 +61,11 @@ struct TFolderReading {
   // Regular.
   void LookUp(int folderFd, const std::atomic<bool>* cancel = nullptr);
 
+  // Gives back the room left over, for a reading that is kept.
+  void Trim();
+
 private:
-  void Add(const char* raw, size_t length, String&& name, bool zip);
+  void Add(std::string_view raw, bool zip);
 };
 
 // How long after a change the times of the open folder folderFd surely tell

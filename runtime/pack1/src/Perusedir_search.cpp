@@ -98,7 +98,9 @@ void TSearchReader::Read(TSearchSlot& slot, DIR* dir, const struct stat& before,
   // Listing needs both permissions: reading the entries and looking them up.
   if (::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) != 0) return;
   kept->LookUp(fd, cancel);
-  if (!Cancelled(cancel)) slot.Kept = std::move(kept);
+  if (Cancelled(cancel)) return;
+  kept->Trim();
+  slot.Kept = std::move(kept);
 }
 
 int TSearchReader::Open(const TSearchSlot& slot, struct stat& before) {
