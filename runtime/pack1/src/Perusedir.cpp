@@ -43,10 +43,6 @@ constexpr unsigned kReadAheadHelpersAtMost = 3;
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
 
-struct TDirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // The head is taken as named, a link included.
 bool StatHead(TPeruseDir& walker, const String& top, struct stat& st) {
   const int fd = File_utils::OpenAnyLength(Rtl::ToUtf8(top), O_PATH | O_DIRECTORY);
@@ -156,17 +152,13 @@ bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
 bool TPeruseDir::SearchHere(TSearchSlot& slot, TSearchReader& reader) {
   int error = 0;
   struct stat before {};
-  const int fd = TryOpenFolder(slot.Folder, error, &before);
-  std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
-  if (!dir) {
-    if (fd >= 0) {
-      error = errno;
-      ::close(fd);
-    }
+  // From the folder it lies in, when that is held open; else by its full name.
+  const int fd = slot.Parent ? TSearchReader::Open(slot, before, error) : TryOpenFolder(slot.Folder, error, &before);
+  if (fd < 0) {
     ReportFolderProblem(slot.Folder, error);  // not when it has vanished or been replaced
     return false;
   }
-  reader.Read(slot, dir.get(), before);
+  reader.Read(slot, fd, before);
   return true;
 }
 
@@ -179,10 +171,12 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   if (!StatHead(*this, top, st)) return;
   visited.insert({st.st_dev, st.st_ino});
   FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true, nullptr};
-  TSearchReader reader(*this, ReadAheadSettledSeconds);
+  std::atomic<int> held{0};
+  TSearchReader reader(*this, ReadAheadSettledSeconds, held);
   // Stops its helpers also when a handler's error leaves the search.
   std::unique_ptr<TSearchAhead> ahead;
-  if (ReadAheadHelpers > 0) ahead = std::make_unique<TSearchAhead>(*this, ReadAheadHelpers, ReadAheadSettledSeconds);
+  if (ReadAheadHelpers > 0)
+    ahead = std::make_unique<TSearchAhead>(*this, ReadAheadHelpers, ReadAheadSettledSeconds, held);
 
   // Depth first; each folder is reported before the folders below it. A
   // folder to be listed is read whole here, its files looked up too, and
@@ -230,6 +224,8 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       }
       auto sub = std::make_shared<TSearchSlot>();
       sub->Folder = std::move(full);
+      sub->Parent = slot->Open;
+      sub->RawName = std::move(found.RawName);
       sub->Dev = found.Dev;
       sub->Ino = found.Ino;
       sub->Leaf = found.Leaf;
@@ -245,6 +241,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       ++FFoldersKept;
     }
     slot->Found.clear();
+    slot->Open.reset();  // held by the folders below, if any
     if (ahead && !below.empty()) ahead->Add(below);
     // Reversed, so that the folders come off the stack in reading order.
     for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(std::move(*it));

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,10 +24,25 @@
 
 namespace Perusedir {
 
+// A folder the search has read and holds open while folders below it are
+// still to be read: they are opened from it by their own names, which is
+// quicker than by full names and is no matter of PATH_MAX.
+struct TOpenFolder {
+  TOpenFolder(int fd, std::atomic<int>& held) : Fd(fd), Held(held) {}
+  ~TOpenFolder();
+  TOpenFolder(const TOpenFolder&) = delete;
+  TOpenFolder& operator=(const TOpenFolder&) = delete;
+  const int Fd;
+  std::atomic<int>& Held;  // folders of the walk held open
+};
+
 // A folder the search is to read, and what its reading found.
 struct TSearchSlot {
   String Folder;  // full name, ends with '/'
   uint64_t Dev = 0, Ino = 0;
+  // The folder it lies in, when that is held open, and its name there.
+  std::shared_ptr<TOpenFolder> Parent;
+  std::string RawName;
   bool Leaf = false;    // known to hold no folders: only its files are read
   bool Listed = false;  // to be listed: its files are looked up too, for its listing
   // In reading order: a problem to report for Folder, or a folder below it
@@ -34,6 +50,7 @@ struct TSearchSlot {
   struct TFound {
     int Problem = 0;  // an errno value; 0 for a folder found
     String Name;
+    std::string RawName;
     uint64_t Dev = 0, Ino = 0;
     bool Leaf = false;
     // Made by the helper that read Folder, which went on to read it too.
@@ -42,6 +59,8 @@ struct TSearchSlot {
   std::vector<TFound> Found;
   // When Listed and read to its end, settled and readable: its files.
   std::unique_ptr<TFolderReading> Kept;
+  // The folder itself held open for the folders found in it, or nullptr.
+  std::shared_ptr<TOpenFolder> Open;
 
   // The read-ahead's, under its lock.
   enum class TState : uint8_t { Waiting, Reading, Done, Taken };
@@ -52,20 +71,24 @@ struct TSearchSlot {
 // Reads folders for the search; keeps what it learnt of each file system.
 class TSearchReader {
 public:
-  TSearchReader(const TPeruseDir& walker, std::optional<double> settledSeconds)
-      : FWalker(walker), FSettledSeconds(settledSeconds) {}
-  // Reads the open folder of slot, whose status before was before. Gives up
-  // early once cancel is set (the reading is then cut off).
-  void Read(TSearchSlot& slot, DIR* dir, const struct stat& before, const std::atomic<bool>* cancel = nullptr);
-  // Opens the folder of slot by its name, never through a link, and only as
-  // the folder the search found; -1 when it cannot (the walker's thread then
-  // opens it and tells why).
-  static int Open(const TSearchSlot& slot, struct stat& before);
+  // held counts the folders of the walk held open, across its readers.
+  TSearchReader(const TPeruseDir& walker, std::optional<double> settledSeconds, std::atomic<int>& held)
+      : FWalker(walker), FSettledSeconds(settledSeconds), FHeld(held) {}
+  // Reads the open folder folderFd of slot, whose status before was before,
+  // and closes it, or holds it open in slot.Open. Gives up early once cancel
+  // is set (the reading is then cut off).
+  void Read(TSearchSlot& slot, int folderFd, const struct stat& before, const std::atomic<bool>* cancel = nullptr);
+  // Opens the folder of slot, never through a link, and only as the folder
+  // the search found: -1 and error set when it cannot.
+  static int Open(const TSearchSlot& slot, struct stat& before, int& error);
 
 private:
   void Learn(int folderFd, uint64_t dev);
+  void ReadEntries(TSearchSlot& slot, int fd, const struct stat& before, const std::atomic<bool>* cancel);
   const TPeruseDir& FWalker;
   const std::optional<double> FSettledSeconds;
+  std::atomic<int>& FHeld;
+  std::vector<char> FBuffer;
   bool FKnown = false, FCountsLinks = false;
   uint64_t FDev = 0;
   double FSettled = 0;
@@ -76,7 +99,8 @@ private:
 // to read; no event runs on them and they take no signals.
 class TSearchAhead {
 public:
-  TSearchAhead(const TPeruseDir& walker, unsigned helpers, std::optional<double> settledSeconds);
+  TSearchAhead(const TPeruseDir& walker, unsigned helpers, std::optional<double> settledSeconds,
+               std::atomic<int>& held);
   // Stops the helpers, cutting short what they are reading.
   ~TSearchAhead();
   TSearchAhead(const TSearchAhead&) = delete;
@@ -92,6 +116,8 @@ public:
 
 private:
   void HelperLoop();
+  // Wakes idle helpers for waiting slots; under the lock.
+  void WakeFor(size_t waiting);
   // Slots for the folders a helper found in slot, which it reads next
   // unless they are on their way already: the helpers go on below what they
   // read without waiting for the search to get there.
@@ -102,6 +128,7 @@ private:
   const TPeruseDir& FWalker;
   const unsigned FHelpersWanted;
   const std::optional<double> FSettledSeconds;
+  std::atomic<int>& FHeld;
   std::mutex FLock;
   std::condition_variable FWork;                      // a slot to read, or the end
   std::condition_variable FReady;                     // a slot read
