@@ -86,7 +86,7 @@ void AssignUtf8(std::string& out, const Rtl::String& s) {
   out.clear();
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] >= 0x80) {
-      out += Rtl::ToUtf8(Rtl::StringView(s).substr(i));
+      Rtl::AppendUtf8(out, Rtl::StringView(s).substr(i));
       return;
     }
     out += static_cast<char>(s[i]);
@@ -225,7 +225,8 @@ int RunFiles(const FilesOptions& o) {
     if (!head) return 2;
     it.SetHeadDir(*head);
     Progress progress("walking");
-    it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(PrintableName(Utf8(dir))); };
+    // Made only where it is shown: a walk finds thousands of folders.
+    if (progress.Shown()) it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(PrintableName(Utf8(dir))); };
     it.IterateFindingFiles();
   }
 
