@@ -126,6 +126,8 @@ void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
       // A folder that cannot be visited, or a handler's error: the walk goes on.
     }
   }
+  // The read-ahead's helpers end with the listing, before any handler runs.
+  walker.ReadAhead({});
 }
 
 void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
