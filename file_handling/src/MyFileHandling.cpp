@@ -78,6 +78,8 @@ void TFileAndDirIterator::IterateFindingFiles() {
   walker.OnCheckFileAcceptable = OnCheckFileAcceptable;
   walker.ZipExtractionBudget = fZipExtractionBudget;
   walker.OnFolderProblem = OnFolderProblem;
+  // Kept readings may come sorted only when no handler sees the files in reading order.
+  if (!OnCheckFileAcceptable) walker.ListingOrder = fSortOrder;
   fPeruseDir = &walker;
   // Always runs last, also when an error leaves the walk.
   auto finish = [this, &walker] {

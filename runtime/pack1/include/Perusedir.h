@@ -255,6 +255,11 @@ public:
   void ReadAhead(std::vector<String> folders);
   unsigned ReadAheadHelpers = 0;
   std::optional<double> ReadAheadSettledSeconds;
+  // The order the listings are sorted in, when only their order matters (not
+  // that of the OnCheckFileAcceptable calls): the search's helpers then sort
+  // what they keep of a folder so, and its listing needs no sort of its own.
+  // srUnsorted: they keep the reading order.
+  TMySearchRecSort ListingOrder = TMySearchRecSort::srUnsorted;
   // The search keeps what it read of each folder to be listed, so that its
   // listing needs not read it again; those count among the folders read
   // ahead. Folders read ahead so far, and listings that took what was read
@@ -390,6 +395,8 @@ private:
   void Trim();
 
   String FDirName;  // ends with '/'
+  // The order FFiles is known to be in: what fSetSort gave, or what the reading came in.
+  std::optional<TMySearchRecSort> FSortedAs;
   std::vector<TEntry> FFiles;
   String FNames;
   std::vector<TZipNames> FZipNames;

@@ -72,6 +72,7 @@ struct TSortScratch {
   std::vector<TNameKey> Keys;
   std::string Text;  // the keys of the ASCII names, one after another
   std::vector<uint32_t> From;
+  String Wide;  // names converted for sorting, one after another
 };
 
 class TNameOrder {
@@ -123,17 +124,67 @@ private:
   std::string& FText;
 };
 
+TSortScratch& SortScratch() {
+  thread_local TSortScratch scratch;
+  return scratch;
+}
+
+// The positions of names in the order of srName: by ByName, which tells any
+// two names apart.
+void SortByName(const TNameOrder& names, std::vector<uint32_t>& from) {
+  std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
+    const int32_t c = names.Compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+}
+
 }  // namespace
+
+bool SortAsListing(TFolderReading& reading, TMySearchRecSort order) {
+  if (order != TMySearchRecSort::srName) return false;
+  std::vector<TFolderReading::TCandidate>& candidates = reading.Candidates;
+  for (const TFolderReading::TCandidate& c : candidates)
+    if (c.Zip) return false;
+  if (candidates.size() >= 2) {
+    // The names as the listing will hold them, one after another.
+    TSortScratch& scratch = SortScratch();
+    String& text = scratch.Wide;
+    text.clear();
+    std::vector<uint32_t> at;
+    at.reserve(candidates.size() + 1);
+    for (const TFolderReading::TCandidate& c : candidates) {
+      at.push_back(static_cast<uint32_t>(text.size()));
+      AppendUtf8(text, c.RawName(reading.Raw));
+    }
+    at.push_back(static_cast<uint32_t>(text.size()));
+    scratch.Names.clear();
+    for (size_t i = 0; i < candidates.size(); ++i)
+      scratch.Names.push_back(Rtl::StringView(text).substr(at[i], at[i + 1] - at[i]));
+    const TNameOrder names(scratch.Names, scratch);
+    std::vector<uint32_t>& from = scratch.From;
+    from.resize(candidates.size());
+    std::iota(from.begin(), from.end(), 0u);
+    SortByName(names, from);
+    std::vector<TFolderReading::TCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (uint32_t i : from) sorted.push_back(candidates[i]);
+    candidates.swap(sorted);
+  }
+  reading.SortedAs = order;
+  return true;
+}
 
 TFolderful::TFolderful(const String& folderName) : FDirName(Rtl::IncludeTrailingPathDelimiter(folderName)) {}
 
 void TFolderful::Clear() {
+  FSortedAs.reset();
   FFiles.clear();
   FNames.clear();
   FZipNames.clear();
 }
 
 void TFolderful::AddNamed(size_t at, int64_t size, double time, int32_t attr) {
+  FSortedAs.reset();
   TEntry e;
   e.NameAt = static_cast<uint32_t>(at);
   e.NameLength = static_cast<uint32_t>(FNames.size() - at);
@@ -218,6 +269,8 @@ void TFolderful::FillList(TPeruseDir* walker) {
     }
     AddNamed(at, c.Size, time, attr);
   }
+  // Files taken in a sorted reading's order, some perhaps left out, are in that order.
+  if (reading.SortedAs != TMySearchRecSort::srUnsorted) FSortedAs = reading.SortedAs;
   if (!zips.empty()) {
     std::vector<TMySearchRec>& found = walker->ListingBuffer;
     found.clear();
@@ -286,7 +339,9 @@ void TFolderful::AssignSearchRec(int32_t j, TMySearchRec& out) const {
 
 void TFolderful::fSetSort(TMySearchRecSort order) {
   if (order == TMySearchRecSort::srUnsorted || FFiles.size() < 2) return;
-  thread_local TSortScratch scratch;
+  // Each order is total: sorted once, the files stay as they are.
+  if (FSortedAs == order) return;
+  TSortScratch& scratch = SortScratch();
   scratch.Names.clear();
   for (const TEntry& e : FFiles) scratch.Names.push_back(NameOf(e));
   const TNameOrder names(scratch.Names, scratch);
@@ -305,7 +360,7 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
     case TMySearchRecSort::srUnsorted:
       break;
     case TMySearchRecSort::srName:
-      sortBy([&](uint32_t a, uint32_t b) { return byName(a, b) < 0; });
+      SortByName(names, from);
       break;
     case TMySearchRecSort::srNameDescending:
       sortBy([&](uint32_t a, uint32_t b) {
@@ -337,6 +392,7 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
   sorted.reserve(FFiles.size());
   for (uint32_t i : from) sorted.push_back(FFiles[i]);
   FFiles.swap(sorted);
+  FSortedAs = order;
 }
 
 }  // namespace Perusedir

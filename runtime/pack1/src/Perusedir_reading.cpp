@@ -50,6 +50,7 @@ void TFolderReading::Clear() {
   Candidates.clear();
   Raw.clear();
   ReadError = 0;
+  SortedAs = TMySearchRecSort::srUnsorted;
 }
 
 void TFolderReading::Add(std::string_view raw, bool zip) {

@@ -46,6 +46,9 @@ struct TFolderReading {
   std::string Raw;                     // the names' bytes as read, each ended by a NUL
   int ReadError = 0;                   // errno of a reading that gave up early, else 0
   TFolderState Before;                 // the folder before it was read, where a reader kept it
+  // The order of Candidates when a reader sorted them as a listing sorts its
+  // files (SortAsListing); else the reading order.
+  TMySearchRecSort SortedAs = TMySearchRecSort::srUnsorted;
 
   void Clear();
   // Reads the open folder dir from where it stands: every entry that is no folder and that walker
@@ -67,6 +70,12 @@ struct TFolderReading {
 private:
   void Add(std::string_view raw, bool zip);
 };
+
+// Puts the candidates of a reading in the order that TFolderful::fSetSort(order)
+// gives the files of its listing, and notes it in SortedAs; false (left as
+// they are) for an order it does not give, or for a folder with archives to
+// read, whose entries join the listing.
+bool SortAsListing(TFolderReading& reading, TMySearchRecSort order);
 
 // How long after a change the times of the open folder folderFd surely tell
 // the next change, by its file system.

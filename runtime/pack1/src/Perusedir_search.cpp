@@ -133,6 +133,7 @@ void TSearchReader::ReadEntries(TSearchSlot& slot, int fd, const struct stat& be
   if (::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) != 0) return;
   kept->LookUp(fd, cancel);
   if (Cancelled(cancel)) return;
+  if (FSortsKept && FWalker.ListingOrder != TMySearchRecSort::srUnsorted) SortAsListing(*kept, FWalker.ListingOrder);
   kept->Trim();
   slot.Kept = std::move(kept);
 }
@@ -275,7 +276,7 @@ bool TSearchAhead::ReadNext(std::unique_lock<std::mutex>& hold, TSearchReader& r
 }
 
 void TSearchAhead::HelperLoop() {
-  TSearchReader reader(FWalker, FSettledSeconds, FHeld);
+  TSearchReader reader(FWalker, FSettledSeconds, FHeld, true);
   std::unique_lock<std::mutex> hold(FLock);
   while (!FQuit) {
     if (ReadNext(hold, reader)) continue;

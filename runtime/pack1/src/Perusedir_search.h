@@ -72,8 +72,11 @@ struct TSearchSlot {
 class TSearchReader {
 public:
   // held counts the folders of the walk held open, across its readers.
-  TSearchReader(const TPeruseDir& walker, std::optional<double> settledSeconds, std::atomic<int>& held)
-      : FWalker(walker), FSettledSeconds(settledSeconds), FHeld(held) {}
+  // sortsKept: what it keeps of a folder to be listed goes in the walker's
+  // ListingOrder (helpers do that, off the walker's thread).
+  TSearchReader(const TPeruseDir& walker, std::optional<double> settledSeconds, std::atomic<int>& held,
+                bool sortsKept = false)
+      : FWalker(walker), FSettledSeconds(settledSeconds), FHeld(held), FSortsKept(sortsKept) {}
   // Reads the open folder folderFd of slot, whose status before was before,
   // and closes it, or holds it open in slot.Open. Gives up early once cancel
   // is set (the reading is then cut off).
@@ -88,6 +91,7 @@ private:
   const TPeruseDir& FWalker;
   const std::optional<double> FSettledSeconds;
   std::atomic<int>& FHeld;
+  const bool FSortsKept;
   std::vector<char> FBuffer;
   bool FKnown = false, FCountsLinks = false;
   uint64_t FDev = 0;
