@@ -249,7 +249,7 @@ public:
   // FillList takes what they read when the folder has not changed since
   // (see Perusedir_readahead.h). No event runs on a helper; they end with
   // the walker or the next ReadAhead. ReadAheadHelpers is one fewer than the
-  // processors, at most 3; 0 reads nothing ahead. A folder changed less than
+  // processors, at most 2; 0 reads nothing ahead. A folder changed less than
   // ReadAheadSettledSeconds before it would be read ahead is not (unset: as
   // the folder's file system keeps times, 0.1 s or 3 s).
   void ReadAhead(std::vector<String> folders);

@@ -38,8 +38,9 @@ std::vector<String> ParseExtensions(const String& text) {
   return out;
 }
 
-// Lookups stop scaling beyond a few threads: they meet in the kernel's caches.
-constexpr unsigned kReadAheadHelpersAtMost = 3;
+// Lookups stop scaling beyond a few threads: they meet in the kernel's caches, and a
+// third helper costs more processor time than the walk's wall time wins back.
+constexpr unsigned kReadAheadHelpersAtMost = 2;
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
 
