@@ -186,7 +186,7 @@ def walk_rows(trees, qx, rounds, work):
     """One row per tree: one processor and all, wall and CPU as ratios to
     find's, and the memory our walk holds per file (its peak beyond that of
     qx's start-up) against 300 bytes plus the names'."""
-    one = max(os.sched_getaffinity(0))
+    one = min(os.sched_getaffinity(0))
     every = len(os.sched_getaffinity(0))
     empty = work / "empty walk"
     empty.mkdir(exist_ok=True)
