@@ -194,8 +194,16 @@ void HeapInHugePages() {
   for (void* block : blocks) std::free(block);
 }
 
+// The walk's helper threads keep what they read of each folder until its
+// listing takes it. In heaps of their own, what they leave free when the
+// listing is done cannot hold the records made after: one heap for all.
+void OneHeapForAllThreads() { ::mallopt(M_ARENA_MAX, 1); }
+
 int RunFiles(const FilesOptions& o) {
-  if (o.load.empty()) HeapInHugePages();
+  if (o.load.empty()) {
+    OneHeapForAllThreads();
+    HeapInHugePages();
+  }
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetFileMask(Rtl::FromUtf8(o.mask));
   it.SetDirMask(Rtl::FromUtf8(o.dirMask));
