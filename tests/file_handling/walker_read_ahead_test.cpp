@@ -204,8 +204,9 @@ TEST_F(ReadAhead, ReadingsSortedOnHelpersListAsTheWalkersOwnInEveryOrderAfter) {
   // Names the collator orders otherwise than their code units: case, accents,
   // other scripts, a name that begins another; the folders wide enough for
   // the helpers to start.
-  const std::vector<std::string> names = {"b.txt", "B2.txt", "a.txt",   "\xC3\xA4.txt", "\xC3\x84" "1.txt", "ab.txt",
-                                          "a b.txt", "\xE6\x97\xA5.txt", "\xD0\xBB.txt", "z.txt", "e.txt", "\xC3\xA9.txt"};
+  const std::vector<std::string> names = {"b.txt",         "B2.txt", "a.txt",   "\xC3\xA4.txt",
+                                          "1\xC3\x84.txt", "ab.txt", "a b.txt", "\xE6\x97\xA5.txt",
+                                          "\xD0\xBB.txt",  "z.txt",  "e.txt",   "\xC3\xA9.txt"};
   for (size_t a = 0; a < 12; ++a)
     for (size_t i = 0; i < names.size(); ++i)
       dir_.Write("mixed/d" + std::to_string(a) + "/" + names[(i + a) % names.size()], std::string(i % 3, 'x'));
@@ -217,9 +218,10 @@ TEST_F(ReadAhead, ReadingsSortedOnHelpersListAsTheWalkersOwnInEveryOrderAfter) {
   ASSERT_EQ(FoundInOrder(*ahead, head), found);
   using Perusedir::TMySearchRecSort;
   // A sort after another gives what it gives on its own.
-  const TMySearchRecSort orders[] = {TMySearchRecSort::srName, TMySearchRecSort::srSize, TMySearchRecSort::srName,
-                                     TMySearchRecSort::srNameDescending, TMySearchRecSort::srExtension,
-                                     TMySearchRecSort::srDate, TMySearchRecSort::srName};
+  const TMySearchRecSort orders[] = {TMySearchRecSort::srName,      TMySearchRecSort::srSize,
+                                     TMySearchRecSort::srName,      TMySearchRecSort::srNameDescending,
+                                     TMySearchRecSort::srExtension, TMySearchRecSort::srDate,
+                                     TMySearchRecSort::srName};
   auto sorted = [&](TPeruseDir& w, const Rtl::String& folder) {
     EXPECT_EQ(w.TryEnterFolder(folder), 0) << Rtl::ToUtf8(folder);
     TFolderful f(folder);
@@ -232,7 +234,8 @@ TEST_F(ReadAhead, ReadingsSortedOnHelpersListAsTheWalkersOwnInEveryOrderAfter) {
     }
     return each;
   };
-  for (const Rtl::String& folder : found) EXPECT_EQ(sorted(*ahead, folder), sorted(*own, folder)) << Rtl::ToUtf8(folder);
+  for (const Rtl::String& folder : found)
+    EXPECT_EQ(sorted(*ahead, folder), sorted(*own, folder)) << Rtl::ToUtf8(folder);
   EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(found.size()));
 }
 

@@ -359,9 +359,7 @@ void TFolderful::fSetSort(TMySearchRecSort order) {
   switch (order) {
     case TMySearchRecSort::srUnsorted:
       break;
-    case TMySearchRecSort::srName:
-      SortByName(names, from);
-      break;
+    case TMySearchRecSort::srName: SortByName(names, from); break;
     case TMySearchRecSort::srNameDescending:
       sortBy([&](uint32_t a, uint32_t b) {
         const int32_t c = names.Compare(a, b);
