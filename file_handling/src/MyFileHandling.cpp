@@ -78,6 +78,8 @@ void TFileAndDirIterator::IterateFindingFiles() {
   walker.OnCheckFileAcceptable = OnCheckFileAcceptable;
   walker.ZipExtractionBudget = fZipExtractionBudget;
   walker.OnFolderProblem = OnFolderProblem;
+  // Kept readings may come sorted only when no handler sees the files in reading order.
+  if (!OnCheckFileAcceptable) walker.ListingOrder = fSortOrder;
   fPeruseDir = &walker;
   // Always runs last, also when an error leaves the walk.
   auto finish = [this, &walker] {
@@ -127,6 +129,8 @@ void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
       // A folder that cannot be visited, or a handler's error: the walk goes on.
     }
   }
+  // The read-ahead's helpers end with the listing, before any handler runs.
+  walker.ReadAhead({});
 }
 
 void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
@@ -191,7 +195,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
       if (!listing || j >= listing->fGetTotalFiles()) break;
       ++k;
       if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
-      rec = listing->fGetASearchRec(j);
+      listing->AssignSearchRec(j, rec);
       listing->AssignFullname(j, fullName);
       if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
       Mykpsmall::MyYieldProcess();
