@@ -15,7 +15,8 @@ TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::str
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   // The demo's message boxes and file dialogs are Qt's own, so that the
   // test can answer them with keys.
-  std::vector<std::string> env{"QT_QPA_PLATFORM=xcb"};
+  // What the demo remembers stays in the test's own folder.
+  std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + Rtl::ToUtf8(FScratch.File("config"))};
   // In a sanitizer build the desktop bus library's own allocations at exit
   // are not the demo's leaks.
   std::string suppressions = Rtl::ToUtf8(FScratch.Write("lsan.supp", "leak:libdbus-1.so\n"));
@@ -61,7 +62,8 @@ std::string TDemoSession::State(const std::string& key) const {
 
 ::testing::AssertionResult TDemoSession::WaitForState(const std::string& key, const std::string& value,
                                                       RealDisplay::Millis bound) {
-  return WaitForState(key, [&](const std::string& v) { return v == value; }, bound);
+  return WaitForState(
+      key, [&](const std::string& v) { return v == value; }, bound);
 }
 
 ::testing::AssertionResult TDemoSession::WaitForState(const std::string& key,

@@ -1,6 +1,7 @@
 #include "HostControls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +9,7 @@
 
 #include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
+#include "controls/QtHost.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
@@ -146,7 +148,11 @@ public:
     if (!l) return;
     QSignalBlocker block(l);
     l->clear();
-    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
+    // One call for the lot: a folder may hold hundreds of thousands.
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(FList.FItems.size()));
+    for (const auto& s : FList.FItems) rows.append(Controls::ToQtString(s));
+    l->addItems(rows);
   }
   void ShowItemIndex() {
     QListWidget* l = List();
@@ -158,6 +164,9 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* l = new QListWidget(parent);
+    l->setUniformItemSizes(true);
+    // Deep paths keep both their folder and their file name in view.
+    l->setTextElideMode(Qt::ElideMiddle);
     for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
     l->setCurrentRow(FList.FItemIndex);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
@@ -203,6 +212,52 @@ Controls::TRect THostFileList::RowOnScreen(int32_t row) {
   return {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
 }
 
+class THostComboBoxBackend : public Controls::TWinControlBackend {
+public:
+  explicit THostComboBoxBackend(THostComboBox& box) : TWinControlBackend(box), FBox(box) {}
+  QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
+  void ShowItems() {
+    QComboBox* b = Box();
+    if (!b) return;
+    QSignalBlocker block(b);
+    b->clear();
+    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    b->setCurrentIndex(FBox.FItemIndex);
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* b = new QComboBox(parent);
+    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    b->setCurrentIndex(FBox.FItemIndex);
+    QObject::connect(b, &QComboBox::activated, b, [this](int row) {
+      FBox.FItemIndex = row;
+      if (FBox.OnSelect) FBox.OnSelect(&FBox);
+    });
+    return b;
+  }
+
+private:
+  THostComboBox& FBox;
+};
+
+THostComboBox::THostComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 160, 23); }
+
+std::unique_ptr<Controls::TWinControlBackend> THostComboBox::CreateBackend() {
+  return std::make_unique<THostComboBoxBackend>(*this);
+}
+
+void THostComboBox::SetItems(const std::vector<Rtl::String>& items) {
+  FItems = items;
+  if (FItemIndex >= static_cast<int32_t>(FItems.size())) FItemIndex = -1;
+  if (auto* backend = BackendOf<THostComboBoxBackend>(*this)) backend->ShowItems();
+}
+
+void THostComboBox::SetItemIndex(int32_t v) {
+  FItemIndex = v >= 0 && v < static_cast<int32_t>(FItems.size()) ? v : -1;
+  if (auto* backend = BackendOf<THostComboBoxBackend>(*this)) backend->ShowItems();
+}
+
 THostPanel::THostPanel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 namespace {
@@ -218,11 +273,19 @@ void RegisterHostControl(const char16_t* name, void (*more)(Rtl::TPropertyBuilde
 
 }  // namespace
 
+void RepaintAll(Controls::TWinControl& control) {
+  if (!control.HandleAllocated()) return;
+  QWidget* widget = QtHost::WidgetOf(control);
+  widget->update();
+  for (QWidget* part : widget->findChildren<QWidget*>()) part->update();
+}
+
 void RegisterHostControls() {
   RegisterHostControl<THostButton>(u"THostButton");
   RegisterHostControl<THostLabel>(u"THostLabel");
   RegisterHostControl<THostPanel>(u"THostPanel");
   RegisterHostControl<THostFileList>(u"THostFileList");
+  RegisterHostControl<THostComboBox>(u"THostComboBox");
   RegisterHostControl<THostCheckBox>(u"THostCheckBox", [](Rtl::TPropertyBuilder<THostCheckBox>& b) {
     b.Bool("Checked", &THostCheckBox::Checked, &THostCheckBox::SetChecked, false);
   });

@@ -6,6 +6,7 @@
 // that drive it with real input).
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -13,23 +14,24 @@
 #include <memory>
 #include <string>
 
+#include "ColourListBox.h"
+#include "DemoViewer.h"
 #include "HostControls.h"
 #include "KeyActions.h"
-#include "StateFile.h"
 #include "MainWindow.h"
-#include "ColourListBox.h"
 #include "MyElMemo.h"
 #include "RichEditWithLinksU.h"
-#include "myELFilterComboBoxU.h"
 #include "RicheditSourceTextU.h"
-#include "myElSplit3.h"
+#include "StateFile.h"
 #include "controls/Forms.h"
+#include "controls/QtBridge.h"
+#include "controls/QtHost.h"
 #include "controls/Snapshot.h"
+#include "myELFilterComboBoxU.h"
+#include "myElSplit3.h"
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
-#include "controls/QtHost.h"
-#include "controls/QtBridge.h"
 
 namespace {
 
@@ -41,7 +43,9 @@ void InstallQtMessageBoxes() {
       case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
       case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case Rtl::TMsgButtons::mbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case Rtl::TMsgButtons::mbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+      case Rtl::TMsgButtons::mbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Ok: return Rtl::TModalResult::mrOk;
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
     } else folder = argv[i];
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || (platform && std::strcmp(platform, "offscreen") == 0);
+  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ||
+                  (platform && std::strcmp(platform, "offscreen") == 0);
   if (headless && shot.empty()) shot = "qxdemo.png";
   if (headless && !platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
@@ -75,6 +80,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("XDG_RUNTIME_DIR"))
     if (auto dir = Rtl::PrivateTempDir(u"qx-runtime")) setenv("XDG_RUNTIME_DIR", Rtl::ToUtf8(*dir).c_str(), 1);
   QApplication app(argc, argv);
+  // Where QSettings keeps what the window remembers.
+  QCoreApplication::setOrganizationName("qx");
+  QCoreApplication::setApplicationName("qxdemo");
   Controls::InstallQtProcessMessages();
   if (shot.empty()) InstallQtMessageBoxes();
   // The packages the main form uses (a host registers what it loads).
@@ -85,10 +93,11 @@ int main(int argc, char** argv) {
   MyElMemo::Register();
   ColourListBox::Register();
   QxDemo::RegisterHostControls();
+  QxDemo::RegisterDemoViewer();
   try {
     QxDemo::TMainWindow window;
-    window.OpenFolder(Rtl::FromUtf8(folder));
     if (!shot.empty()) {
+      window.OpenFolder(Rtl::FromUtf8(folder));
       Controls::SaveControlToPng(window.Form(), Rtl::FromUtf8(shot));
       std::printf("%s\n", shot.c_str());
       return 0;
@@ -98,14 +107,25 @@ int main(int argc, char** argv) {
     window.Form().HandleNeeded();
     // Smallest size at which the top bar, the print button and the colour
     // list are all in view.
-    QtHost::WidgetOf(window.Form())->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
+    QWidget* widget = QtHost::WidgetOf(window.Form());
+    widget->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
+    // The window manager places the window, not the form's own position.
+    widget->setAttribute(Qt::WA_Moved, false);
     window.Form().Show();
-    QxDemo::InstallWindowKeys(window.Form());
+    QxDemo::InstallWindowKeys(window.Form(), [&window] { window.StopWork(); });
     std::unique_ptr<QxDemo::TStateFile> state;
     if (!stateFile.empty()) {
       QxDemo::AddWindowState(window.State(), window.Form());
       state = std::make_unique<QxDemo::TStateFile>(Rtl::FromUtf8(stateFile), window.State());
     }
+    // Listed once the window shows, so that a long listing shows its progress.
+    QTimer::singleShot(0, [&window, folder] {
+      try {
+        window.OpenFolder(Rtl::FromUtf8(folder));
+      } catch (const Rtl::Exception& e) {
+        Rtl::MessageBox(e.Message(), u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+      }
+    });
     return app.exec();
   } catch (const Rtl::Exception& e) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
