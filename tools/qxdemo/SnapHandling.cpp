@@ -61,6 +61,7 @@ void AddSnapAndColourState(TStateReport& report, const myElSplit3::TmyElButtoned
                            const ColourListBox::TColourListBox& colours,
                            const RicheditSourceTextU::TSourceTextRichEdit& viewer) {
   report.Add("splitter.size_before_snap", [&splitter] { return std::to_string(splitter.SizeBeforeSnap()); });
+  report.Add("splitter.snapped_left", [&splitter] { return std::string(splitter.SnappedLeft() ? "1" : "0"); });
   report.Add("colours.selected", [&colours] { return std::to_string(colours.ItemIndex()); });
   report.Add("colours.top_index", [&colours] { return std::to_string(colours.TopIndex()); });
   report.Add("colours.item_height", [&colours] { return std::to_string(colours.ItemHeight()); });
