@@ -1,9 +1,14 @@
 #include "DemoViewer.h"
 
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <algorithm>
 #include <vector>
 
 #include "Rtf_utils.h"
+#include "controls/QtHost.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
@@ -19,23 +24,38 @@ void TDemoViewer::RecolourHits() {
   Rtf_utils::RichEdit_ColourSections(*this, CorTextoKW(), CorTextoFundoKW(), EstiloTextoKW(), hits);
 }
 
+namespace {
+
+QTextEdit* EditOf(Controls::TWinControl& control) {
+  if (!control.HandleAllocated()) return nullptr;
+  QWidget* widget = QtHost::WidgetOf(control);
+  auto* edit = qobject_cast<QTextEdit*>(widget);
+  return edit ? edit : widget->findChild<QTextEdit*>();
+}
+
+}  // namespace
+
 int32_t TDemoViewer::FirstVisibleLine() {
-  if (!HandleAllocated()) return 0;
-  const int32_t top = CharFromPos(Controls::TPoint{2, 2});
+  QTextEdit* edit = EditOf(*this);
+  if (!edit) return 0;
+  // The first line shown whole: one cut at the top does not count.
+  QTextCursor at = edit->cursorForPosition(QPoint(0, 0));
+  at.movePosition(QTextCursor::StartOfLine);
+  if (edit->cursorRect(at).top() < 0) at.movePosition(QTextCursor::NextBlock);
+  const int32_t top = at.position();
   if (top <= 0) return 0;
   const Rtl::String before = GetTextRange(0, top);
   return static_cast<int32_t>(std::count(before.begin(), before.end(), u'\r'));
 }
 
 void TDemoViewer::ShowLineAtTop(int32_t line) {
-  if (!HandleAllocated() || line <= 0) return;
-  const Rtl::String text = GetTextRange(0, CharCount());
-  int32_t position = 0;
-  for (int32_t seen = 0; position < static_cast<int32_t>(text.size()) && seen < line; ++position)
-    if (text[static_cast<size_t>(position)] == u'\r') ++seen;
-  // From the end back up, the line comes to rest at the top.
-  ScrollPositionIntoView(CharCount());
-  ScrollPositionIntoView(position);
+  QTextEdit* edit = EditOf(*this);
+  if (!edit) return;
+  const QTextBlock block = edit->document()->findBlockByNumber(std::max(0, line));
+  if (!block.isValid()) return;
+  QTextCursor at(block);
+  QScrollBar* bar = edit->verticalScrollBar();
+  bar->setValue(bar->value() + edit->cursorRect(at).top());
 }
 
 void RegisterDemoViewer() {

@@ -200,6 +200,7 @@ void TMainWindow::ReportState() {
     return i < 0 ? std::string() : utf8(FLanguage->Items()[static_cast<size_t>(i)]);
   });
   FState.Add("viewer.first_line", [this] { return std::to_string(FViewer->FirstVisibleLine()); });
+  FState.Add("viewer.highlightings", [this] { return std::to_string(FHighlightings); });
   FState.Add("viewer.chars", [this] { return std::to_string(FViewer->CharCount()); });
   FState.Add("viewer.text_head", [this, utf8] { return utf8(FViewer->GetTextRange(0, 40)); });
   FState.Add("viewer.selection", [this, utf8] {
@@ -417,6 +418,7 @@ void TMainWindow::Rehighlight(int32_t hit) {
     throw;
   }
   FHitsShown = true;
+  ++FHighlightings;
   if (FViewer->HighlightsFoundCount() > 0) {
     FViewer->SelectedHighlight = std::clamp(hit, 0, FViewer->HighlightsFoundCount() - 1) - 1;
     SelectHit(FViewer->GotoNextKW(false));

@@ -89,6 +89,7 @@ private:
   // the keywords (not after a stopped search).
   int32_t FShown = -1;
   bool FHitsShown = false;
+  int32_t FHighlightings = 0;  // done to the end, for the state file
   std::vector<Rtl::String> FProblems;
   std::unique_ptr<TLongWork> FWork;
   THostEdit* FFolderEdit = nullptr;
