@@ -11,7 +11,8 @@ std::string SampleCorpus() { return std::string(QX_SAMPLES_DIR) + "/corpus"; }
 TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow,
                            const std::vector<std::string>& extraEnv) {
   FStateFile = Rtl::ToUtf8(FScratch.File("state.txt"));
-  std::vector<std::string> argv{QXDEMO_PROGRAM, folder, "--state-file", FStateFile};
+  std::vector<std::string> argv{QXDEMO_PROGRAM, "--state-file", FStateFile};
+  if (!folder.empty()) argv.insert(argv.begin() + 1, folder);
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   // The demo's message boxes and file dialogs are Qt's own, so that the
   // test can answer them with keys.
@@ -30,7 +31,7 @@ TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::str
 TDemoSession::~TDemoSession() { FProgram->Stop(); }
 
 unsigned long TDemoSession::WaitForWindow(RealDisplay::Millis bound) {
-  FWindow = RealDisplay::WaitForWindow("^QX corpus browser$", FProgram->Pid(), bound);
+  FWindow = RealDisplay::WaitForWindow("QX corpus browser$", FProgram->Pid(), bound);
   return FWindow;
 }
 

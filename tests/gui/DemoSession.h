@@ -19,7 +19,8 @@ std::string SampleCorpus();
 
 class TDemoSession {
 public:
-  // Starts qxdemo on folder; waits for its main window unless told not to.
+  // Starts qxdemo on folder (none: empty); waits for its main window unless
+  // told not to.
   // extraEnv entries are "NAME=value".
   explicit TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs = {},
                         bool waitForWindow = true, const std::vector<std::string>& extraEnv = {});

@@ -59,7 +59,7 @@ TEST(DemoKeys, CtrlQClosesTheWindowAndEndsTheProgram) {
   ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
   ASSERT_TRUE(Key("ctrl+q"));
   EXPECT_EQ(demo.Program().WaitForExit(), 0);
-  EXPECT_TRUE(NoWindowWithin("^QX corpus browser$", 0, Millis(500)));
+  EXPECT_TRUE(NoWindowWithin("QX corpus browser$", 0, Millis(500)));
   // Only the bare screen is left where the window was.
   EXPECT_TRUE(WaitFor([] { return Capture(0, 0, 1100, 700).ShareDrawn() < 0.001; }));
 }
@@ -105,7 +105,7 @@ TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
   const std::string moved = demo.State("rect.FileList");
   ASSERT_TRUE(drag(-60, true));
   ASSERT_TRUE(demo.WaitForState("rect.Splitter", [](const std::string& v) { return !v.empty(); }));
-  EXPECT_FALSE(NoWindowWithin("^QX corpus browser$", demo.Program().Pid(), Millis(500)));
+  EXPECT_FALSE(NoWindowWithin("QX corpus browser$", demo.Program().Pid(), Millis(500)));
   EXPECT_TRUE(demo.Program().Running());
   EXPECT_EQ(demo.State("rect.FileList"), moved);
   TGeometry bar = demo.Rect("Splitter");

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <QSettings>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -229,6 +231,44 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
 
 void TMainWindow::StopWork() { FWork->Stop(); }
 
+const Rtl::String& TMainWindow::Folder() const { return FFolderEdit->Text(); }
+
+namespace {
+
+QString ToQ(const Rtl::String& s) { return QString::fromStdString(Rtl::ToUtf8(s)); }
+Rtl::String FromQ(const QString& s) { return Rtl::FromUtf8(s.toStdString()); }
+
+}  // namespace
+
+void TMainWindow::RestoreSettings() {
+  QSettings settings;
+  if (settings.contains("keywords")) {
+    FKeywordMemo->Lines().Clear();
+    for (const QString& line : settings.value("keywords").toStringList()) FKeywordMemo->Lines().Add(FromQ(line));
+  }
+  if (settings.contains("colour")) {
+    const auto colour = static_cast<Rtl::TColor>(settings.value("colour").toInt());
+    FColours->TryToSelect(colour);
+    UseHighlightColour(*FViewer, colour);
+  }
+  if (settings.contains("fileListWidth")) {
+    auto& splitter = Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter");
+    splitter.CommitPosition(settings.value("fileListWidth").toInt(), false);
+  }
+}
+
+void TMainWindow::SaveSettings() {
+  QSettings settings;
+  QStringList keywords;
+  for (int32_t i = 0; i < FKeywordMemo->Lines().Count(); ++i) keywords.append(ToQ(FKeywordMemo->Lines()[i]));
+  settings.setValue("keywords", keywords);
+  settings.setValue("colour", static_cast<int>(FViewer->CorTextoFundoKW()));
+  const auto& splitter = Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter");
+  if (!splitter.SnappedLeft()) settings.setValue("fileListWidth", splitter.Left());
+  if (!FFolderEdit->Text().empty() && Rtl::DirectoryExists(FFolderEdit->Text()))
+    settings.setValue("folder", ToQ(FFolderEdit->Text()));
+}
+
 void TMainWindow::ListFolder(const Rtl::String& folder) {
   Rtl::String head = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(folder));
   FFolderEdit->SetText(head);
@@ -249,6 +289,8 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
   FIterator->SetZipMask(mask);
   FIterator->SetIncludeSubFolders(true);
   FIterator->SetReadZipfiles(true);
+  // Printed notes land in the corpus too; they are no texts to read.
+  FIterator->SetExcludedExtensions(u"pdf");
   int32_t folders = 0;
   FIterator->OnFoundDir = [&](const Rtl::String&) {
     ++folders;
@@ -326,7 +368,7 @@ void TMainWindow::ShowProblems() {
                                 ? Rtl::String(u"1 problem")
                                 : Rtl::IntToStr(static_cast<int32_t>(FProblems.size())) + u" problems";
   FWork->SetStatus(FWork->Status() + u"; " + count + u": " + FProblems.front() + (FProblems.size() > 1 ? u"; …" : u""));
-  QtHost::WidgetOf(*FStatus)->setToolTip(QString::fromStdString(Rtl::ToUtf8(all)));
+  QtHost::WidgetOf(*FStatus)->setToolTip(ToQ(all));
 }
 
 void TMainWindow::ShowFile(int32_t index) {
@@ -340,10 +382,18 @@ void TMainWindow::ShowFile(int32_t index) {
 void TMainWindow::ClearViewer() {
   FShown = -1;
   FHitsShown = false;
+  ShowTitle();
   FViewer->Clear();
   FViewer->SelectedHighlight = -1;
   ShowLanguage();
   ShowCounter();
+}
+
+void TMainWindow::ShowTitle() {
+  Rtl::String title = kCaption;
+  if (!FFolderEdit->Text().empty()) title = Rtl::ExtractFileName(FFolderEdit->Text()) + u" — " + title;
+  if (FShown >= 0) title = Rtl::ExtractFileName(FShownNames[static_cast<size_t>(FShown)]) + u" — " + title;
+  FForm->SetCaption(title);
 }
 
 void TMainWindow::ShowLanguage() {
@@ -355,6 +405,7 @@ void TMainWindow::LoadAndShow(int32_t index) {
   const Rtl::String& file = FFiles[static_cast<size_t>(index)];
   ClearViewer();
   FShown = index;
+  ShowTitle();
   ShowLanguage();
   FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
   bool shown = false;

@@ -57,6 +57,12 @@ public:
   void Step(bool previous);
   // Ends the long work in progress (Escape, the Stop button, closing).
   void StopWork();
+  // What the window remembers between runs (QSettings): the keywords, the
+  // colour and the file list's width; the folder and the geometry are the
+  // caller's to use.
+  void RestoreSettings();
+  void SaveSettings();
+  const Rtl::String& Folder() const;
   // Prints the notes to that PDF file.
   void PrintNotes(const Rtl::String& pdf);
 
@@ -70,6 +76,7 @@ private:
   void ShowAgainInPlace();
   void ClearViewer();
   void ShowLanguage();
+  void ShowTitle();
   void ShowCounter();
   // Highlights the keywords and selects hit number hit (from 0).
   void Rehighlight(int32_t hit = 0);

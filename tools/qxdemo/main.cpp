@@ -3,9 +3,14 @@
 // Without a display, or with --screenshot, it shows the first text of the
 // folder, writes the window to the PNG and exits. With --state-file it keeps
 // FILE up to date with "key=value" lines of what the window shows (for tests
-// that drive it with real input).
+// that drive it with real input). Without FOLDER it opens the last folder,
+// else the sample corpus installed with it, else the home folder.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -58,8 +63,23 @@ void InstallQtMessageBoxes() {
 
 }  // namespace
 
+namespace {
+
+// The folder to open without one named: the last one, else the sample
+// corpus installed beside the program, else the home folder; never one
+// that is not there.
+std::string StartingFolder() {
+  const QString last = QSettings().value("folder").toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last.toStdString();
+  const QString installed = QCoreApplication::applicationDirPath() + "/../" QXDEMO_DATA_DIR "/corpus";
+  if (QFileInfo(installed).isDir()) return QDir(installed).canonicalPath().toStdString();
+  return QDir::homePath().toStdString();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string folder = "samples/corpus";
+  std::string folder;
   std::string shot;
   std::string stateFile;
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +103,8 @@ int main(int argc, char** argv) {
   // Where QSettings keeps what the window remembers.
   QCoreApplication::setOrganizationName("qx");
   QCoreApplication::setApplicationName("qxdemo");
+  QApplication::setWindowIcon(QIcon(":/qxdemo/qxdemo.png"));
+  if (folder.empty()) folder = StartingFolder();
   Controls::InstallQtProcessMessages();
   if (shot.empty()) InstallQtMessageBoxes();
   // The packages the main form uses (a host registers what it loads).
@@ -99,6 +121,7 @@ int main(int argc, char** argv) {
     if (!shot.empty()) {
       window.OpenFolder(Rtl::FromUtf8(folder));
       Controls::SaveControlToPng(window.Form(), Rtl::FromUtf8(shot));
+      if (!stateFile.empty()) QxDemo::TStateFile(Rtl::FromUtf8(stateFile), window.State()).Refresh();
       std::printf("%s\n", shot.c_str());
       return 0;
     }
@@ -111,6 +134,9 @@ int main(int argc, char** argv) {
     widget->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
     // The window manager places the window, not the form's own position.
     widget->setAttribute(Qt::WA_Moved, false);
+    window.RestoreSettings();
+    if (QSettings settings; settings.contains("geometry"))
+      widget->restoreGeometry(settings.value("geometry").toByteArray());
     window.Form().Show();
     QxDemo::InstallWindowKeys(window.Form(), [&window] { window.StopWork(); });
     std::unique_ptr<QxDemo::TStateFile> state;
@@ -126,7 +152,10 @@ int main(int argc, char** argv) {
         Rtl::MessageBox(e.Message(), u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
       }
     });
-    return app.exec();
+    const int status = app.exec();
+    window.SaveSettings();
+    QSettings().setValue("geometry", widget->saveGeometry());
+    return status;
   } catch (const Rtl::Exception& e) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
     return 2;
