@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "backends/WinControlBackend.h"
@@ -258,6 +259,24 @@ void THostComboBox::SetItemIndex(int32_t v) {
   if (auto* backend = BackendOf<THostComboBoxBackend>(*this)) backend->ShowItems();
 }
 
+class THostMenuBarBackend : public Controls::TWinControlBackend {
+public:
+  using TWinControlBackend::TWinControlBackend;
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* bar = new QMenuBar(parent);
+    bar->setNativeMenuBar(false);
+    return bar;
+  }
+};
+
+THostMenuBar::THostMenuBar(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 400, 24); }
+
+std::unique_ptr<Controls::TWinControlBackend> THostMenuBar::CreateBackend() {
+  return std::make_unique<THostMenuBarBackend>(*this);
+}
+
 THostPanel::THostPanel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 namespace {
@@ -286,6 +305,7 @@ void RegisterHostControls() {
   RegisterHostControl<THostPanel>(u"THostPanel");
   RegisterHostControl<THostFileList>(u"THostFileList");
   RegisterHostControl<THostComboBox>(u"THostComboBox");
+  RegisterHostControl<THostMenuBar>(u"THostMenuBar");
   RegisterHostControl<THostCheckBox>(u"THostCheckBox", [](Rtl::TPropertyBuilder<THostCheckBox>& b) {
     b.Bool("Checked", &THostCheckBox::Checked, &THostCheckBox::SetChecked, false);
   });

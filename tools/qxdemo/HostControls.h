@@ -94,6 +94,15 @@ private:
   int32_t FItemIndex = -1;
 };
 
+// A bar of menus, laid out as a control of the form (MainMenu.h fills it).
+class THostMenuBar : public Controls::TWinControl {
+public:
+  explicit THostMenuBar(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostMenuBar"; }
+protected:
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
+};
+
 // A plain container panel.
 class THostPanel : public Controls::TWinControl {
 public:

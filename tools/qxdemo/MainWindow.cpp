@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QFileDialog>
 #include <QSettings>
 #include <QStringList>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include "Languages.h"
 #include "LongWork.h"
 #include "MainFormText.h"
+#include "MainMenu.h"
 #include "MyElMemo.h"
 #include "MyFileHandling.h"
 #include "PdfTarget.h"
@@ -37,6 +39,9 @@
 namespace QxDemo {
 
 namespace {
+
+QString ToQ(const Rtl::String& s) { return QString::fromStdString(Rtl::ToUtf8(s)); }
+Rtl::String FromQ(const QString& s) { return Rtl::FromUtf8(s.toStdString()); }
 
 // A file's row in the list: its name below the head folder (a zip entry
 // under its archive), with control characters shown as their pictures so
@@ -155,7 +160,39 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
   Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
   SetUpFocus();
+  SetUpMenus();
   ReportState();
+}
+
+void TMainWindow::SetUpMenus() {
+  auto& bar = Find<THostMenuBar>(u"MenuBar");
+  bar.HandleNeeded();
+  TMenuActions actions;
+  actions.OpenFolder = [open = Guarded([this] { ChooseFolder(); })] { open(nullptr); };
+  actions.Print = [this] {
+    auto& print = Find<THostButton>(u"PrintButton");
+    if (print.OnClick) print.OnClick(&print);
+  };
+  actions.Quit = [this] { QtHost::WidgetOf(*FForm)->close(); };
+  actions.Languages = FLanguage->Items();
+  actions.Language = [this] { return FShown < 0 ? -1 : FLanguage->ItemIndex(); };
+  actions.ChooseLanguage = [this](int32_t index) {
+    FLanguage->SetItemIndex(index);
+    if (FLanguage->OnSelect) FLanguage->OnSelect(FLanguage);
+  };
+  for (THostCheckBox* box : {FGrey, FWithoutMarkup})
+    actions.Toggles.push_back(
+        {box->Caption(), [box] { return box->Checked(); }, [box] { box->SetChecked(!box->Checked()); }});
+  BuildMainMenu(bar, actions);
+}
+
+void TMainWindow::ChooseFolder() {
+  QFileDialog dialog(QtHost::WidgetOf(*FForm)->window(), QStringLiteral("Open a folder"), ToQ(FFolderEdit->Text()));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenFolder(FromQ(dialog.selectedFiles().front()));
 }
 
 void TMainWindow::SetUpFocus() {
@@ -232,13 +269,6 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
 void TMainWindow::StopWork() { FWork->Stop(); }
 
 const Rtl::String& TMainWindow::Folder() const { return FFolderEdit->Text(); }
-
-namespace {
-
-QString ToQ(const Rtl::String& s) { return QString::fromStdString(Rtl::ToUtf8(s)); }
-Rtl::String FromQ(const QString& s) { return Rtl::FromUtf8(s.toStdString()); }
-
-}  // namespace
 
 void TMainWindow::RestoreSettings() {
   QSettings settings;

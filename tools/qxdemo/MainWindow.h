@@ -77,6 +77,8 @@ private:
   void ClearViewer();
   void ShowLanguage();
   void ShowTitle();
+  void SetUpMenus();
+  void ChooseFolder();
   void ShowCounter();
   // Highlights the keywords and selects hit number hit (from 0).
   void Rehighlight(int32_t hit = 0);

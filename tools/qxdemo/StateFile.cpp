@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -60,6 +61,10 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
   report.Add("dialog", [] {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->windowTitle().toStdString() : std::string();
+  });
+  report.Add("dialog.text", [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? box->text().toStdString() : std::string();
   });
   report.Add("dialog.folder", [] {
     auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
