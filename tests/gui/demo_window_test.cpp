@@ -171,7 +171,9 @@ TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
     ASSERT_TRUE(Key("ctrl+a Delete"));
     ASSERT_TRUE(Type("livro\nsobretudo"));
     ASSERT_TRUE(demo.WaitForState("memo.lines", "livro\nsobretudo\n"));
-    ASSERT_TRUE(demo.ClickOn("ColourList"));
+    // To the colour list by a key (a click would choose a colour itself).
+    ASSERT_TRUE(demo.ClickOn("ApplyButton"));
+    ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(demo.WaitForState("focus", "ColourList"));
     ASSERT_TRUE(Key("Up"));
     ASSERT_TRUE(
@@ -203,6 +205,32 @@ TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
   ASSERT_NE(demo.Window(), 0u);
   EXPECT_TRUE(demo.WaitForState("folder", home.string()));
   EXPECT_EQ(demo.State("dialog"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A deep path is one row, elided in the middle, the whole of it in the row's
+// tool tip; a PDF printed into the folder is no text to offer.
+TEST(DemoWindow, ADeepPathShowsWholeInItsToolTipAndPdfsAreLeftOut) {
+  QxTest::TempDir dir;
+  const std::string deep =
+      "colecao-de-entrevistas-gravadas/segunda-serie-de-conversas/transcricoes-revistas/"
+      "a-ultima-entrevista-do-arquivo.txt";
+  dir.Write(deep, "livros\r\n");
+  dir.Write("notes.pdf", "%PDF-1.4\n");
+  TDemoSession demo(Rtl::ToUtf8(dir.Path()));
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("files.count", "1"));
+  EXPECT_EQ(Rows(demo.State("files.rows")), std::vector<std::string>{deep});
+  ASSERT_TRUE(demo.WaitForState("files.current_rect", [](const std::string& v) { return ParseRect(v).Height > 0; }));
+  const TGeometry row = ParseRect(demo.State("files.current_rect"));
+  // Tool tips show in the active window: a click makes it so.
+  ASSERT_TRUE(Click(row.X + row.Width / 2, row.Y + row.Height / 2));
+  ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+  ASSERT_TRUE(MoveTo(row.X + row.Width / 2 + 3, row.Y + row.Height / 2));
+  EXPECT_TRUE(demo.WaitForState("tooltip", Rtl::ToUtf8(dir.Path()) + deep));
 }
 
 }  // namespace

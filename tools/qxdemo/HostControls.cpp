@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
@@ -140,6 +143,16 @@ void THostEdit::SetText(const Rtl::String& v) {
   if (auto* backend = BackendOf<THostEditBackend>(*this)) backend->SetText(v);
 }
 
+// Rows as wide as the list, so that a long one is elided instead of making
+// the list scroll sideways.
+class TListWideRows : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+  }
+};
+
 class THostFileListBackend : public Controls::TWinControlBackend {
 public:
   explicit THostFileListBackend(THostFileList& list) : TWinControlBackend(list), FList(list) {}
@@ -168,8 +181,11 @@ protected:
     l->setUniformItemSizes(true);
     // Deep paths keep both their folder and their file name in view.
     l->setTextElideMode(Qt::ElideMiddle);
+    l->setItemDelegate(new TListWideRows(l));
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
     l->setCurrentRow(FList.FItemIndex);
+    l->viewport()->installEventFilter(new THintFilter(l, FList));
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
       if (row == FList.FItemIndex) return;
       FList.FItemIndex = row;
@@ -179,6 +195,26 @@ protected:
   }
 
 private:
+  // The tool tip of the row under the pointer.
+  class THintFilter : public QObject {
+  public:
+    THintFilter(QListWidget* list, THostFileList& files) : QObject(list), FListWidget(list), FFiles(files) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::ToolTip || !FFiles.RowHint) return false;
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int row = FListWidget->row(FListWidget->itemAt(help->pos()));
+      if (row < 0) QToolTip::hideText();
+      else QToolTip::showText(help->globalPos(), Controls::ToQtString(FFiles.RowHint(row)), FListWidget->viewport());
+      return true;
+    }
+
+  private:
+    QListWidget* FListWidget;
+    THostFileList& FFiles;
+  };
+
   THostFileList& FList;
 };
 

@@ -66,6 +66,8 @@ public:
   // Where a row is drawn on the screen (empty before the window shows it).
   Controls::TRect RowOnScreen(int32_t row);
   Controls::TNotifyEvent OnSelect;
+  // The tool tip of a row (rows are elided in the middle when too long).
+  std::function<Rtl::String(int32_t row)> RowHint;
 protected:
   std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:

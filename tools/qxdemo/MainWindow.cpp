@@ -150,6 +150,10 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFolderEdit->OnAccept = open;
   Controls::TNotifyEvent show = Guarded([this] { ShowFile(FFileList->ItemIndex()); });
   FFileList->OnSelect = show;
+  FFileList->RowHint = [this](int32_t row) {
+    return row >= 0 && row < static_cast<int32_t>(FShownNames.size()) ? FShownNames[static_cast<size_t>(row)]
+                                                                      : Rtl::String();
+  };
   // Enter opens the current file for reading: shown, with the focus in it.
   OnReturnKey(*FFileList, [open = Guarded([this] {
                              ShowFile(FFileList->ItemIndex());

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -11,9 +12,9 @@
 #include "StateReport.h"
 #include "controls/Controls.h"
 #include "controls/Forms.h"
+#include "controls/QtHost.h"
 #include "rtl/Exception.h"
 #include "rtl/SafeFile.h"
-#include "controls/QtHost.h"
 
 namespace QxDemo {
 
@@ -62,6 +63,7 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->windowTitle().toStdString() : std::string();
   });
+  report.Add("tooltip", [] { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); });
   report.Add("dialog.text", [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();
