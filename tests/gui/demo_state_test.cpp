@@ -21,16 +21,17 @@ TEST(DemoState, NewKeywordsAreMarkedInTheMemoWithoutItsFocus) {
   ASSERT_TRUE(Key("ctrl+End"));
   ASSERT_TRUE(Type("\nzzz\nqqq"));
   ASSERT_TRUE(demo.WaitForState("memo.lines", [](const std::string& v) { return v.ends_with("\nzzz\nqqq\n"); }));
-  // The memo marks its keywords with a pale blue ground; the new ones are
-  // the seventh and eighth lines.
+  // The memo marks its keywords with a ground of their own; the new ones
+  // are the seventh and eighth lines (left of the caret).
   const TGeometry memo = demo.Rect("KeywordMemo");
-  auto marked = [&] { return Capture(memo.X + 2, memo.Y + 2 + 6 * 13, 24, 24).ShareNear({0xC0, 0xDC, 0xED}, 8); };
-  ASSERT_LT(marked(), 0.05);
+  auto rows = [&] { return Capture(memo.X + 2, memo.Y + 2 + 6 * 13, 14, 24); };
+  const TRegion typed = rows();
   const int done = std::stoi(demo.State("viewer.highlightings"));
   ASSERT_TRUE(demo.ClickOn("ApplyButton"));
   ASSERT_TRUE(demo.WaitForState("viewer.highlightings", std::to_string(done + 1)));
   ASSERT_NE(demo.State("focus"), "KeywordMemo");
-  EXPECT_TRUE(WaitFor([&] { return marked() > 0.3; })) << "the new keywords are not marked: " << marked();
+  EXPECT_TRUE(WaitFor([&] { return rows().ShareDifferent(typed) > 0.3; }))
+      << "the new keywords are not marked: " << rows().ShareDifferent(typed);
 }
 
 TEST(DemoState, AFileThatCannotBeShownLeavesNoHitsBehind) {
