@@ -35,6 +35,9 @@ inline constexpr TResourceString _QXChunkFilesOfSetExist{"_QXChunkFilesOfSetExis
 inline constexpr TResourceString _QXPressOKToReplaceThem{"_QXPressOKToReplaceThem", u"Press OK to replace them"};
 inline constexpr TResourceString _QXSetKept{"_QXSetKept", u": the chunk files already there were kept; nothing written"};
 inline constexpr TResourceString _QXNoRoomFor{"_QXNoRoomFor", u": no room was made for chunk "};
+inline constexpr TResourceString _QXManifestWouldReplaceSource{"_QXManifestWouldReplaceSource", u"The set's manifest would replace the file being split: "};
+inline constexpr TResourceString _QXNotOfAnEarlierSet{"_QXNotOfAnEarlierSet", u": not a file of an earlier chunk set; it is kept and nothing is written"};
+inline constexpr TResourceString _QXAnotherRunWrites{"_QXAnotherRunWrites", u": another run is writing this set"};
 
 // ---- restorer: why a restore failed; each follows the file it names ----
 inline constexpr TResourceString _QXNotAChunkFile{"_QXNotAChunkFile", u": not a chunk file (no chunk set header)"};
@@ -50,6 +53,11 @@ inline constexpr TResourceString _QXChunkNameWrong{"_QXChunkNameWrong", u": head
 inline constexpr TResourceString _QXChunkNotOfSet{"_QXChunkNotOfSet", u": not a chunk of this set (differs from the set's manifest)"};
 inline constexpr TResourceString _QXDigestWrong{"_QXDigestWrong", u": the joined data differs from the set's digest; nothing replaced"};
 inline constexpr TResourceString _QXTargetIsAChunk{"_QXTargetIsAChunk", u": the restored file would replace a chunk of its own set"};
+inline constexpr TResourceString _QXReplaceLink{"_QXReplaceLink", u"Replace link"};
+inline constexpr TResourceString _QXTargetIsALink{"_QXTargetIsALink", u" is a link."};
+inline constexpr TResourceString _QXPressOKToReplaceTheLink{"_QXPressOKToReplaceTheLink", u"Press OK to replace the link itself; what it points to is left as it is, and no copy is kept"};
+inline constexpr TResourceString _QXTargetIsTheManifest{"_QXTargetIsTheManifest", u": the restored file would replace the manifest of its own set"};
+inline constexpr TResourceString _QXSetBeingWritten{"_QXSetBeingWritten", u": the set is being written, or its writing stopped before it was whole"};
 inline constexpr TResourceString _QXReplaceCancelled{"_QXReplaceCancelled", u": kept; replacing it was cancelled"};
 inline constexpr TResourceString _QXRestoreStopped{"_QXRestoreStopped", u"stopped after chunk "};
 inline constexpr TResourceString _QXOutOf{"_QXOutOf", u" of "};

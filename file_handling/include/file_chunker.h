@@ -13,6 +13,7 @@
 
 #include "rtl/Component.h"
 #include "rtl/DateTime.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/Streams.h"
 #include "rtl/StringList.h"
 
@@ -68,6 +69,10 @@ public:
   bool RestoreAllChunks();
   // Ends the running operation after the chunk in hand.
   void Stop();
+  // Writing and restoring run one at a time: called from a handler, a yield
+  // or a message box of the other, or from another thread meanwhile, they
+  // raise Rtl::EComponentBusy naming it; so do the setters of the names and
+  // the chunk size, which the running operation reads throughout.
 
   // Why the last MakeChunkFiles raised "Copy failure" when the user ended
   // it (kept an existing set, or gave up at "No room"); empty otherwise.
@@ -87,19 +92,40 @@ public:
   bool DeleteAfterRestore() const { return fDeleteChunksAfterwards; }
   void SetDeleteAfterRestore(bool v) { fDeleteChunksAfterwards = v; }
   const String& Sourcename() const { return fSourcename; }
-  void SetSourcename(const String& v) { fSourcename = v; }
+  void SetSourcename(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetSourcename");
+    fSourcename = v;
+  }
   int32_t ChunkSize() const { return fChunksize; }
-  void SetChunkSize(int32_t v) { fChunksize = v; }
+  void SetChunkSize(int32_t v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetChunkSize");
+    fChunksize = v;
+  }
   const String& DirCreating() const { return fDirCreating; }
-  void SetDirCreating(const String& v) { fDirCreating = v; }
+  void SetDirCreating(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirCreating");
+    fDirCreating = v;
+  }
   const String& RestoredName() const { return fRestoredName; }
-  void SetRestoredName(const String& v) { fRestoredName = v; }
+  void SetRestoredName(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetRestoredName");
+    fRestoredName = v;
+  }
   const String& DirRestoring() const { return fDirRestoring; }
-  void SetDirRestoring(const String& v) { fDirRestoring = v; }
+  void SetDirRestoring(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirRestoring");
+    fDirRestoring = v;
+  }
   const String& FirstFileInSet() const { return fFirstFileInSet; }
-  void SetFirstFileInSet(const String& v) { fFirstFileInSet = v; }
+  void SetFirstFileInSet(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetFirstFileInSet");
+    fFirstFileInSet = v;
+  }
   const String& DirWorking() const { return fDirWorking; }
-  void SetDirWorking(const String& v) { fDirWorking = v; }
+  void SetDirWorking(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirWorking");
+    fDirWorking = v;
+  }
   const Rtl::TStringList& ChunkerFilenames() const { return *fChunks; }
   uint16_t PackLevel() const { return fPackLevel; }
 
@@ -139,6 +165,11 @@ private:
   bool fZipSource(std::unique_ptr<Rtl::TStream>& data);
   void fCheckLimits(int64_t dataSize) const;
   int32_t fCountChunks(int64_t dataSize) const;
+  // Counts the chunks and refuses names that would replace the source.
+  void fStartSet(int64_t dataSize);
+  // Writes the chunks of the counted set and, once all are, its manifest;
+  // returns the number written.
+  int32_t fWriteChunks(Rtl::TStream& data, int64_t left);
   void fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need);
   // Writes chunk 1's header and notes its CRC-32 for the manifest.
   void fWriteHeader(Rtl::TStream& chunk);
@@ -153,17 +184,31 @@ private:
   bool fFail(const String& problem);
   // Asks before chunk files of the set to be written (indexes from to to,
   // exclusive) are replaced, unless allowed already; false when the user
-  // keeps them. An OK sets allowed for the rest of the set.
+  // keeps them. An OK sets allowed for the rest of the set. A name that
+  // holds a file other than a chunk of that place is refused (EFCreateError).
   bool fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed);
   // The chunk files in folder that the "No room" answer may delete: those of
   // other sets and earlier runs, never one this run wrote.
   std::vector<String> fOldChunkFiles(const String& folder) const;
   // Reads the header fields into the component; false when they cannot be real.
   bool fReadHeader(Rtl::TStream& chunk);
+  // Joins every chunk into joined, counting those restored; false (with the
+  // problem set) when one failed or the restore was stopped.
+  bool fJoinChunks(Rtl::THandleStream& joined, int32_t& restored);
+  // Checks the joined data against the set's manifest, where there is one.
+  bool fCheckJoined(Rtl::THandleStream& joined);
+  // With DeleteAfterRestore: the set's chunks and manifest, once restored.
+  void fDeleteRestoredSet();
   // Restores one chunk into the joined file; true when it passed its checks.
   bool fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int32_t restored);
   // True when RestoredName is one of the set's chunk files.
   bool fTargetIsInTheSet() const;
+  // Asks before RestoredName is replaced, if it is there; false (with the
+  // problem set) when the user keeps it. replacingFile: a regular file is
+  // replaced (and kept as a backup), not a link.
+  bool fConfirmReplacingTarget(bool& replacingFile);
+  // True when RestoredName is where the set's manifest lies.
+  bool fTargetIsTheManifest() const;
   // Unpacks the single entry of the joined archive into unpacked; false when
   // that fails.
   bool fUnzipRestored(const String& joined, const String& unpacked);
@@ -193,6 +238,7 @@ private:
   bool fDeleteChunksAfterwards = false;
   bool fWaitForNewDisk = false;
   bool fZiptoo = false;
+  Rtl::TOperationGuard fBusy;
 };
 
 // Registers TFileChunker with its published properties on the palette page

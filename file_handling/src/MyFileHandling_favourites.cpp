@@ -4,6 +4,7 @@
 // DirMask, FileMask (strings), folder count (int32), then per slot the folder
 // name (string) and its listing (TFolderful::SaveToFile).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -30,6 +31,20 @@ constexpr int64_t kMinSlotBytes = 4 + 14;
 
 using Useful_classes::ReadValue;
 using Useful_classes::WriteValue;
+
+// Opens a favourites file for reading without waiting: a FIFO or a device at
+// the name is refused at once, as it could never be a favourites file.
+int OpenRegularFile(const String& fileName) {
+  const int fd = ::open(Rtl::ToUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 int32_t RunningToolSignature() {
   uint8_t index = My_types_mini::current_tool_var;
@@ -72,6 +87,7 @@ void TFileAndDirIterator::WriteFavouritesTo(Rtl::TStream& stream, bool& result) 
 }
 
 bool TFileAndDirIterator::SaveFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"SaveFavourites");
   bool result = true;
   const String target = fFavouritesFilename;
   // Replacing by rename would ignore a target that may not be written.
@@ -120,9 +136,15 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
 }
 
 bool TFileAndDirIterator::ReadFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"ReadFavourites");
   bool result = true;
-  Clear();
-  Rtl::TFileStream file(fFavouritesFilename, Rtl::fmOpenRead | Rtl::fmShareDenyNone);
+  ClearResult();
+  const int fd = OpenRegularFile(fFavouritesFilename);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  Rtl::THandleStream file(fd);
   try {
     Rtl::TMemoryStream content;
     content.CopyFrom(file, 0);

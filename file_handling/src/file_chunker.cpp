@@ -18,6 +18,7 @@
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
+#include "file_chunker_mark.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -219,7 +220,7 @@ void TFileChunker::fWriteManifest() {
 
 void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left, int64_t& need) {
   const String name = fChunks->Get(index);
-  // Creating a chunk over the source itself would destroy what is being split.
+  // On disks the host changes, the names are only known to be safe now.
   if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
   // Written beside its name and moved into place once on disk, so that no
   // chunk is ever cut short under its real name and nothing is written
@@ -244,20 +245,99 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
 }
 
 bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed) {
-  if (allowed) return true;
   int32_t existing = 0;
   for (int32_t k = from; k < to; ++k) {
+    const String name = fAChunkfilename(fDirCreating, k, fOut_of);
     struct stat st{};
-    if (::lstat(Rtl::ToUtf8(fAChunkfilename(fDirCreating, k, fOut_of)).c_str(), &st) == 0) ++existing;
+    if (::lstat(Rtl::ToUtf8(name).c_str(), &st) != 0) continue;
+    // A link is replaced, never followed; a file that is no chunk of an
+    // earlier set of these names is never replaced.
+    if (!S_ISLNK(st.st_mode) && !files::HoldsChunkOf(name, k + 1, fOut_of))
+      throw Rtl::EFCreateError(name + LoadResString(_QXNotOfAnEarlierSet));
+    ++existing;
   }
-  if (existing == 0) return true;
-  const String text = Rtl::IntToStr(existing) + LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
+  if (existing == 0 || allowed) return true;
+  const String text = Rtl::IntToStr(existing) +
+                      LoadResString(existing == 1 ? _QXChunkFileOfSetExists : _QXChunkFilesOfSetExist) +
                       FolderOrRoot(fDirCreating) + u"\r" + LoadResString(_QXPressOKToReplaceThem);
   allowed = AskOKCancel(text, LoadResString(_QXReplaceChunkSet)) == Rtl::TModalResult::mrOk;
   return allowed;
 }
 
+void TFileChunker::fStartSet(int64_t dataSize) {
+  fCheckLimits(dataSize);
+  fOut_of = fCountChunks(dataSize);
+  fChunks->Clear();
+  fWrittenChunks.clear();
+  fChunkRecords.clear();
+  fManifest = std::make_unique<manifest::TManifest>();
+  fManifest->SetId = manifest::NewSetId();
+  fManifest->Chunks = fOut_of;
+  fManifest->ChunkSize = fChunksize;
+  fManifest->DataSize = dataSize;
+  fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
+  const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
+  // Nothing of the set may take the place of the file being split.
+  if (files::SameFile(manifestName, fSourcename))
+    throw Rtl::EFCreateError(LoadResString(_QXManifestWouldReplaceSource) + manifestName);
+  if (!(OnNewDiskNeeded && fWaitForNewDisk))
+    for (int32_t k = 0; k < fOut_of; ++k)
+      if (const String name = fAChunkfilename(fDirCreating, k, fOut_of); files::SameFile(name, fSourcename))
+        throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
+  files::RemoveLeftovers(FolderOrRoot(fDirCreating), [&](const String& base) {
+    return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
+  });
+  fWriteProblem.clear();
+}
+
+int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
+  int32_t result = 0;
+  int64_t need = fChunksize;
+  const String measured = FolderOrRoot(fDirCreating);
+  const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
+  // A host that changes disks brings each chunk's disk only when asked
+  // for it; the names on it are checked then.
+  const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
+  bool replaceAllowed = false;
+  if (!hostChangesDisks && !fConfirmReplacingSet(0, fOut_of, replaceAllowed)) {
+    processing = false;
+    fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+  }
+  if (processing) manifest::CheckReplaceable(manifestName);
+  // On disks the host changes, a manifest left from an earlier set of these
+  // names describes chunks that are about to change. In one folder, a mark
+  // takes its place before the first chunk is replaced, until the set is whole.
+  if (processing && hostChangesDisks) ::unlink(Rtl::ToUtf8(manifestName).c_str());
+  std::optional<manifest::TWritingMark> mark;
+  for (int32_t k = 0; processing;) {
+    if (hostChangesDisks) {
+      OnNewDiskNeeded(k + 1);
+      if (!fConfirmReplacingSet(k, k + 1, replaceAllowed)) {
+        processing = false;
+        fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
+      }
+    } else if (Rtl::DiskFree(measured) < need) {
+      processing = fGetNewDisk(k + 1, need, fDirCreating, true);
+      if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
+    }
+    fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
+    if (!processing) break;
+    if (!hostChangesDisks && !mark) mark.emplace(manifestName);
+    fWriteChunk(k, data, left, need);
+    ++k;
+    result = k;
+    Mykpsmall::MyYieldProcess();
+    if (k == fOut_of || !processing) break;
+  }
+  if (result == fOut_of) {
+    if (hostChangesDisks) manifest::CheckReplaceable(manifestName);
+    fWriteManifest();
+  }
+  return result;
+}
+
 int32_t TFileChunker::MakeChunkFiles() {
+  const Rtl::TOperationScope busy(fBusy, u"MakeChunkFiles");
   processing = true;
   int32_t result = 0;
   fCheckSlashes();
@@ -277,56 +357,9 @@ int32_t TFileChunker::MakeChunkFiles() {
 
   try {
     if (haveData) {
-      int64_t left = data->Size();
-      fCheckLimits(left);
-      fOut_of = fCountChunks(left);
-      fChunks->Clear();
-      int64_t need = fChunksize;
-      const String measured = FolderOrRoot(fDirCreating);
-      fWrittenChunks.clear();
-      fChunkRecords.clear();
-      fManifest = std::make_unique<manifest::TManifest>();
-      fManifest->SetId = manifest::NewSetId();
-      fManifest->Chunks = fOut_of;
-      fManifest->ChunkSize = fChunksize;
-      fManifest->DataSize = left;
-      fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
-      const String manifestName = manifest::ManifestName(fDirCreating, fOut_of);
-      files::RemoveLeftovers(measured, [&](const String& base) {
-        return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
-      });
-      fWriteProblem.clear();
-      // A host that changes disks brings each chunk's disk only when asked
-      // for it; the names on it are checked then.
-      const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
-      bool replaceAllowed = false;
-      if (!hostChangesDisks && !fConfirmReplacingSet(0, fOut_of, replaceAllowed)) {
-        processing = false;
-        fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
-      }
-      // A manifest left from an earlier set of these names describes chunks
-      // that are about to change.
-      if (processing) ::unlink(Rtl::ToUtf8(manifestName).c_str());
-      for (int32_t k = 0; processing;) {
-        if (hostChangesDisks) {
-          OnNewDiskNeeded(k + 1);
-          if (!replaceAllowed && !fConfirmReplacingSet(k, k + 1, replaceAllowed)) {
-            processing = false;
-            fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
-          }
-        } else if (Rtl::DiskFree(measured) < need) {
-          processing = fGetNewDisk(k + 1, need, fDirCreating, true);
-          if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
-        }
-        fChunks->Add(fAChunkfilename(fDirCreating, k, fOut_of));
-        if (!processing) break;
-        fWriteChunk(k, *data, left, need);
-        ++k;
-        result = k;
-        Mykpsmall::MyYieldProcess();
-        if (k == fOut_of || !processing) break;
-      }
-      if (result == fOut_of) fWriteManifest();
+      const int64_t left = data->Size();
+      fStartSet(left);
+      result = fWriteChunks(*data, left);
     }
   } catch (...) {
     fChunks->Clear();

@@ -181,6 +181,21 @@ void RemoveLeftovers(const String& folder, const std::function<bool(const String
   ::closedir(dir);
 }
 
+bool HoldsChunkOf(const String& fileName, int32_t number, int32_t count) {
+  try {
+    auto chunk = OpenRegularForReading(fileName);
+    if (number == 1) {
+      const int64_t nameLength = layout::ReadLE<uint8_t>(*chunk);
+      // zipped, pack level, chunk size, attributes, modified: 19 bytes
+      chunk->SetPosition(1 + nameLength + 19);
+      if (layout::ReadLE<int32_t>(*chunk) != count) return false;
+    }
+    return layout::ReadLE<int32_t>(*chunk) == number - 1;
+  } catch (const Rtl::Exception&) {
+    return false;  // cannot be read, or too short
+  }
+}
+
 bool SameFile(const String& a, const String& b) {
   struct stat sa{}, sb{};
   return ::stat(Rtl::ToUtf8(a).c_str(), &sa) == 0 && ::stat(Rtl::ToUtf8(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

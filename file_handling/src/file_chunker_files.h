@@ -88,6 +88,10 @@ bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count);
 // gives the files it writes beside one of ours.
 void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours, bool withSuffix = false);
 
+// True when fileName is a regular file that begins as chunk number of a set
+// of count chunks does (chunk 1: a header with that count).
+bool HoldsChunkOf(const String& fileName, int32_t number, int32_t count);
+
 // Same device and inode; false when either cannot be examined.
 bool SameFile(const String& a, const String& b);
 

@@ -21,10 +21,13 @@
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
+#include "file_chunker_mark.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
+#include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFile.h"
+#include "rtl/SiblingFile.h"
 #include "zip/ZipArchiver.h"
 
 namespace file_chunker {
@@ -62,26 +65,6 @@ String ChunkFolderOf(const String& chunkName) {
   if (!folder.empty() && folder.back() == Rtl::PathDelim) folder.pop_back();
   return folder;
 }
-
-// A copy of the file a restore replaces, made beside "<file>.bak" and moved
-// over it only once the restored file is about to take the file's place.
-class TPendingBackup {
-public:
-  explicit TPendingBackup(const String& original) : fBackup(original + u".bak") {
-    auto in = files::OpenRegularForReading(original);
-    std::vector<uint8_t> buffer(1 << 20);
-    for (;;) {
-      const int64_t n = in->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
-      if (n < 0) throw Rtl::EReadError(Rtl::FileErrorText(u"Cannot read file", original, errno));
-      if (n == 0) break;
-      fBackup.Write(buffer.data(), static_cast<size_t>(n));
-    }
-  }
-  void Commit() { fBackup.Commit(); }
-
-private:
-  Rtl::TSafeFile fBackup;
-};
 
 // The replacement keeps the permission bits of the file it replaces, as a
 // file rewritten in place would.
@@ -165,6 +148,7 @@ bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
   // A manifest lists at most MaxChunkCount chunks in lines of about 40 bytes.
   constexpr int64_t kLargest = int64_t{MaxChunkCount} * 64 + 4096;
   std::optional<manifest::TManifest> m;
+  bool marked = false;
   try {
     auto stream = files::OpenRegularForReading(name);
     const int64_t size = stream->Size();
@@ -172,9 +156,12 @@ bool TFileChunker::fLoadManifest(const String& folder, const String& chunkOne) {
       std::string text(static_cast<size_t>(size), '\0');
       stream->ReadBuffer(text.data(), size);
       m = manifest::Parse(text);
+      marked = manifest::IsMark(text);
     }
   } catch (const Rtl::EStreamError&) {
   }
+  // Some of the chunks may be of the set being written, some of the set it replaces.
+  if (marked) return fFail(name + LoadResString(_QXSetBeingWritten));
   if (!m) return fFail(name + LoadResString(_QXManifestDamaged));
   if (m->Chunks != fOut_of || m->ChunkSize != fChunksize || m->HeaderCrc != fHeaderCrc)
     return fFail(chunkOne + LoadResString(_QXHeaderDamaged));
@@ -256,28 +243,45 @@ bool TFileChunker::fTargetIsInTheSet() const {
   return false;
 }
 
-bool TFileChunker::RestoreAllChunks() {
-  processing = fFindHeaderInfo();
-  int32_t restored = 0;
-  if (!processing) {
-    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
-    return false;
+bool TFileChunker::fTargetIsTheManifest() const {
+  const String target = Rtl::ExpandFileName(fRestoredName);
+  // The manifest lies beside chunk 1, or on several disks beside the last chunk.
+  for (const int32_t j : {0, fChunks->Count() - 1}) {
+    const String name = manifest::ManifestName(ChunkFolderOf(fChunks->Get(j)), fOut_of);
+    if (Rtl::ExpandFileName(name) == target || files::SameFile(name, fRestoredName)) return true;
   }
-  // Restoring over a chunk of the set would destroy it, and deleting the
-  // chunks afterwards the restored file.
-  if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
-  const bool replacing = Rtl::FileExists(fRestoredName);
-  if (replacing && !Wingenok::AskOKToOverwriteWithBackup(fRestoredName)) return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
+  return false;
+}
+
+bool TFileChunker::fConfirmReplacingTarget(bool& replacingFile) {
+  replacingFile = false;
+  struct stat st{};
+  if (::lstat(Rtl::ToUtf8(fRestoredName).c_str(), &st) != 0) return true;
+  if (S_ISLNK(st.st_mode)) {
+    // The link itself is replaced: what it points to is neither read, copied
+    // nor written, and the user is told so.
+    const String text =
+        fRestoredName + LoadResString(_QXTargetIsALink) + u"\r" + LoadResString(_QXPressOKToReplaceTheLink);
+    if (Rtl::MessageBox(text, LoadResString(_QXReplaceLink), Rtl::TMsgButtons::mbOKCancel, Rtl::TMsgIcon::Warning) !=
+        Rtl::TModalResult::mrOk)
+      return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
+    return true;
+  }
+  // Renaming over a folder, a FIFO or a device would replace it, not write to it.
+  if (!S_ISREG(st.st_mode))
+    throw Rtl::EFCreateError(
+        Rtl::FileErrorText(u"Cannot create file", fRestoredName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (!Wingenok::AskOKToOverwriteWithBackup(fRestoredName))
+    return fFail(fRestoredName + LoadResString(_QXReplaceCancelled));
   // Renaming over the target would get past a target that may not be
   // written; it is refused as writing into it would be.
-  if (replacing && ::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
+  if (::access(Rtl::ToUtf8(fRestoredName).c_str(), W_OK) != 0)
     throw Rtl::EFCreateError(Rtl::FileErrorText(u"Cannot create file", fRestoredName, errno));
-  // Files a killed restore of this target left beside it.
-  const String targetPart = Rtl::ExtractFileName(fRestoredName);
-  files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) { return base == targetPart || base == targetPart + u".bak"; });
-  // The set is joined beside the target, which stays as it was until every
-  // chunk has passed its checks.
-  files::TPendingFile joined(fRestoredName);
+  replacingFile = true;
+  return true;
+}
+
+bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
   const int32_t names = fChunks->Count();
   fChunkRecords.clear();
   fDigest = std::make_unique<TBackgroundDigest>(static_cast<size_t>(layout::CopyBlockSize));
@@ -289,17 +293,20 @@ bool TFileChunker::RestoreAllChunks() {
     else
       processing = fGetNewDisk(j + 1, fChunksize, name, false);
     Mykpsmall::MyYieldProcess();
-    if (fRestoreChunk(j, joined.Stream(), restored))
+    if (fRestoreChunk(j, joined, restored))
       ++restored;
     else
       processing = false;
     if (OnRestoreOne) OnRestoreOne(name, j + 1, names);
   }
-  if (restored != names) {
-    if (fRestoreProblem.empty())
-      fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
-    return false;
-  }
+  if (restored == names) return true;
+  if (fRestoreProblem.empty())
+    fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+  return false;
+}
+
+bool TFileChunker::fCheckJoined(Rtl::THandleStream& joined) {
+  const int32_t names = fChunks->Count();
   // With the set on several disks the manifest is on the last one, beside
   // its chunk; the chunks are checked against it now.
   if (!fManifest) {
@@ -308,10 +315,44 @@ bool TFileChunker::RestoreAllChunks() {
       if (!fCheckAgainstManifest(j)) return false;
   }
   if (fManifest) {
-    if (joined.Stream().Size() != fManifest->DataSize || fDigest->HexDigest() != fManifest->DataSha256)
+    if (joined.Size() != fManifest->DataSize || fDigest->HexDigest() != fManifest->DataSha256)
       return fFail(fRestoredName + LoadResString(_QXDigestWrong));
     fMembershipChecked = true;
   }
+  return true;
+}
+
+void TFileChunker::fDeleteRestoredSet() {
+  // What was restored stays, whatever its name.
+  for (int32_t j = 0; j < fChunks->Count(); ++j)
+    if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
+  // The manifest goes with the set it describes.
+  if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
+}
+
+bool TFileChunker::RestoreAllChunks() {
+  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
+  processing = fFindHeaderInfo();
+  int32_t restored = 0;
+  if (!processing) {
+    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
+    return false;
+  }
+  // Restoring over a chunk of the set would destroy it, and deleting the
+  // chunks afterwards the restored file.
+  if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
+  if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
+  bool replacing = false;
+  if (!fConfirmReplacingTarget(replacing)) return false;
+  // Files a killed restore of this target left beside it.
+  const String targetStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(fRestoredName));
+  const String backupStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(Rtl::BackupNameOf(fRestoredName)));
+  files::RemoveLeftovers(FolderOf(fRestoredName),
+                         [&](const String& base) { return base == targetStem || base == backupStem; });
+  // The set is joined beside the target, which stays as it was until every
+  // chunk has passed its checks.
+  files::TPendingFile joined(fRestoredName);
+  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
 
   std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
@@ -319,7 +360,7 @@ bool TFileChunker::RestoreAllChunks() {
     unpacked.emplace(fRestoredName);
     if (!fUnzipRestored(joined.Name(), unpacked->Name())) {
       // Keep the joined archive, never over a file already there.
-      const String kept = fRestoredName + u".zip";
+      const String kept = Rtl::SuffixedName(fRestoredName, ".zip");
       if (!Rtl::FileExists(kept) || Wingenok::OKToOverwriteWithBackup(kept)) joined.MoveInto(kept);
       return fFail(fRestoredName + LoadResString(_QXUnzipFailed) + kept);
     }
@@ -330,15 +371,10 @@ bool TFileChunker::RestoreAllChunks() {
   // The restored file is on disk before it takes the target's place, and
   // the backup of the target is complete before that.
   finished.Finish();
-  if (replacing) TPendingBackup(fRestoredName).Commit();
+  if (replacing) Wingenok::KeepBackupCopy(fRestoredName);
   finished.MoveInto();
   // Chunks go only once the file they make up is in place.
-  if (fDeleteChunksAfterwards) {
-    for (int32_t j = 0; j < names; ++j)
-      if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
-    // The manifest goes with the set it describes.
-    if (fManifest) Rtl::DeleteFile(fManifestName);
-  }
+  if (fDeleteChunksAfterwards) fDeleteRestoredSet();
   return true;
 }
 

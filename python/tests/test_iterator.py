@@ -113,6 +113,10 @@ def test_favourites_round_trip(tree, tmp_path_factory):
     with pytest.raises(OSError) as e:
         again.read_favourites(tree / "missing.fav")
     assert "missing.fav" in str(e.value)
+    fifo = tmp_path_factory.mktemp("fifo") / "fav.fifo"
+    os.mkfifo(fifo)
+    with pytest.raises(OSError, match="not a regular file"):
+        again.read_favourites(fifo)  # at once: nothing writes to it
 
 
 def test_bad_arguments():

@@ -314,6 +314,131 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
 }
 
+// The backup is as private as the file it copies: same permission bits,
+// owner and group; a group the process may not give is not trusted with
+// the group bits.
+TEST_F(ChunkerRestore, TheBackupKeepsTheModeOwnerAndGroupOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  MakeSet(PatternBytes(250000), 100000, 3);
+  const std::string target = Rtl::ToUtf8(Restored()), backup = target + ".bak";
+  const uid_t nobody = QxTest::kUnprivilegedId;
+  struct Case {
+    const char* what;
+    bool unprivileged;  // the restore runs as nobody
+    gid_t group;
+    mode_t mode, backupMode;
+    gid_t backupGroup;
+  };
+  const Case cases[] = {
+      {"as root", false, nobody, 0640, 0640, nobody},
+      {"owner only", false, nobody, 0600, 0600, nobody},
+      {"as the owner, of a group not its own", true, 0, 0640, 0600, nobody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(backup);
+    dir_.Write("restored/big.txt", "precious");
+    QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir_.Path()));
+    ASSERT_EQ(::chown(target.c_str(), nobody, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const auto restore = [&] {
+      MessageBoxRecorder boxes({TModalResult::mrOk});
+      TProbeChunker chunker;
+      Prepare(chunker);
+      return chunker.RestoreAllChunks() ? 0 : 1;
+    };
+    ASSERT_EQ(c.unprivileged ? QxTest::RunUnprivileged(restore) : restore(), 0);
+    struct stat st{};
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.backupMode);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, c.backupGroup);
+    EXPECT_EQ(ReadAll(Rtl::FromUtf8(backup)), "precious");
+  }
+}
+
+// A link planted at the target's name in a shared folder by another user:
+// the link itself is replaced, and what it points to is never read into a
+// backup nor written.
+TEST_F(ChunkerRestore, ALinkAtTheTargetIsReplacedItselfNeverFollowed) {
+  const std::string data = PatternBytes(250000);
+  MakeSet(data, 100000, 3);
+  const Rtl::String secret = dir_.Write("rootsecret", "secret");
+  ASSERT_EQ(::chmod(Rtl::ToUtf8(secret).c_str(), 0600), 0);
+  // The shared folder, reachable by all.
+  ASSERT_EQ(::chmod(Rtl::ToUtf8(dir_.Path()).c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(Rtl::ToUtf8(outDir_).c_str(), 01777), 0);
+  ASSERT_EQ(QxTest::RunUnprivileged(std::vector<std::string>{"ln", "-s", Rtl::ToUtf8(secret), Rtl::ToUtf8(Restored())}),
+            0);
+  const Rtl::String question =
+      Restored() +
+      u" is a link.\rPress OK to replace the link itself; what it points to is left as it is, and no copy is kept";
+  {
+    TProbeChunker c;
+    Prepare(c);
+    MessageBoxRecorder boxes({TModalResult::mrCancel});
+    EXPECT_FALSE(c.RestoreAllChunks());
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].Text, question);
+    EXPECT_TRUE(std::filesystem::is_symlink(Rtl::ToPath(Restored())));
+  }
+  TProbeChunker c;
+  Prepare(c);
+  MessageBoxRecorder boxes({TModalResult::mrOk});
+  ASSERT_TRUE(c.RestoreAllChunks());
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].Caption, u"Replace link");
+  EXPECT_FALSE(std::filesystem::is_symlink(Rtl::ToPath(Restored())));
+  EXPECT_EQ(ReadAll(Restored()), data);
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored() + u".bak")));
+  EXPECT_EQ(ReadAll(secret), "secret");
+  struct stat st{};
+  ASSERT_EQ(::stat(Rtl::ToUtf8(secret).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The longest names a set may store (255 bytes in all, so written from a
+// relative name): the joined file, the backup and their siblings beside the
+// target all fit the file system's name limit.
+TEST_F(ChunkerRestore, TheLongestNamesRestoreOverAnExistingFile) {
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";
+  const std::string names[] = {std::string(244, 'n') + ".txt", std::string(251, 'n') + ".txt", accented + "n.txt"};
+  const std::string data = PatternBytes(250000);
+  const Rtl::String previous = Rtl::GetCurrentDir();
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::filesystem::remove_all(Rtl::ToPath(setDir_));
+    std::filesystem::remove_all(Rtl::ToPath(outDir_));
+    ASSERT_TRUE(Rtl::ForceDirectories(setDir_) && Rtl::ForceDirectories(outDir_));
+    dir_.Write("src/" + name, data);
+    dir_.Write("restored/" + name, "precious");
+    ASSERT_TRUE(Rtl::SetCurrentDir(dir_.Path() + u"src"));
+    file_chunker::TFileChunker writer(nullptr);
+    writer.SetSourcename(Rtl::FromUtf8(name));
+    writer.SetChunkSize(100000);
+    writer.SetDirCreating(setDir_);
+    n_ = writer.MakeChunkFiles();
+    ASSERT_TRUE(Rtl::SetCurrentDir(previous));
+    ASSERT_EQ(n_, 3);
+    TProbeChunker c;
+    Prepare(c);
+    MessageBoxRecorder boxes({TModalResult::mrOk});
+    ASSERT_TRUE(c.RestoreAllChunks()) << Rtl::ToUtf8(c.RestoreProblem());
+    EXPECT_EQ(ReadAll(outDir_ + u"/" + Rtl::FromUtf8(name)), data);
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(Rtl::ToPath(outDir_)))
+      if (entry.path().filename().string() != name) others.push_back(entry.path().filename().string());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_LE(others[0].size(), 255u);
+    EXPECT_TRUE(others[0].ends_with(".bak"));
+    EXPECT_EQ(ReadAll(outDir_ + u"/" + Rtl::FromUtf8(others[0])), "precious");
+    // The question names the backup as it is made.
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_TRUE(boxes.requests[0].Text.ends_with(u"a copy is kept as " + outDir_ + u"/" + Rtl::FromUtf8(others[0])));
+  }
+}
+
 // As a user who may not write the target: the restore is refused and leaves
 // no backup and nothing half-joined behind.
 TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
@@ -356,6 +481,53 @@ TEST_F(ChunkerRestore, ATargetThatIsAChunkOfTheSetIsRefused) {
   EXPECT_TRUE(boxes.requests.empty());
   for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
   EXPECT_EQ(c.RestoreProblem(), Rtl::FromUtf8(Chunk(2)) + u": the restored file would replace a chunk of its own set");
+}
+
+TEST_F(ChunkerRestore, ATargetWhereTheManifestLiesIsRefusedAndNothingIsDeleted) {
+  const std::string data = PatternBytes(1500);
+  const Rtl::String source = dir_.Write("src/manifest of 2 chunks.qxset", data);
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(source);
+  writer.SetChunkSize(1000);
+  writer.SetDirCreating(setDir_);
+  ASSERT_EQ(writer.MakeChunkFiles(), 2);
+  n_ = 2;
+  const Rtl::String manifest = setDir_ + u"manifest of 2 chunks.qxset";
+  const std::string before = ReadAll(manifest);
+  TProbeChunker c;
+  c.SetSourcename(Rtl::FromUtf8(Chunk(1)));
+  c.SetDirRestoring(setDir_);
+  c.SetDeleteAfterRestore(true);
+  MessageBoxRecorder boxes({TModalResult::mrOk});
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(c.RestoreProblem(), manifest + u": the restored file would replace the manifest of its own set");
+  EXPECT_EQ(ReadAll(manifest), before);
+  for (int k = 1; k <= 2; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
+}
+
+// A set replaced by a run that stopped part way holds chunks of both sets:
+// the mark the writer put in place of the manifest refuses it.
+TEST_F(ChunkerRestore, ASetWhoseWritingStoppedIsRefused) {
+  MakeSet(PatternBytes(250000, 1), 100000, 3);
+  const Rtl::String other = dir_.Write("src/big.txt", PatternBytes(250000, 2));
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(other);
+  writer.SetChunkSize(100000);
+  writer.SetDirCreating(setDir_);
+  writer.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t) {
+    if (number == 1) writer.Stop();
+  };
+  {
+    MessageBoxRecorder replace({TModalResult::mrOk});
+    EXPECT_THROW(writer.MakeChunkFiles(), Rtl::Exception);
+  }
+  TProbeChunker c;
+  Prepare(c);
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(
+      c.RestoreProblem(),
+      setDir_ + u"manifest of 3 chunks.qxset: the set is being written, or its writing stopped before it was whole");
+  EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
 }
 
 TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {

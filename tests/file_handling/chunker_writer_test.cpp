@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Bare_assemb.h"
 #include "MessageBoxRecorder.h"
@@ -210,15 +211,17 @@ TEST_F(ChunkerWriter, AnExistingSetIsReplacedOnlyWithConsent) {
   chunker_.SetChunkSize(1000);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
   const std::string sound = ReadAll(Rtl::FromUtf8(Out(2, 3)));
-  dir_.Write("out/chunk 2 of 3.tmp", "kept");
+  const std::string earlier = std::string("\x01\0\0\0", 4) + "kept";  // chunk 2 of another set
+  dir_.Write("out/chunk 2 of 3.tmp", earlier);
   std::filesystem::remove(Out(3, 3));
   {
     QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
     EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].Caption, u"Replace chunk set");
-    EXPECT_EQ(boxes.requests[0].Text, u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
-    EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "kept");
+    EXPECT_EQ(boxes.requests[0].Text,
+              u"2 chunk files of this set already exist in " + out_ + u"\rPress OK to replace them");
+    EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), earlier);
     EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
     EXPECT_EQ(chunker_.WriteProblem(), out_ + u": the chunk files already there were kept; nothing written");
   }
@@ -232,16 +235,95 @@ TEST_F(ChunkerWriter, AHostThatChangesDisksIsAskedAboutTheNamesOnEachDisk) {
   chunker_.SetChunkSize(1000);
   chunker_.SetWaitForNewDisk(true);
   // Disk 2 comes with a chunk of an earlier set under the name of chunk 2.
+  const std::string earlier = std::string("\x01\0\0\0", 4) + "earlier";
   chunker_.OnNewDiskNeeded = [&](int32_t num_done) {
-    if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", "earlier");
+    if (num_done == 2) dir_.Write("out/chunk 2 of 3.tmp", earlier);
   };
   QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrCancel});
   EXPECT_THROW(chunker_.MakeChunkFiles(), Rtl::Exception);
   ASSERT_EQ(boxes.requests.size(), 1u);
-  EXPECT_EQ(boxes.requests[0].Text, u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
-  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), "earlier");
+  EXPECT_EQ(boxes.requests[0].Text,
+            u"1 chunk file of this set already exists in " + out_ + u"\rPress OK to replace them");
+  EXPECT_EQ(ReadAll(Rtl::FromUtf8(Out(2, 3))), earlier);
   EXPECT_TRUE(std::filesystem::exists(Out(1, 3)));
   EXPECT_FALSE(std::filesystem::exists(Out(3, 3)));
+}
+
+// A file at a name of the set that is neither the source nor of an earlier
+// set is kept, and nothing is written; so is the source under any of them.
+TEST_F(ChunkerWriter, RefusesToReplaceFilesThatAreNoPartOfASet) {
+  struct Case {
+    const char* what;
+    std::string file;     // under out/
+    std::string content;  // empty: the source itself, linked there
+    std::u16string message;
+  };
+  const std::u16string notOfASet = u": not a file of an earlier chunk set; it is kept and nothing is written";
+  const std::vector<Case> cases = {
+      {"a user's file as chunk 2", "chunk 2 of 3.tmp", "notes", notOfASet},
+      {"chunk 3 under the name of chunk 2", "chunk 2 of 3.tmp", std::string("\x02\0\0\0", 4) + "data", notOfASet},
+      {"a user's file as the manifest", "manifest of 3 chunks.qxset", "notes", notOfASet},
+      {"the source as the manifest", "manifest of 3 chunks.qxset", "", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Rtl::ToPath(out_));
+    ASSERT_TRUE(Rtl::ForceDirectories(out_));
+    const Rtl::String source = Source(2000);
+    const Rtl::String target = out_ + u"/" + Rtl::FromUtf8(c.file);
+    if (c.content.empty()) std::filesystem::create_hard_link(Rtl::ToPath(dir_.Path() + source), Rtl::ToPath(target));
+    else dir_.Write("out/" + c.file, c.content);
+    const std::string before = ReadAll(target);
+    chunker_.SetSourcename(source);
+    chunker_.SetChunkSize(1000);
+    QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
+    try {
+      chunker_.MakeChunkFiles();
+      ADD_FAILURE() << "no error";
+    } catch (const Rtl::EFCreateError& e) {
+      EXPECT_EQ(e.Message(), c.message.empty() ? u"The set's manifest would replace the file being split: " + target
+                                               : target + c.message);
+    }
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Rtl::ToPath(out_)), std::filesystem::directory_iterator()),
+        1);
+  }
+}
+
+// Another component writing the same set while this one does, here from
+// inside its event: it is told and writes nothing; the first set completes.
+TEST_F(ChunkerWriter, ASecondWriterOfTheSameSetIsToldAndWritesNothing) {
+  chunker_.SetSourcename(Source(2000));
+  chunker_.SetChunkSize(1000);
+  const Rtl::String other = dir_.Write("data/other.txt", PatternBytes(2000, 7)).substr(dir_.Path().size());
+  const Rtl::String manifest = out_ + u"/manifest of 3 chunks.qxset";
+  std::u16string told;
+  std::string chunkTwo;
+  chunker_.OnChunkMade = [&](const Rtl::String&, int32_t number, int32_t) {
+    if (number != 1) return;
+    file_chunker::TFileChunker second(nullptr);
+    second.SetSourcename(other);
+    second.SetChunkSize(1000);
+    second.SetDirCreating(out_);
+    QxTest::MessageBoxRecorder boxes({Rtl::TModalResult::mrOk});
+    try {
+      second.MakeChunkFiles();
+    } catch (const Rtl::EFCreateError& e) {
+      told = e.Message();
+    }
+    chunkTwo = std::filesystem::exists(Out(2, 3)) ? "written" : "";
+  };
+  ASSERT_EQ(chunker_.MakeChunkFiles(), 3);
+  EXPECT_EQ(told, manifest + u": another run is writing this set");
+  EXPECT_EQ(chunkTwo, "");
+  TProbeChunker restorer;
+  restorer.SetSourcename(Rtl::FromUtf8(Out(1, 3)));
+  restorer.SetDirRestoring(dir_.Path() + u"restored");
+  ASSERT_TRUE(Rtl::ForceDirectories(dir_.Path() + u"restored"));
+  ASSERT_TRUE(restorer.RestoreAllChunks()) << Rtl::ToUtf8(restorer.RestoreProblem());
+  EXPECT_TRUE(restorer.SetMembershipChecked());
+  EXPECT_EQ(ReadAll(dir_.Path() + u"restored/t123.txt"), PatternBytes(2000));
 }
 
 TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {

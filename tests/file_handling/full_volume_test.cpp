@@ -127,7 +127,8 @@ TEST_F(ChunkingOntoAFullVolume, TheDialogueIsAskedAndTheFirstChunkStaysWhole) {
     EXPECT_EQ(Rtl::ToUtf8(e.Message()), "Copy failure");
   }
   EXPECT_EQ(answers.Captions(), (std::vector<std::string>{"Change Disk", "No room"}));
-  EXPECT_EQ(FileNames(mnt_ / "chunks"), std::set<std::string>{"chunk 1 of 3.tmp"});
+  // The manifest's name holds the mark of a set left unfinished.
+  EXPECT_EQ(FileNames(mnt_ / "chunks"), (std::set<std::string>{"chunk 1 of 3.tmp", "manifest of 3 chunks.qxset"}));
   ExpectWhole("chunk 1 of 3.tmp");
   EXPECT_TRUE(std::filesystem::exists(volume_->Filler()));
 }
@@ -143,7 +144,8 @@ TEST_F(ChunkingOntoAFullVolume, NoRoomDeletesOnlyChunksOfEarlierSets) {
   EXPECT_THROW(c.MakeChunkFiles(), Rtl::Exception);
   ASSERT_GE(answers.requests.size(), 2u);
   EXPECT_EQ(Rtl::ToUtf8(answers.requests[1].Text), "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() + "\ror format it yourself before proceeding");
-  EXPECT_EQ(FileNames(mnt_ / "chunks"), (std::set<std::string>{"chunk 1 of 3.tmp", "thesis.txt"}));
+  EXPECT_EQ(FileNames(mnt_ / "chunks"),
+            (std::set<std::string>{"chunk 1 of 3.tmp", "manifest of 3 chunks.qxset", "thesis.txt"}));
   EXPECT_EQ(ReadAll(Rtl::FromPath(mnt_ / "chunks" / "thesis.txt")), std::string(20000, 't'));
   ExpectWhole("chunk 1 of 3.tmp");
 }

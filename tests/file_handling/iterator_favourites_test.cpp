@@ -1,8 +1,10 @@
 // The favourites file: layout, round trip, other tools' files, damaged and
 // hostile files, and saving that never loses the previous file.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -276,6 +278,19 @@ TEST_F(Favourites, MissingFilesRaiseThePlatformsFileErrors) {
   it.SetFavourites(tmp.File("no such folder/fav.bin"));
   EXPECT_THROW(it.SaveFavourites(), Rtl::EFCreateError);
   EXPECT_THROW(it.ReadFavourites(), Rtl::EFOpenError);
+}
+
+// A FIFO with no writer would block the open for ever.
+TEST_F(Favourites, AFifoIsRefusedWithoutWaitingForAWriter) {
+  const Rtl::String fifo = tmp.File("fav.fifo");
+  ASSERT_EQ(::mkfifo(Rtl::ToUtf8(fifo).c_str(), 0600), 0);
+  it.SetFavourites(fifo);
+  try {
+    it.ReadFavourites();
+    ADD_FAILURE() << "no error";
+  } catch (const Rtl::EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open file \"" + fifo + u"\": not a regular file");
+  }
 }
 
 TEST(StreamStrings, RoundTripAndCheckedLengths) {

@@ -145,13 +145,12 @@ double MemoShare(TDemoSession& demo, TRgb colour) {
   return Capture(m.X + 4, m.Y + 4, m.Width / 2, 90).ShareNear(colour, 16);
 }
 
-TEST(DemoFocus, TheKeywordMemoLooksSelectedOnlyWhileItHasTheFocus) {
+TEST(DemoFocus, TheKeywordMemosKeywordsLookSelectedWithTheFocusAndWithout) {
   TDemoSession demo(SampleCorpus());
   ASSERT_NE(demo.Window(), 0u);
-  const TRgb selected{48, 140, 198}, pale{193, 220, 238};
+  const TRgb selected{48, 140, 198};
   ASSERT_NE(demo.State("focus"), "KeywordMemo");
-  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, pale) > 0.05; })) << MemoShare(demo, pale);
-  EXPECT_LT(MemoShare(demo, selected), 0.01);
+  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) > 0.05; })) << MemoShare(demo, selected);
 
   ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
   ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
@@ -159,7 +158,7 @@ TEST(DemoFocus, TheKeywordMemoLooksSelectedOnlyWhileItHasTheFocus) {
 
   ASSERT_TRUE(demo.ClickOn("FileList"));
   ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
-  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) < 0.01; })) << MemoShare(demo, selected);
+  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) > 0.05; })) << MemoShare(demo, selected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "TempDir.h"
 #include "rtl/Exception.h"
+#include "rtl/Paths.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SiblingFile.h"
 
@@ -126,4 +127,32 @@ TEST(SiblingNames, NamesOfAreTheNamesCreateTries) {
   ::close(b);
   EXPECT_EQ(ToUtf8(first), names[0]);
   EXPECT_EQ(ToUtf8(second), names[1]);
+}
+
+// A name of 255 bytes leaves no room for a suffix: the suffixed names are cut
+// to the limit, stay distinct for names that differ only at their end, and a
+// sibling left by a dead process is known as the target's again.
+TEST(SiblingNames, SuffixedNamesOfTheLongestNamesFitTheLimit) {
+  QxTest::TempDir dir;
+  const String a = dir.File(std::string(251, 'n') + ".txt"), b = dir.File(std::string(251, 'n') + ".txb");
+  const String shortName = dir.File("out.txt");
+  EXPECT_EQ(BackupNameOf(shortName), shortName + u".bak");
+  EXPECT_EQ(SiblingStemOf(shortName), shortName);
+  for (const String& name : {BackupNameOf(a), SuffixedName(a, ".zip"), SiblingStemOf(a) + u".~4194304-99"})
+    EXPECT_LE(ToUtf8(ExtractFileName(name)).size(), 255u) << ToUtf8(name);
+  EXPECT_NE(BackupNameOf(a), BackupNameOf(b));
+  EXPECT_EQ(BackupNameOf(a), BackupNameOf(a));
+  String sibling;
+  ::close(CreateSiblingFile(a, sibling));
+  EXPECT_EQ(ExtractFileDir(sibling), ExtractFileDir(a));
+  EXPECT_TRUE(ToUtf8(sibling).starts_with(ToUtf8(SiblingStemOf(a)) + ".~"));
+  // From a process that is gone.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  std::string target;
+  const std::string orphan = ToUtf8(ExtractFileName(SiblingStemOf(a))) + ".~" + std::to_string(child) + "-0";
+  ASSERT_TRUE(IsOrphanedSibling(orphan, target));
+  EXPECT_EQ(target, ToUtf8(ExtractFileName(SiblingStemOf(a))));
 }

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "PrintableName.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -90,25 +91,28 @@ CommandAction SetupRestore(CommandLine& commandLine) {
       progress.Percent(outOf > 0 ? static_cast<int>(int64_t{number} * 100 / outOf) : 100);
     };
     bool ok = false;
+    // The names in a restore's messages come from a header anyone may have
+    // written: they are shown escaped, on one line.
     try {
       ok = chunker.RestoreAllChunks();
-    } catch (const Rtl::Exception&) {
+    } catch (const Rtl::Exception& e) {
       progress.Done();
       if (Interrupted()) {
         ReportError("stopped");
         return 130;
       }
-      throw;
+      ReportError(PrintableName(Utf8(e.Message())));
+      return 2;
     }
     progress.Done();
     if (!ok) {
       // After a Ctrl-C the problem reads "stopped after chunk k of n".
-      ReportError(Utf8(chunker.RestoreProblem()));
+      ReportError(PrintableName(Utf8(chunker.RestoreProblem())));
       return Interrupted() ? 130 : 2;
     }
     if (!chunker.SetMembershipChecked())
       ReportError("warning: the set has no manifest; whether every chunk belongs to it could not be checked");
-    std::printf("%s\n", Utf8(chunker.RestoredName()).c_str());
+    std::printf("%s\n", PrintableName(Utf8(chunker.RestoredName())).c_str());
     return 0;
   };
 }

@@ -436,7 +436,8 @@ void TMainWindow::ShowLanguage() {
 }
 
 void TMainWindow::LoadAndShow(int32_t index) {
-  const Rtl::String& file = FFiles[static_cast<size_t>(index)];
+  // A copy: the list may be replaced while the text loads.
+  const Rtl::String file = FFiles[static_cast<size_t>(index)];
   ClearViewer();
   FShown = index;
   ShowTitle();

@@ -50,8 +50,9 @@ public:
   Controls::TForm& Form() { return *FForm; }
   // What the window shows, for a state file.
   TStateReport& State() { return FState; }
-  // Walks the folder and lists its texts; shows the first one. While a
-  // listing runs, it is stopped and this one follows.
+  // Walks the folder and lists its texts; shows the first one. Called again
+  // while a listing runs (from inside its yield), it stops that listing and
+  // lists the newest folder asked for once the first has returned.
   void OpenFolder(const Rtl::String& folder);
   void ShowFile(int32_t index);
   void Step(bool previous);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "rtl/Exception.h"
@@ -15,8 +17,40 @@ namespace Rtl {
 namespace {
 
 constexpr int kAttempts = 100;
+// ".~", a pid of up to 10 digits, "-", an attempt of up to 2.
+constexpr size_t kSiblingSuffixBytes = 2 + 10 + 1 + 2;
 
-std::string SiblingBase(const String& target) { return ToUtf8(target) + ".~" + std::to_string(::getpid()) + "-"; }
+size_t NameLimit(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
+uint32_t Fnv1a(std::string_view bytes) {
+  uint32_t h = 2166136261u;
+  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// path with room for reserve more bytes in its last component.
+std::string Fitted(const std::string& path, size_t reserve) {
+  const size_t start = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  const size_t limit = NameLimit(path);
+  constexpr size_t kHashBytes = 9;  // "~" and 8 hex digits
+  if (name.size() + reserve <= limit || limit < reserve + kHashBytes + 1) return path;
+  size_t keep = limit - reserve - kHashBytes;
+  // Never inside a UTF-8 sequence.
+  while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80) --keep;
+  char hash[10];
+  std::snprintf(hash, sizeof hash, "~%08x", Fnv1a(name));
+  return path.substr(0, start) + std::string(name.substr(0, keep)) + hash;
+}
+
+std::string SiblingBase(const String& target) {
+  return Fitted(ToUtf8(target), kSiblingSuffixBytes) + ".~" + std::to_string(::getpid()) + "-";
+}
 
 // A decimal number as the sibling names write it: no sign, no leading zero.
 bool ParseNumber(std::string_view text, int64_t& value) {
@@ -32,6 +66,14 @@ bool ParseNumber(std::string_view text, int64_t& value) {
 bool ProcessIsGone(int64_t pid) { return pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 }  // namespace
+
+String SuffixedName(const String& target, std::string_view suffix) {
+  return FromUtf8(Fitted(ToUtf8(target), suffix.size()) + std::string(suffix));
+}
+
+String BackupNameOf(const String& target) { return SuffixedName(target, ".bak"); }
+
+String SiblingStemOf(const String& target) { return FromUtf8(Fitted(ToUtf8(target), kSiblingSuffixBytes)); }
 
 int CreateSiblingFile(const String& target, String& name) {
   const std::string base = SiblingBase(target);

@@ -38,11 +38,17 @@ void StagedIsIt(char16_t* body, const char16_t* header, int32_t argument);
 void StagedEncipher(char16_t* body, const char16_t* header, int32_t argument);
 
 // Asks through the message-box service whether an existing file may be
-// replaced; on OK keeps a copy beside it (name + ".bak") first, written
+// replaced; on OK keeps a copy beside it (name + ".bak", Rtl::BackupNameOf) first, written
 // whole to a new file and renamed over an earlier backup only then.
 bool OKToOverwriteWithBackup(const Rtl::String& fileName);
 // The same question, without the copy: for callers that make the backup
 // themselves once they know the file will be replaced.
 bool AskOKToOverwriteWithBackup(const Rtl::String& fileName);
+// The copy OKToOverwriteWithBackup keeps: written whole beside the backup's
+// name and renamed over it, with the file's permission bits, and its owner
+// and group where the process may set them (group bits are dropped when the
+// group cannot be kept). A link at either name is never followed: a file
+// that is a link is refused (EFCreateError naming it).
+void KeepBackupCopy(const Rtl::String& fileName);
 
 }  // namespace Wingenok

@@ -10,8 +10,20 @@
 
 namespace Rtl {
 
+// target with suffix appended to its file name, as long as the folder's
+// name limit allows: a name that would pass it keeps its start, cut at a
+// character boundary, then "~" and 8 hex digits of a hash of the whole name,
+// then the suffix, so that names stay distinct and always the same.
+String SuffixedName(const String& target, std::string_view suffix);
+// The name of target's backup copy: "<target>.bak", fitted as above.
+String BackupNameOf(const String& target);
+// What IsOrphanedSibling gives as the target of target's sibling names: the
+// target's name, fitted to leave room for the sibling's suffix.
+String SiblingStemOf(const String& target);
+
 // Creates "<target>.~<pid>-<n>" exclusively and never through a link, so
-// that no existing file is opened in its place, and returns its name.
+// that no existing file is opened in its place, and returns its name (the
+// target's name fitted as by SiblingStemOf).
 // Raises EFCreateError naming the target when no such file can be made.
 String CreateSiblingFile(const String& target);
 // The same, keeping the file open: returns its descriptor (opened for
