@@ -53,7 +53,15 @@ TEST_F(SplitterInTheDemo, ADragFromAButtonWidensTheFileListAndBack) {
 TEST_F(SplitterInTheDemo, SnapButtonsCloseTheFileListAndOpenItAgain) {
   // The rows of the list, where the viewer shows once the list is closed.
   auto listArea = [&] { return Capture(10, bar.Y + 4, 240, 160); };
-  const TRegion open = listArea();
+  // The rows drawn, and drawn to the end (two looks alike).
+  ASSERT_TRUE(demo->WaitForState("files.count", "15"));
+  TRegion open = listArea();
+  ASSERT_TRUE(WaitFor([&] {
+    const TRegion now = listArea();
+    const bool settled = now.ShareDrawn() > 0.02 && now.ShareDifferent(open) == 0;
+    open = now;
+    return settled;
+  }));
   const TGeometry leftButton{bar.X + 1, bar.Y + bar.Height / 4, bar.Width - 2, bar.Height / 4};
   auto button = [&] { return Capture(leftButton.X, leftButton.Y, leftButton.Width, leftButton.Height); };
   const TRegion idle = button();
