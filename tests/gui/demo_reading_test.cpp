@@ -46,34 +46,64 @@ TEST(DemoReading, ShowingTheMarkupOtherwiseKeepsTheTopLineAndTheCurrentHit) {
   }
 }
 
-TEST(DemoReading, ALanguageChosenForAFolderShowsItsTextAndIsRemembered) {
+// Copies of the sample texts outside their folders, and a UTF-8 text
+// without a signature: the loader finds each page, and the choice says which.
+TEST(DemoReading, TheLanguageIsFoundForEachTextAndAChoiceIsRememberedForItsFolder) {
   QxTest::TempDir dir;
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(Rtl::ToUtf8(dir.Path())) / "elsewhere";
   fs::create_directories(folder);
-  fs::copy_file(QxTest::SampleCorpus() + "/nihongo/nikki.txt", folder / "nikki.txt");
+  const struct {
+    const char* copy;
+    const char* sample;  // "" for the UTF-8 text
+    const char* found;
+    const char* head;
+  } texts[] = {
+      {"banthuek.txt", "phasathai/banthuek.txt", "Find it: Thai (874)", "เช้านี้"},
+      {"ilgi.txt", "hangugeo/ilgi.txt", "Find it: Korean (949)", "오늘 아침"},
+      {"nikki.txt", "nihongo/nikki.txt", "Find it: Japanese (932)", "今朝は"},
+      {"pismo.txt", "russkij/pismo.txt", "Find it: Cyrillic (1251)", "Вчера"},
+      {"riji.txt", "zhongwen/riji.txt", "Find it: Chinese, simplified (936)", "今天早上"},
+      {"utf8.txt", "", "Find it: UTF-8", "Вчера вечером"},
+  };
+  for (const auto& t : texts)
+    if (*t.sample) fs::copy_file(QxTest::SampleCorpus() + "/" + t.sample, folder / t.copy);
+  dir.Write("elsewhere/utf8.txt", "Вчера вечером мы долго говорили о книгах.\r\n");
   const std::string config = "XDG_CONFIG_HOME=" + Rtl::ToUtf8(dir.File("config"));
   {
     TDemoSession demo(folder.string(), {}, true, {config});
     ASSERT_NE(demo.Window(), 0u);
-    ASSERT_TRUE(demo.WaitForState("viewer.file", (folder / "nikki.txt").string()));
-    EXPECT_TRUE(demo.WaitForState("viewer.language", "Western European (1252)"));
-    EXPECT_FALSE(demo.State("viewer.text_head").starts_with("今朝"));
-    ASSERT_TRUE(demo.ClickOn("LanguageCombo"));
-    ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
-    ASSERT_TRUE(Key("J"));
-    ASSERT_TRUE(Key("Return"));
-    EXPECT_TRUE(demo.WaitForState("viewer.language", "Japanese (932)"));
-    EXPECT_TRUE(demo.WaitForState("viewer.text_head", [](const std::string& v) { return v.starts_with("今朝"); }))
-        << demo.State("viewer.text_head");
-    // The choice shows in the window.
+    ASSERT_TRUE(demo.WaitForState("files.count", "6"));
+    ASSERT_TRUE(demo.ClickOn("FileList"));
+    ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+    ASSERT_TRUE(Key("Home"));
+    for (const auto& t : texts) {
+      SCOPED_TRACE(t.copy);
+      ASSERT_TRUE(demo.WaitForState("viewer.file", (folder / t.copy).string()));
+      EXPECT_TRUE(demo.WaitForState("viewer.language", t.found));
+      EXPECT_TRUE(demo.WaitForState("viewer.text_head", [&](const std::string& v) { return v.starts_with(t.head); }))
+          << demo.State("viewer.text_head");
+      ASSERT_TRUE(Key("Down"));
+    }
+    // The page found shows in the window.
     TGeometry combo = demo.Rect("LanguageCombo");
     EXPECT_TRUE(WaitFor([&] { return Capture(combo.X, combo.Y, combo.Width, combo.Height).ShareDrawn() > 0.05; }));
+
+    // A language chosen by the person holds for the folder's texts.
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_TRUE(demo.WaitForState("viewer.file", (folder / "banthuek.txt").string()));
+    ASSERT_TRUE(demo.ClickOn("LanguageCombo"));
+    ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+    ASSERT_TRUE(Key("W"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(demo.WaitForState("viewer.language", "Western European (1252)"));
+    EXPECT_TRUE(demo.WaitForState("viewer.text_head", [](const std::string& v) { return !v.starts_with("เช้านี้"); }));
   }
   TDemoSession again(folder.string(), {}, true, {config});
   ASSERT_NE(again.Window(), 0u);
-  EXPECT_TRUE(again.WaitForState("viewer.language", "Japanese (932)"));
-  EXPECT_TRUE(again.WaitForState("viewer.text_head", [](const std::string& v) { return v.starts_with("今朝"); }));
+  ASSERT_TRUE(again.WaitForState("viewer.file", [](const std::string& v) { return !v.empty(); }));
+  EXPECT_TRUE(again.WaitForState("viewer.language", "Western European (1252)"));
+  EXPECT_FALSE(again.State("viewer.text_head").starts_with("今朝")) << again.State("viewer.text_head");
 }
 
 TEST(DemoReading, TheViewersCaretMovesSelectsAndCopiesWithTheKeys) {

@@ -3,6 +3,9 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "CodePageDetection.h"
+#include "myFileStringlists.h"
+
 namespace QxDemo {
 
 namespace {
@@ -12,17 +15,18 @@ QString SettingsKey(const Rtl::String& folder) {
   return "language/" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(Rtl::ToUtf8(folder))));
 }
 
-int32_t IndexOfLcid(uint32_t lcid) {
+int32_t IndexOfLcid(uint32_t lcid, int32_t otherwise) {
   const auto& all = Languages();
   for (size_t i = 0; i < all.size(); ++i)
     if (all[i].Lcid == lcid) return static_cast<int32_t>(i);
-  return 0;
+  return otherwise;
 }
 
 }  // namespace
 
 const std::vector<TLanguage>& Languages() {
-  static const std::vector<TLanguage> all{{u"Western European (1252)", 0},
+  static const std::vector<TLanguage> all{{u"Find it", myFileStringlists::LanguageAuto},
+                                          {u"Western European (1252)", 0},
                                           {u"Central European (1250)", 0x0415},
                                           {u"Cyrillic (1251)", 0x0419},
                                           {u"Greek (1253)", 0x0408},
@@ -40,25 +44,44 @@ const std::vector<TLanguage>& Languages() {
 }
 
 int32_t LanguageOfFolder(const Rtl::String& folder) {
-  QSettings settings;
-  const QVariant chosen = settings.value(SettingsKey(folder));
+  // Kept by locale identifier: the list may grow.
+  const QVariant chosen = QSettings().value(SettingsKey(folder));
   bool ok = false;
-  const int index = chosen.toInt(&ok);
-  if (ok && index >= 0 && index < static_cast<int>(Languages().size())) return index;
+  const uint32_t lcid = chosen.toUInt(&ok);
+  if (ok) {
+    const int32_t index = IndexOfLcid(lcid, -1);
+    if (index >= 0) return index;
+  }
   const std::pair<const char16_t*, uint32_t> samples[] = {{u"/russkij", 0x0419},
                                                           {u"/nihongo", 0x0411},
                                                           {u"/zhongwen", 0x0804},
                                                           {u"/hangugeo", 0x0412},
                                                           {u"/phasathai", 0x041E}};
   const Rtl::String withEnd = folder + u"/";
-  for (const auto& [name, lcid] : samples)
-    if (withEnd.find(Rtl::String(name) + u"/") != Rtl::String::npos) return IndexOfLcid(lcid);
-  return 0;
+  for (const auto& [name, sample] : samples)
+    if (withEnd.find(Rtl::String(name) + u"/") != Rtl::String::npos) return IndexOfLcid(sample, kFindIt);
+  return kFindIt;
 }
 
 void RememberLanguage(const Rtl::String& folder, int32_t index) {
-  QSettings settings;
-  settings.setValue(SettingsKey(folder), index);
+  if (index < 0 || index >= static_cast<int32_t>(Languages().size())) return;
+  QSettings().setValue(SettingsKey(folder), Languages()[static_cast<size_t>(index)].Lcid);
+}
+
+Rtl::String FoundPageName(uint32_t codePage) {
+  Rtl::String page;
+  switch (codePage) {
+    case CodePageDetection::Utf8: page = u"UTF-8"; break;
+    case CodePageDetection::Utf16LE:
+    case CodePageDetection::Utf16BE: page = u"UTF-16"; break;
+    default: {
+      const Rtl::String number = u"(" + Rtl::IntToStr(static_cast<int32_t>(codePage)) + u")";
+      for (const TLanguage& l : Languages())
+        if (Rtl::String(l.Name).ends_with(number)) page = l.Name;
+      if (page.empty()) page = u"code page " + Rtl::IntToStr(static_cast<int32_t>(codePage));
+    }
+  }
+  return Rtl::String(Languages()[kFindIt].Name) + u": " + page;
 }
 
 }  // namespace QxDemo

@@ -112,7 +112,7 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FLanguage->SetItems(languages);
   FLanguage->OnSelect = Guarded([this] {
     if (FShown < 0) return;
-    RememberLanguage(Rtl::ExtractFileDir(FFiles[static_cast<size_t>(FShown)]), FLanguage->ItemIndex());
+    RememberLanguage(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)]), FLanguage->ItemIndex());
     ShowFile(FShown);
   });
   // A mask counts once it is chosen from the list or entered; each key
@@ -430,7 +430,10 @@ void TMainWindow::ShowTitle() {
   FForm->SetCaption(title);
 }
 
-void TMainWindow::ShowLanguage() {
+void TMainWindow::ShowLanguage(const Rtl::String& foundPage) {
+  std::vector<Rtl::String> items = FLanguage->Items();
+  items[kFindIt] = foundPage.empty() ? Rtl::String(Languages()[kFindIt].Name) : foundPage;
+  FLanguage->SetItems(items);
   FLanguage->SetItemIndex(FShown < 0 ? -1
                                      : LanguageOfFolder(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)])));
 }
@@ -462,6 +465,7 @@ void TMainWindow::LoadAndShow(int32_t index) {
     Rtl::MessageBox(u"Cannot show " + file, kCaption, Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
     return;
   }
+  if (FLanguage->ItemIndex() == kFindIt) ShowLanguage(FoundPageName(FViewer->SourceText().DetectedCodePage().CodePage));
   Rehighlight();
 }
 

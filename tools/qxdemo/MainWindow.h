@@ -76,7 +76,9 @@ private:
   // reader's place: the top line and the current hit.
   void ShowAgainInPlace();
   void ClearViewer();
-  void ShowLanguage();
+  // The language of the shown text's folder; foundPage names the page the
+  // loader found when it was to find it.
+  void ShowLanguage(const Rtl::String& foundPage = {});
   void ShowTitle();
   void SetUpMenus();
   void ChooseFolder();
