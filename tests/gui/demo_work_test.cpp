@@ -120,6 +120,7 @@ TEST(DemoWork, ANewColourRecoloursTheHitsAndKeepsTheCurrentOne) {
   ASSERT_TRUE(demo.WaitForState("counter", Hit(2)));
   const std::string counter = demo.State("counter");
   const std::string selection = demo.State("viewer.selection");
+  const std::string searches = demo.State("viewer.highlightings");
   TGeometry viewer = demo.Rect("Viewer");
   auto share = [&](TRgb colour) {
     return Capture(viewer.X, viewer.Y, viewer.Width, viewer.Height).ShareNear(colour, 20);
@@ -145,6 +146,8 @@ TEST(DemoWork, ANewColourRecoloursTheHitsAndKeepsTheCurrentOne) {
       << ": " << share({255, 255, 0}) << " yellow, " << share(ground) << " new";
   EXPECT_EQ(demo.State("counter"), counter);
   EXPECT_EQ(demo.State("viewer.selection"), selection);
+  // Recoloured, not searched again.
+  EXPECT_EQ(demo.State("viewer.highlightings"), searches);
 }
 
 }  // namespace
