@@ -9,9 +9,9 @@ namespace QxTest {
 std::string SampleCorpus() { return std::string(QX_SAMPLES_DIR) + "/corpus"; }
 
 TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow,
-                           const std::vector<std::string>& extraEnv) {
+                           const std::vector<std::string>& extraEnv, const std::string& program) {
   FStateFile = Rtl::ToUtf8(FScratch.File("state.txt"));
-  std::vector<std::string> argv{QXDEMO_PROGRAM, "--state-file", FStateFile};
+  std::vector<std::string> argv{program, "--state-file", FStateFile};
   if (!folder.empty()) argv.insert(argv.begin() + 1, folder);
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   // The demo's message boxes and file dialogs are Qt's own, so that the
