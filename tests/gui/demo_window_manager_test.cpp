@@ -1,6 +1,9 @@
 // The demo under a window manager: placed by it with its title bar on the
-// screen, given the focus, and taking keys at once.
+// screen, given the focus, and taking keys at once; Escape keeps it, the
+// frame's close button closes it as Ctrl+Q does, keeping what was typed.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "DemoSession.h"
 #include "WindowManager.h"
@@ -39,6 +42,51 @@ TEST(DemoUnderAWindowManager, ItsFrameAndTitleBarAreOnTheScreen) {
   ASSERT_TRUE(demo.WaitForState("focus", [](const std::string& v) { return !v.empty(); }));
   ASSERT_TRUE(Key("ctrl+q"));
   EXPECT_EQ(demo.Program().WaitForExit(), 0);
+}
+
+// The frame's left, right, top and bottom widths, as the window manager
+// announces them.
+std::vector<int> FrameExtents(unsigned long window) {
+  const TToolResult r = RealDisplay::Run({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
+  const auto at = r.Out.find("= ");
+  std::vector<int> extents;
+  if (at == std::string::npos) return extents;
+  std::istringstream in(r.Out.substr(at + 2));
+  for (int v; in >> v;) {
+    extents.push_back(v);
+    in.ignore(1, ',');
+  }
+  return extents;
+}
+
+TEST(DemoUnderAWindowManager, EscapeKeepsItAndTheCloseButtonClosesItKeepingTheKeywords) {
+  QxTest::TWindowManager manager;
+  ASSERT_TRUE(manager.Running());
+  QxTest::TempDir dir;
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + Rtl::ToUtf8(dir.File("config"))};
+  {
+    TDemoSession demo(QxTest::SampleCorpus(), {}, true, env);
+    ASSERT_NE(demo.Window(), 0u);
+    ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
+    ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(Type("fechado"));
+    ASSERT_TRUE(demo.WaitForState("memo.lines", "fechado\n"));
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_FALSE(NoWindowWithin("QX corpus browser$", demo.Program().Pid(), Millis(500)));
+    ASSERT_TRUE(demo.Program().Running());
+
+    // The close button is the title bar's last, at its right end.
+    std::vector<int> extents;
+    ASSERT_TRUE(WaitFor([&] { return (extents = FrameExtents(demo.Window())).size() == 4 && extents[2] > 0; }));
+    const auto g = WindowGeometry(demo.Window());
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Click(g->X + g->Width + extents[1] - 12, g->Y - extents[2] / 2));
+    EXPECT_EQ(demo.Program().WaitForExit(), 0);
+  }
+  TDemoSession again(QxTest::SampleCorpus(), {}, true, env);
+  ASSERT_NE(again.Window(), 0u);
+  EXPECT_TRUE(again.WaitForState("memo.lines", "fechado\n"));
 }
 
 }  // namespace
