@@ -151,8 +151,9 @@ TEST(DemoWindow, TheTitleNamesTheTextAndItsFolder) {
       << WindowName(demo.Window());
 }
 
-// Keywords, colour, the file list's width and the folder come back at the
-// next start; a remembered folder that has gone is not opened.
+// Keywords, colour, the file list's width, the window's size and the folder
+// come back at the next start; a remembered folder that has gone is not
+// opened.
 TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
   QxTest::TempDir dir;
   namespace fs = std::filesystem;
@@ -183,6 +184,8 @@ TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
     ASSERT_TRUE(Drag(bar.X + 4, bar.Y + 20, bar.X + 64, bar.Y + 20));
     ASSERT_TRUE(demo.WaitForState("rect.FileList", [&](const std::string& v) { return ParseRect(v).Width > 300; }));
     listWidth = ParseRect(demo.State("rect.FileList")).Width;
+    ASSERT_TRUE(ResizeWindow(demo.Window(), 940, 610));
+    ASSERT_TRUE(demo.WaitForState("window", "0 0 940 610"));
     ASSERT_TRUE(Key("ctrl+q"));
     ASSERT_EQ(demo.Program().WaitForExit(), 0);
   }
@@ -190,6 +193,7 @@ TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
     TDemoSession demo("", {}, true, env);
     ASSERT_NE(demo.Window(), 0u);
     EXPECT_TRUE(demo.WaitForState("folder", corpus.string()));
+    EXPECT_TRUE(demo.WaitForState("window", "0 0 940 610"));
     EXPECT_TRUE(demo.WaitForState("files.count", "15"));
     EXPECT_EQ(demo.State("memo.lines"), "livro\nsobretudo\n");
     EXPECT_EQ(demo.State("viewer.keyword_colours"), colours);

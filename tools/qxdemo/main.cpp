@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -135,8 +136,12 @@ int main(int argc, char** argv) {
     // The window manager places the window, not the form's own position.
     widget->setAttribute(Qt::WA_Moved, false);
     window.RestoreSettings();
-    if (QSettings settings; settings.contains("geometry"))
-      widget->restoreGeometry(settings.value("geometry").toByteArray());
+    // The size comes back; the place is the window manager's to choose (a
+    // frame position given back is off by the frame under some of them).
+    if (QSettings settings; settings.contains("size")) {
+      widget->resize(settings.value("size").toSize().expandedTo(widget->minimumSize()));
+      if (settings.value("maximized").toBool()) widget->setWindowState(Qt::WindowMaximized);
+    }
     window.Form().Show();
     QxDemo::InstallWindowKeys(window.Form(), [&window] { window.StopWork(); });
     std::unique_ptr<QxDemo::TStateFile> state;
@@ -154,7 +159,10 @@ int main(int argc, char** argv) {
     });
     const int status = app.exec();
     window.SaveSettings();
-    QSettings().setValue("geometry", widget->saveGeometry());
+    QSettings settings;
+    const bool maximized = widget->isMaximized();
+    settings.setValue("maximized", maximized);
+    if (!maximized) settings.setValue("size", widget->size());
     return status;
   } catch (const Rtl::Exception& e) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
