@@ -1,6 +1,6 @@
 // The demo's menu bar in a real display, by mouse and by keys: a folder
-// chosen in a dialog, the markup switched from the View menu, the About box
-// with the version.
+// chosen in a dialog, printing and quitting, the markup and the language
+// switched from the View menu, the About box with the version.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +61,43 @@ TEST(DemoMenu, TheViewMenuSwitchesTheMarkupAndHelpTellsTheVersion) {
   ASSERT_TRUE(Key("Return"));
   EXPECT_TRUE(demo.WaitForState("dialog", ""));
   EXPECT_TRUE(demo.Program().Running());
+}
+
+TEST(DemoMenu, TheViewMenuChoosesTheLanguage) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("viewer.language", [](const std::string& v) { return v.starts_with("Find it: "); }));
+  ASSERT_TRUE(demo.ClickOn("FileList"));
+  ASSERT_TRUE(Key("alt+v"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+  // The Language menu opens on its first entry (Find it); three down is Cyrillic.
+  ASSERT_TRUE(Key("l"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Key("Down"));
+  ASSERT_TRUE(Key("Return"));
+  EXPECT_TRUE(demo.WaitForState("viewer.language", "Cyrillic (1251)"));
+  EXPECT_TRUE(demo.WaitForState("popup", ""));
+}
+
+// File > Print... asks where the notes go (no print server: a PDF file);
+// File > Quit ends the program.
+TEST(DemoMenu, PrintAsksWhereToAndQuitEndsTheProgram) {
+  QxTest::TempDir dir;
+  TDemoSession demo(SampleCorpus(), {}, true, {"CUPS_SERVER=" + Rtl::ToUtf8(dir.File("no-print-server"))});
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.ClickOn("FileList"));
+  ASSERT_TRUE(Key("alt+f"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+  ASSERT_TRUE(Key("p"));
+  ASSERT_TRUE(demo.WaitForState("dialog", "Print the notes to PDF"));
+  ASSERT_TRUE(FocusNewWindow(demo, "Print the notes to PDF"));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(demo.WaitForState("dialog", ""));
+
+  ASSERT_TRUE(demo.ClickOn("FileList"));
+  ASSERT_TRUE(Key("alt+f"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+  ASSERT_TRUE(Key("q"));
+  EXPECT_EQ(demo.Program().WaitForExit(), 0);
 }
 
 }  // namespace
