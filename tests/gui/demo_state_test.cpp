@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "DemoSession.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -79,19 +80,46 @@ TEST(DemoState, AFilterThatEmptiesTheListEmptiesTheViewer) {
   EXPECT_EQ(demo.State("viewer.selection"), "0 0 ");
 }
 
+// The demo as the unprivileged user (the suite may run as root, whom no
+// folder keeps out): a script that hands it the session's folder and the
+// display's authority, then starts it.
+std::string UnprivilegedDemo(const QxTest::TempDir& dir) {
+  const std::string script =
+      Rtl::ToUtf8(dir.Write("unprivileged-qxdemo",
+                            "#!/bin/sh\n"
+                            "set -e\n"
+                            "prev=; for a; do [ \"$prev\" = --state-file ] && state=$a; prev=$a; done\n"
+                            "[ \"$(id -u)\" -eq 0 ] || exec \"$QXDEMO\" \"$@\"\n"
+                            "session=$(dirname \"$state\")\n"
+                            "cp \"$XAUTHORITY\" \"$session/xauth\"\n"
+                            "chown -R 65534:65534 \"$session\"\n"
+                            "export XAUTHORITY=\"$session/xauth\" HOME=\"$session\"\n"
+                            "unset XDG_RUNTIME_DIR\n"
+                            "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$QXDEMO\" \"$@\"\n"));
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
 TEST(DemoState, AFoldersProblemsAreShownBesideWhatItLists) {
   QxTest::TempDir dir;
-  dir.Write("good.txt", "livros\r\n");
-  dir.Write("broken.zip", "PK\x03\x04 this is no archive");
-  TDemoSession demo(Rtl::ToUtf8(dir.Path()));
+  dir.Write("corpus/good.txt", "livros\r\n");
+  dir.Write("corpus/broken.zip", "PK\x03\x04 this is no archive");
+  dir.Write("corpus/locked/hidden.txt", "livros\r\n");
+  QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir.Path()));
+  std::filesystem::permissions(Rtl::ToUtf8(dir.File("corpus/locked")), std::filesystem::perms::none);
+  TDemoSession demo(Rtl::ToUtf8(dir.File("corpus")), {}, true, {std::string("QXDEMO=") + QXDEMO_PROGRAM},
+                    UnprivilegedDemo(dir));
   ASSERT_NE(demo.Window(), 0u);
   ASSERT_TRUE(demo.WaitForState("files.count", "1"));
   EXPECT_TRUE(demo.WaitForState("problems", [](const std::string& v) {
-    return v.find("broken.zip") != std::string::npos;
+    return v.find("broken.zip") != std::string::npos && v.find("locked") != std::string::npos;
   })) << demo.State("problems");
-  EXPECT_TRUE(demo.WaitForState("status", [](const std::string& v) {
-    return v.find("1 problem: ") != std::string::npos && v.find("broken.zip") != std::string::npos;
-  })) << demo.State("status");
+  // The status line names both (in the order found), below the folder as
+  // the list does.
+  const std::string listed = "1 file in " + Rtl::ToUtf8(dir.File("corpus")) + "; 2 problems: ";
+  EXPECT_TRUE(demo.WaitForState("status", [&](const std::string& v) {
+    return v == listed + "broken.zip, locked" || v == listed + "locked, broken.zip";
+  }));
   const TGeometry status = demo.Rect("StatusLabel");
   EXPECT_TRUE(WaitFor([&] { return Capture(status.X, status.Y, status.Width, status.Height).ShareDrawn() > 0.03; }));
 }

@@ -235,7 +235,7 @@ void TMainWindow::ReportState() {
   FState.Add("status", [this, utf8] { return utf8(FStatus->Caption()); });
   FState.Add("problems", [this, utf8] {
     std::string all;
-    for (const Rtl::String& p : FProblems) all += utf8(p) + '\n';
+    for (const TProblem& p : FProblems) all += utf8(p.Where + u": " + p.Reason) + '\n';
     return all;
   });
   FState.Add("viewer.language", [this, utf8] {
@@ -335,11 +335,11 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
                   Rtl::IntToStr(FIterator->TotalFiles()) + u" files");
   };
   FIterator->OnFolderProblem = [this](const Rtl::String& dir, const Rtl::String& reason) {
-    FProblems.push_back(Rtl::ExcludeTrailingPathDelimiter(dir) + u": " + reason);
+    FProblems.push_back({Rtl::ExcludeTrailingPathDelimiter(dir), reason});
   };
   FIterator->OnZipProblem = [this](Perusedir::TPeruseDir* walker) {
     const Perusedir::TZipProblem& p = walker->LastZipProblem;
-    FProblems.push_back(p.ZipFile + (p.EntryName.empty() ? Rtl::String() : u": " + p.EntryName) + u": " + p.Reason);
+    FProblems.push_back({p.ZipFile + (p.EntryName.empty() ? Rtl::String() : u"/" + p.EntryName), p.Reason});
   };
   std::vector<Rtl::String> shown;
   FIterator->OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
@@ -379,7 +379,9 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
     FNotes->SetSelStart(0);
     FNotes->ScrollCaret();
   }
-  FWork->SetStatus(Rtl::IntToStr(static_cast<int32_t>(FFiles.size())) + u" files in " + head);
+  FWork->SetStatus(
+      (FFiles.size() == 1 ? Rtl::String(u"1 file") : Rtl::IntToStr(static_cast<int32_t>(FFiles.size())) + u" files") +
+      u" in " + head);
   ShowProblems();
   // The first text worth showing: one with markup when there is one.
   int32_t first = FFiles.empty() ? -1 : 0;
@@ -396,12 +398,20 @@ void TMainWindow::ShowProblems() {
     QtHost::WidgetOf(*FStatus)->setToolTip({});
     return;
   }
-  Rtl::String all;
-  for (const Rtl::String& p : FProblems) all += (all.empty() ? u"" : u"\n") + p;
+  // The status line names where, as the list does; the tool tip says why.
+  constexpr size_t kNamed = 3;
+  const Rtl::String& head = FFolderEdit->Text();
+  Rtl::String names, all;
+  for (size_t i = 0; i < FProblems.size(); ++i) {
+    const TProblem& p = FProblems[i];
+    all += (all.empty() ? u"" : u"\n") + p.Where + u": " + p.Reason;
+    if (i < kNamed) names += (names.empty() ? u"" : u", ") + RowText(head, p.Where);
+  }
+  if (FProblems.size() > kNamed) names += u", …";
   const Rtl::String count = FProblems.size() == 1
                                 ? Rtl::String(u"1 problem")
                                 : Rtl::IntToStr(static_cast<int32_t>(FProblems.size())) + u" problems";
-  FWork->SetStatus(FWork->Status() + u"; " + count + u": " + FProblems.front() + (FProblems.size() > 1 ? u"; …" : u""));
+  FWork->SetStatus(FWork->Status() + u"; " + count + u": " + names);
   QtHost::WidgetOf(*FStatus)->setToolTip(ToQ(all));
 }
 

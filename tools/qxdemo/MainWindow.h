@@ -102,7 +102,12 @@ private:
   int32_t FShown = -1;
   bool FHitsShown = false;
   int32_t FHighlightings = 0;  // done to the end, for the state file
-  std::vector<Rtl::String> FProblems;
+  // What the last listing could not read, and why.
+  struct TProblem {
+    Rtl::String Where;
+    Rtl::String Reason;
+  };
+  std::vector<TProblem> FProblems;
   std::unique_ptr<TLongWork> FWork;
   THostEdit* FFolderEdit = nullptr;
   THostFileList* FFileList = nullptr;
