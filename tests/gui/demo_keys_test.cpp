@@ -73,6 +73,11 @@ TEST(DemoKeys, EscapeFromAnyControlKeepsTheWindowAndWhatWasTyped) {
   ASSERT_TRUE(Key("ctrl+End"));
   ASSERT_TRUE(Type("\nneu"));
   ASSERT_TRUE(demo.WaitForState("memo.lines", [](const std::string& v) { return v.ends_with("neu\n"); }));
+  // Escape closes an open list, and only the list.
+  ASSERT_TRUE(demo.ClickOn("LanguageCombo"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(demo.WaitForState("popup", ""));
   for (const char* control : {"KeywordMemo", "FileList", "Viewer", "FolderEdit", "ApplyButton", "ColourList"}) {
     SCOPED_TRACE(control);
     ASSERT_TRUE(demo.ClickOn(control));
