@@ -99,7 +99,7 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFilter = &Find<myELFilterComboBoxU::TmyELFilterCombo>(u"FilterCombo");
   FKeywordMemo = &Find<MyElMemo::TMyElMemo>(u"KeywordMemo");
   FColours = &Find<ColourListBox::TColourListBox>(u"ColourList");
-  HandleSnapButtons(Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"), *FFileList);
+  HandleSnapButtons(Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"));
   ShowColourNames(*FColours);
   FColours->TryToSelect(Rtl::clYellow);
   // A new colour for the hits already found: no new search.

@@ -13,8 +13,7 @@
 
 namespace QxDemo {
 
-void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter, Controls::TControl& fileList) {
-  (void)fileList;
+void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter) {
   // Through the splitter's own commit, so that its snapped state (and the
   // arrows drawn from it) is what a drag to the edge would leave.
   splitter.OnButtonPressed = [&splitter](Rtl::TObject*, bool isLeftButton) {
