@@ -34,11 +34,12 @@ TEST(DemoReading, ShowingTheMarkupOtherwiseKeepsTheTopLineAndTheCurrentHit) {
   ASSERT_TRUE(demo.WaitForState("viewer.first_line", [](const std::string& v) {
     return !v.empty() && std::stoi(v) > 1300 && std::stoi(v) <= 1400;
   }));
-  // Scrolled on by the wheel, away from where the hit put the text.
+  // Scrolled on by a turn of the wheel (one event, so the line it leaves
+  // at the top is final once it shows), away from where the hit put it.
   const int byHit = Number(demo, "viewer.first_line");
   const TGeometry viewer = demo.Rect("Viewer");
-  for (int turn = 0; turn < 5; ++turn) ASSERT_TRUE(Click(viewer.X + viewer.Width / 2, viewer.Y + viewer.Height / 2, 5));
-  ASSERT_TRUE(demo.WaitForState("viewer.first_line", [&](const std::string& v) { return std::stoi(v) >= byHit + 10; }));
+  ASSERT_TRUE(Click(viewer.X + viewer.Width / 2, viewer.Y + viewer.Height / 2, 5));
+  ASSERT_TRUE(demo.WaitForState("viewer.first_line", [&](const std::string& v) { return std::stoi(v) > byHit; }));
   const std::string top = demo.State("viewer.first_line");
   for (const char* check : {"GreyCheck", "WithoutMarkupCheck", "WithoutMarkupCheck", "GreyCheck"}) {
     SCOPED_TRACE(check);
