@@ -230,6 +230,11 @@ TEST(DemoWindow, ADeepPathShowsWholeInItsToolTipAndPdfsAreLeftOut) {
   EXPECT_EQ(Rows(demo.State("files.rows")), std::vector<std::string>{deep});
   ASSERT_TRUE(demo.WaitForState("files.current_rect", [](const std::string& v) { return ParseRect(v).Height > 0; }));
   const TGeometry row = ParseRect(demo.State("files.current_rect"));
+  // Elided, the row's text ends short of the row's end instead of running
+  // out of it; its middle is drawn.
+  auto rowPart = [&](int x, int width) { return Capture(x, row.Y + 2, width, row.Height - 4); };
+  EXPECT_TRUE(WaitFor([&] { return rowPart(row.X + row.Width / 2 - 20, 40).ShareDrawn() > 0.05; }));
+  EXPECT_LT(rowPart(row.X + row.Width - 8, 6).ShareDrawn(), 0.01);
   // Tool tips show in the active window: a click makes it so.
   ASSERT_TRUE(Click(row.X + row.Width / 2, row.Y + row.Height / 2));
   ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
