@@ -23,6 +23,15 @@ auto StartsWith(std::string prefix) {
   return [prefix](const std::string& v) { return v.rfind(prefix, 0) == 0; };
 }
 
+// Long enough that showing it takes a while, short enough to be shown to
+// the end within the tests' bounds: a sanitizer build shows it some ten
+// times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kLongText = 4 * 1000 * 1000;
+#else
+constexpr size_t kLongText = 24 * 1000 * 1000;
+#endif
+
 // A text of some megabytes where a good share of the words are the demo's
 // keywords, so that showing it takes a while on any machine.
 std::string WriteLongText(const QxTest::TempDir& dir, size_t bytes) {
@@ -39,7 +48,7 @@ std::string WriteLongText(const QxTest::TempDir& dir, size_t bytes) {
 
 TEST(DemoWork, ALongHighlightingShowsProgressAndEscapeStopsIt) {
   QxTest::TempDir dir;
-  WriteLongText(dir, 24 * 1000 * 1000);
+  WriteLongText(dir, kLongText);
   TDemoSession demo(Rtl::ToUtf8(dir.Path()) + "long", {}, false);
   // The window shows and answers while the text is read and highlighted.
   ASSERT_NE(demo.WaitForWindow(), 0u);
