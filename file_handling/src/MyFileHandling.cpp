@@ -94,6 +94,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
 }
 
 void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
+  fListedSlots = 0;
   ClearResult();
   fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
   fHeadDirFiles = 0;
@@ -146,6 +147,8 @@ void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
     listing.fSetSort(fSortOrder);
   }
   listing.FolderIndex = i;
+  // The walk is done with this listing: OnDirProgress may free it.
+  fListedSlots = i + 1;
   if (OnDirProgress) OnDirProgress(i);
 }
 
@@ -274,8 +277,9 @@ void TFileAndDirIterator::ClearResult() {
 }
 
 void TFileAndDirIterator::FreeAFolderFul(int32_t index) {
-  // The walk holds the listing it is filling.
-  fBusy.RefuseDuring(u"FreeAFolderFul", kIterateFindingFiles);
+  // The walk holds the listing it is filling and the slots after it; those
+  // it has handed to OnDirProgress are the host's to free.
+  if (index >= fListedSlots) fBusy.RefuseDuring(u"FreeAFolderFul", kIterateFindingFiles);
   if (index < 0 || index >= static_cast<int32_t>(fFolders.size())) return;
   fFolders[static_cast<size_t>(index)].reset();
 }

@@ -20,6 +20,7 @@
 #include "iterator_test_util.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/Paths.h"
 #include "rtl/Published.h"
 
@@ -477,6 +478,31 @@ TEST_F(IteratorWalk, FoundMatchesWildcardedAsksTheDisk) {
   // After a Stop every folder still gives its first match.
   it.Stop();
   EXPECT_EQ(it.FoundMatchesWildcarded(u"*.txt")->Count(), 2);
+}
+
+// A host that takes each folder as it is listed may free it at once, so a
+// walk need not hold every listing; the slots still to come stay the walk's.
+TEST_F(IteratorWalk, ProgressHandlerFreesTheListingsHandedToIt) {
+  Files({"a", "sub/b", "sub/c", "sub/deeper/d"});
+  it.SetIncludeSubFolders(true);
+  it.SetHeadDir(head);
+  std::vector<int32_t> counts;
+  std::string refusal;
+  it.OnDirProgress = [&](int32_t i) {
+    counts.push_back(it.fGetOneFolderful(i)->fGetTotalFiles());
+    it.FreeAFolderFul(i);
+    if (i > 0) it.FreeAFolderFul(i - 1);  // already gone: nothing to do
+    try {
+      it.FreeAFolderFul(i + 1);
+    } catch (const Rtl::EComponentBusy& e) {
+      refusal = U8(e.Message());
+    }
+  };
+  it.IterateFindingFiles();
+  EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 1}));
+  EXPECT_EQ(it.TotalFiles(), 4);
+  for (int32_t i = 0; i < it.DirCount(); ++i) EXPECT_EQ(it.fGetOneFolderful(i), nullptr) << i;
+  EXPECT_EQ(refusal, "FreeAFolderFul refused: IterateFindingFiles is already running on this component");
 }
 
 TEST_F(IteratorWalk, ClearAndFreeAFolderFul) {
