@@ -32,6 +32,12 @@ public:
   void Paint() override;
   // Reports a click of a snap button to the host; changes nothing else.
   void Snap(bool SnapLeft);
+  // For a host that snaps and restores a side itself (from its snap button
+  // handler, say): commits the bar's near edge at NewPos as the release of a
+  // drag there would, with its limits, snapped flags, remembered sizes and
+  // events. Snap: a position beyond a minimum snaps that side (where it may
+  // snap), as AutoSnap does for a drag.
+  void CommitPosition(int32_t NewPos, bool Snap);
 
   Controls::TControl* ControlTopLeft() const { return GetControlTopLeft(); }
   void SetControlTopLeft(Controls::TControl* Value);
@@ -120,6 +126,9 @@ protected:
   TRect GetRightSnapButtonRect() const;
 
 private:
+  // The commit of a release at newPos; snap as AutoSnap for a drag.
+  void Commit(int32_t newPos, bool snap);
+  void RememberNeighbourSizes();
   TSplitterAxis Axis() const;
   TSnapButtonSettings SnapButtonSettings() const;
   void PaintSnapButton(const TRect& r, bool leftButton, Themed::TThemeMode mode, const TRect& clip);

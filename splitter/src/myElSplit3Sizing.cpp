@@ -117,8 +117,7 @@ void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, in
   else if (FRightSnapButtonPushing) track(FRightSnapButtonPushed, GetRightSnapButtonRect());
 }
 
-void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X,
-                                    int32_t Y) {
+void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X, int32_t Y) {
   Themed::TCustomElPanel::MouseUp(Button, Shift, X, Y);
   // Any released button ends a left drag.
   if (FDragging) {
@@ -191,9 +190,8 @@ void TmyElButtonedSplitter::DrawLine() {
   const TSplitterAxis axis = Axis();
   // The pattern covers the whole bar where it would land; the line is one
   // pixel where the pointer holds it.
-  const TRect r = FResizeStyle == ersPattern
-                      ? axis.MakeBounds(FCurPos, 0, axis.Extent(*this), axis.TransExtent(*this))
-                      : axis.MakeBounds(FCurPos + FOffset, 0, 1, axis.TransExtent(*this));
+  const TRect r = FResizeStyle == ersPattern ? axis.MakeBounds(FCurPos, 0, axis.Extent(*this), axis.TransExtent(*this))
+                                             : axis.MakeBounds(FCurPos + FOffset, 0, 1, axis.TransExtent(*this));
   FLineDC->PatInvert(r.Left, r.Top, r.Width(), r.Height());
 }
 
@@ -208,31 +206,43 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
     bool& dragging;
     ~TEndDrag() { dragging = false; }
   } endDrag{FDragging};
+  if (Apply && Parent()) Commit(Axis().Start(*this) + FCurPos, FAutoSnap);
+  RememberNeighbourSizes();
+}
+
+void TmyElButtonedSplitter::CommitPosition(int32_t NewPos, bool Snap) {
+  if (FDragging) StopMode();
+  if (Parent()) Commit(NewPos, Snap);
+  RememberNeighbourSizes();
+}
+
+void TmyElButtonedSplitter::Commit(int32_t newPos, bool snap) {
   const TSplitterAxis axis = Axis();
-  if (Apply && Parent()) {
-    FSnappedLeft = false;
-    FSnappedRight = false;
-    int32_t newPos = axis.Start(*this) + FCurPos;
-    if (newPos < FMinSizeTopLeft) {
-      if (FAutoSnap && FSnapTopLeft) {
-        newPos = 0;
-        FSnappedLeft = true;
-      } else {
-        newPos = FMinSizeTopLeft;
-      }
+  FSnappedLeft = false;
+  FSnappedRight = false;
+  if (newPos < FMinSizeTopLeft) {
+    if (snap && FSnapTopLeft) {
+      newPos = 0;
+      FSnappedLeft = true;
     } else {
-      const int32_t farPos = axis.ClientExtent(*Parent()) - axis.Extent(*this);
-      if (newPos > farPos - FMinSizeBottomRight) {
-        if (FAutoSnap && FSnapBottomRight) {
-          newPos = farPos;
-          FSnappedRight = true;
-        } else {
-          newPos = farPos - FMinSizeBottomRight;
-        }
+      newPos = FMinSizeTopLeft;
+    }
+  } else {
+    const int32_t farPos = axis.ClientExtent(*Parent()) - axis.Extent(*this);
+    if (newPos > farPos - FMinSizeBottomRight) {
+      if (snap && FSnapBottomRight) {
+        newPos = farPos;
+        FSnappedRight = true;
+      } else {
+        newPos = farPos - FMinSizeBottomRight;
       }
     }
-    DoSizing(newPos);
   }
+  DoSizing(newPos);
+}
+
+void TmyElButtonedSplitter::RememberNeighbourSizes() {
+  const TSplitterAxis axis = Axis();
   if (TControl* a = GetControlTopLeft()) FLSizeBeforeSnap = axis.Extent(*a);
   if (TControl* b = GetControlBottomRight()) FRSizeBeforeSnap = axis.Extent(*b);
 }

@@ -9,13 +9,15 @@ namespace QxTest {
 std::string SampleCorpus() { return std::string(QX_SAMPLES_DIR) + "/corpus"; }
 
 TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs, bool waitForWindow,
-                           const std::vector<std::string>& extraEnv) {
+                           const std::vector<std::string>& extraEnv, const std::string& program) {
   FStateFile = Rtl::ToUtf8(FScratch.File("state.txt"));
-  std::vector<std::string> argv{QXDEMO_PROGRAM, folder, "--state-file", FStateFile};
+  std::vector<std::string> argv{program, "--state-file", FStateFile};
+  if (!folder.empty()) argv.insert(argv.begin() + 1, folder);
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   // The demo's message boxes and file dialogs are Qt's own, so that the
   // test can answer them with keys.
-  std::vector<std::string> env{"QT_QPA_PLATFORM=xcb"};
+  // What the demo remembers stays in the test's own folder.
+  std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + Rtl::ToUtf8(FScratch.File("config"))};
   // In a sanitizer build the desktop bus library's own allocations at exit
   // are not the demo's leaks.
   std::string suppressions = Rtl::ToUtf8(FScratch.Write("lsan.supp", "leak:libdbus-1.so\n"));
@@ -29,7 +31,7 @@ TDemoSession::TDemoSession(const std::string& folder, const std::vector<std::str
 TDemoSession::~TDemoSession() { FProgram->Stop(); }
 
 unsigned long TDemoSession::WaitForWindow(RealDisplay::Millis bound) {
-  FWindow = RealDisplay::WaitForWindow("^QX corpus browser$", FProgram->Pid(), bound);
+  FWindow = RealDisplay::WaitForWindow("QX corpus browser$", FProgram->Pid(), bound);
   return FWindow;
 }
 
@@ -61,7 +63,8 @@ std::string TDemoSession::State(const std::string& key) const {
 
 ::testing::AssertionResult TDemoSession::WaitForState(const std::string& key, const std::string& value,
                                                       RealDisplay::Millis bound) {
-  return WaitForState(key, [&](const std::string& v) { return v == value; }, bound);
+  return WaitForState(
+      key, [&](const std::string& v) { return v == value; }, bound);
 }
 
 ::testing::AssertionResult TDemoSession::WaitForState(const std::string& key,

@@ -19,10 +19,13 @@ std::string SampleCorpus();
 
 class TDemoSession {
 public:
-  // Starts qxdemo on folder; waits for its main window unless told not to.
-  // extraEnv entries are "NAME=value".
+  // Starts qxdemo on folder (none: empty); waits for its main window unless
+  // told not to.
+  // extraEnv entries are "NAME=value"; program is the demo of the build
+  // unless another (an installed one) is given.
   explicit TDemoSession(const std::string& folder, const std::vector<std::string>& extraArgs = {},
-                        bool waitForWindow = true, const std::vector<std::string>& extraEnv = {});
+                        bool waitForWindow = true, const std::vector<std::string>& extraEnv = {},
+                        const std::string& program = QXDEMO_PROGRAM);
   ~TDemoSession();
 
   RealDisplay::TProgram& Program() { return *FProgram; }

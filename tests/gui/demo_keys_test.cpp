@@ -1,5 +1,6 @@
 // Keys of the demo in a real display: the file list by arrows and Enter,
-// Tab through the controls in reading order, Escape and Ctrl+Q.
+// Tab through the controls in reading order, Escape (cancels) and Ctrl+Q
+// (closes).
 #include <gtest/gtest.h>
 
 #include "DemoSession.h"
@@ -37,9 +38,10 @@ TEST(DemoKeys, TabVisitsTheControlsInReadingOrder) {
   ASSERT_NE(demo.Window(), 0u);
   ASSERT_TRUE(demo.ClickOn("FolderEdit"));
   ASSERT_TRUE(demo.WaitForState("focus", "FolderEdit"));
-  const std::vector<std::string> order{"FilterCombo", "OpenButton",  "FileList",   "GreyCheck",   "WithoutMarkupCheck",
-                                       "PrevButton",  "NextButton",  "Viewer",     "PrintButton", "Notes",
-                                       "KeywordMemo", "ApplyButton", "ColourList", "FolderEdit"};
+  const std::vector<std::string> order{"FilterCombo",        "OpenButton",    "FileList",    "GreyCheck",
+                                       "WithoutMarkupCheck", "PrevButton",    "NextButton",  "Viewer",
+                                       "PrintButton",        "Notes",         "KeywordMemo", "ApplyButton",
+                                       "ColourList",         "LanguageCombo", "FolderEdit"};
   for (const std::string& next : order) {
     ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(demo.WaitForState("focus", next));
@@ -50,18 +52,43 @@ TEST(DemoKeys, TabVisitsTheControlsInReadingOrder) {
   }
 }
 
-class DemoClosingKey : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(DemoClosingKey, ClosesTheWindowAndEndsTheProgram) {
+TEST(DemoKeys, CtrlQClosesTheWindowAndEndsTheProgram) {
   TDemoSession demo(SampleCorpus());
   ASSERT_NE(demo.Window(), 0u);
   ASSERT_TRUE(demo.ClickOn("FileList"));
   ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
-  ASSERT_TRUE(Key(GetParam()));
+  ASSERT_TRUE(Key("ctrl+q"));
   EXPECT_EQ(demo.Program().WaitForExit(), 0);
-  EXPECT_TRUE(NoWindowWithin("^QX corpus browser$", 0, Millis(500)));
+  EXPECT_TRUE(NoWindowWithin("QX corpus browser$", 0, Millis(500)));
   // Only the bare screen is left where the window was.
   EXPECT_TRUE(WaitFor([] { return Capture(0, 0, 1100, 700).ShareDrawn() < 0.001; }));
+}
+
+// Escape cancels; it never closes the window and loses nothing typed.
+TEST(DemoKeys, EscapeFromAnyControlKeepsTheWindowAndWhatWasTyped) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
+  ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
+  ASSERT_TRUE(Key("ctrl+End"));
+  ASSERT_TRUE(Type("\nneu"));
+  ASSERT_TRUE(demo.WaitForState("memo.lines", [](const std::string& v) { return v.ends_with("neu\n"); }));
+  // Escape closes an open list, and only the list.
+  ASSERT_TRUE(demo.ClickOn("LanguageCombo"));
+  ASSERT_TRUE(demo.WaitForState("popup", [](const std::string& v) { return !v.empty(); }));
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(demo.WaitForState("popup", ""));
+  for (const char* control : {"KeywordMemo", "FileList", "Viewer", "FolderEdit", "ApplyButton", "ColourList"}) {
+    SCOPED_TRACE(control);
+    ASSERT_TRUE(demo.ClickOn(control));
+    ASSERT_TRUE(demo.WaitForState("focus", control));
+    ASSERT_TRUE(Key("Escape"));
+  }
+  // Still there, and still answering: Tab moves on after the last Escape.
+  ASSERT_TRUE(Key("Tab"));
+  EXPECT_TRUE(demo.WaitForState("focus", "LanguageCombo"));
+  EXPECT_TRUE(demo.Program().Running());
+  EXPECT_TRUE(demo.State("memo.lines").ends_with("neu\n"));
 }
 
 // Escape during a drag of the splitter ends the drag, not the program.
@@ -83,16 +110,12 @@ TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
   const std::string moved = demo.State("rect.FileList");
   ASSERT_TRUE(drag(-60, true));
   ASSERT_TRUE(demo.WaitForState("rect.Splitter", [](const std::string& v) { return !v.empty(); }));
-  EXPECT_FALSE(NoWindowWithin("^QX corpus browser$", demo.Program().Pid(), Millis(500)));
+  EXPECT_FALSE(NoWindowWithin("QX corpus browser$", demo.Program().Pid(), Millis(500)));
   EXPECT_TRUE(demo.Program().Running());
   EXPECT_EQ(demo.State("rect.FileList"), moved);
   TGeometry bar = demo.Rect("Splitter");
   EXPECT_GT(Capture(bar.X, bar.Y + 10, bar.Width, 20).ShareDrawn(), 0.0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"), [](const auto& param_info) {
-  return std::string(param_info.index == 0 ? "Escape" : "CtrlQ");
-});
 
 }  // namespace
 

@@ -106,8 +106,11 @@ TEST_F(DemoKeywords, TheSelectedHitCoversTheKeywordAndGoesWithTheKeywords) {
   ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
   ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
   ASSERT_TRUE(Key("ctrl+a Delete"));
+  // The counter reads "0 of 0" while the search runs too: wait for its end.
+  const int done = std::stoi(demo.State("viewer.highlightings"));
   ASSERT_TRUE(demo.ClickOn("ApplyButton"));
-  EXPECT_TRUE(demo.WaitForState("counter", "0 of 0"));
+  ASSERT_TRUE(demo.WaitForState("viewer.highlightings", std::to_string(done + 1)));
+  EXPECT_EQ(demo.State("counter"), "0 of 0");
   EXPECT_EQ(Selection(demo).Length, 0);
   EXPECT_TRUE(WaitFor([&] { return SelectedWidth(demo, selection) == 0; })) << SelectedWidth(demo, selection);
 }

@@ -50,7 +50,7 @@ TEST_F(DemoPrint, APdfWithPagesAppearsWhereAsked) {
   ASSERT_TRUE(fs::exists(target));
   // The message box has the main window's title; it gets the keys.
   unsigned long box = 0;
-  for (unsigned long w : Windows("^QX corpus browser$", demo.Program().Pid()))
+  for (unsigned long w : Windows("QX corpus browser$", demo.Program().Pid()))
     if (w != demo.Window()) box = w;
   ASSERT_NE(box, 0u);
   ASSERT_TRUE(FocusWindow(box));

@@ -70,9 +70,8 @@ TEST(DemoWindow, ShowsForFoldersWithoutNotes) {
   const struct {
     std::string folder;
     bool hasTexts;
-  } cases[] = {{copy.string(), true},
-               {SampleCorpus() + "/francais", true},
-               {Rtl::ToUtf8(dirs.Path()) + "empty", false}};
+  } cases[] = {
+      {copy.string(), true}, {SampleCorpus() + "/francais", true}, {Rtl::ToUtf8(dirs.Path()) + "empty", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     TDemoSession demo(c.folder);
@@ -132,6 +131,115 @@ TEST(DemoWindow, AtASmallSizeTheButtonsAndTheColourListStayInView) {
     EXPECT_GE(c.Height, 20);
     EXPECT_TRUE(WaitFor([&] { return Capture(c.X, c.Y, c.Width, c.Height).ShareDrawn() > 0.02; }));
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string WindowName(unsigned long window) {
+  std::string name = Run({"xdotool", "getwindowname", std::to_string(window)}).Out;
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+TEST(DemoWindow, TheTitleNamesTheTextAndItsFolder) {
+  TDemoSession demo(SampleCorpus());
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("viewer.file", [](const std::string& v) { return v.ends_with("/entrevista-01.txt"); }));
+  EXPECT_TRUE(WaitFor([&] { return WindowName(demo.Window()) == "entrevista-01.txt — corpus — QX corpus browser"; }))
+      << WindowName(demo.Window());
+}
+
+// Keywords, colour, the file list's width, the window's size and the folder
+// come back at the next start; a remembered folder that has gone is not
+// opened.
+TEST(DemoWindow, WhatWasSetIsThereAtTheNextStart) {
+  QxTest::TempDir dir;
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(Rtl::ToUtf8(dir.Path())) / "home";
+  const fs::path corpus = fs::path(Rtl::ToUtf8(dir.Path())) / "corpus";
+  fs::create_directories(home);
+  fs::copy(SampleCorpus(), corpus, fs::copy_options::recursive);
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + Rtl::ToUtf8(dir.File("config")), "HOME=" + home.string()};
+  std::string colours;
+  int listWidth = 0;
+  {
+    TDemoSession demo(corpus.string(), {}, true, env);
+    ASSERT_NE(demo.Window(), 0u);
+    ASSERT_TRUE(demo.WaitForState("counter", [](const std::string& v) { return v.starts_with("1 of "); }));
+    ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
+    ASSERT_TRUE(Key("ctrl+a Delete"));
+    ASSERT_TRUE(Type("livro\nsobretudo"));
+    ASSERT_TRUE(demo.WaitForState("memo.lines", "livro\nsobretudo\n"));
+    // To the colour list by a key (a click would choose a colour itself).
+    ASSERT_TRUE(demo.ClickOn("ApplyButton"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(demo.WaitForState("focus", "ColourList"));
+    ASSERT_TRUE(Key("Up"));
+    ASSERT_TRUE(
+        demo.WaitForState("viewer.keyword_colours", [](const std::string& v) { return !v.ends_with("#FFFF00"); }));
+    colours = demo.State("viewer.keyword_colours");
+    TGeometry bar = demo.Rect("Splitter");
+    ASSERT_TRUE(Drag(bar.X + 4, bar.Y + 20, bar.X + 64, bar.Y + 20));
+    ASSERT_TRUE(demo.WaitForState("rect.FileList", [&](const std::string& v) { return ParseRect(v).Width > 300; }));
+    listWidth = ParseRect(demo.State("rect.FileList")).Width;
+    ASSERT_TRUE(ResizeWindow(demo.Window(), 940, 610));
+    ASSERT_TRUE(demo.WaitForState("window", "0 0 940 610"));
+    ASSERT_TRUE(Key("ctrl+q"));
+    ASSERT_EQ(demo.Program().WaitForExit(), 0);
+  }
+  {
+    TDemoSession demo("", {}, true, env);
+    ASSERT_NE(demo.Window(), 0u);
+    EXPECT_TRUE(demo.WaitForState("folder", corpus.string()));
+    EXPECT_TRUE(demo.WaitForState("window", "0 0 940 610"));
+    EXPECT_TRUE(demo.WaitForState("files.count", "15"));
+    EXPECT_EQ(demo.State("memo.lines"), "livro\nsobretudo\n");
+    EXPECT_EQ(demo.State("viewer.keyword_colours"), colours);
+    EXPECT_TRUE(
+        demo.WaitForState("rect.FileList", [&](const std::string& v) { return ParseRect(v).Width == listWidth; }));
+    ASSERT_TRUE(demo.ClickOn("FileList"));
+    ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+    ASSERT_TRUE(Key("ctrl+q"));
+    ASSERT_EQ(demo.Program().WaitForExit(), 0);
+  }
+  fs::remove_all(corpus);
+  TDemoSession demo("", {}, true, env);
+  ASSERT_NE(demo.Window(), 0u);
+  EXPECT_TRUE(demo.WaitForState("folder", home.string()));
+  EXPECT_EQ(demo.State("dialog"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A deep path is one row, elided in the middle, the whole of it in the row's
+// tool tip; a PDF printed into the folder is no text to offer.
+TEST(DemoWindow, ADeepPathShowsWholeInItsToolTipAndPdfsAreLeftOut) {
+  QxTest::TempDir dir;
+  const std::string deep =
+      "colecao-de-entrevistas-gravadas/segunda-serie-de-conversas/transcricoes-revistas/"
+      "a-ultima-entrevista-do-arquivo.txt";
+  dir.Write(deep, "livros\r\n");
+  dir.Write("notes.pdf", "%PDF-1.4\n");
+  TDemoSession demo(Rtl::ToUtf8(dir.Path()));
+  ASSERT_NE(demo.Window(), 0u);
+  ASSERT_TRUE(demo.WaitForState("files.count", "1"));
+  EXPECT_EQ(Rows(demo.State("files.rows")), std::vector<std::string>{deep});
+  ASSERT_TRUE(demo.WaitForState("files.current_rect", [](const std::string& v) { return ParseRect(v).Height > 0; }));
+  const TGeometry row = ParseRect(demo.State("files.current_rect"));
+  // Elided, the row's text ends short of the row's end instead of running
+  // out of it; its middle is drawn.
+  auto rowPart = [&](int x, int width) { return Capture(x, row.Y + 2, width, row.Height - 4); };
+  EXPECT_TRUE(WaitFor([&] { return rowPart(row.X + row.Width / 2 - 20, 40).ShareDrawn() > 0.05; }));
+  EXPECT_LT(rowPart(row.X + row.Width - 8, 6).ShareDrawn(), 0.01);
+  // Tool tips show in the active window: a click makes it so.
+  ASSERT_TRUE(Click(row.X + row.Width / 2, row.Y + row.Height / 2));
+  ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
+  ASSERT_TRUE(MoveTo(row.X + row.Width / 2 + 3, row.Y + row.Height / 2));
+  EXPECT_TRUE(demo.WaitForState("tooltip", Rtl::ToUtf8(dir.Path()) + deep));
 }
 
 }  // namespace

@@ -53,7 +53,15 @@ TEST_F(SplitterInTheDemo, ADragFromAButtonWidensTheFileListAndBack) {
 TEST_F(SplitterInTheDemo, SnapButtonsCloseTheFileListAndOpenItAgain) {
   // The rows of the list, where the viewer shows once the list is closed.
   auto listArea = [&] { return Capture(10, bar.Y + 4, 240, 160); };
-  const TRegion open = listArea();
+  // The rows drawn, and drawn to the end (two looks alike).
+  ASSERT_TRUE(demo->WaitForState("files.count", "15"));
+  TRegion open = listArea();
+  ASSERT_TRUE(WaitFor([&] {
+    const TRegion now = listArea();
+    const bool settled = now.ShareDrawn() > 0.02 && now.ShareDifferent(open) == 0;
+    open = now;
+    return settled;
+  }));
   const TGeometry leftButton{bar.X + 1, bar.Y + bar.Height / 4, bar.Width - 2, bar.Height / 4};
   auto button = [&] { return Capture(leftButton.X, leftButton.Y, leftButton.Width, leftButton.Height); };
   const TRegion idle = button();
@@ -65,11 +73,38 @@ TEST_F(SplitterInTheDemo, SnapButtonsCloseTheFileListAndOpenItAgain) {
   EXPECT_EQ(demo->State("splitter.size_before_snap"), "260");
   EXPECT_TRUE(WaitFor([&] { return listArea().ShareDifferent(open) > 0.2; })) << "the list still shows";
 
+  // Closed by the button as by a drag to the edge: snapped, the left
+  // button's arrow turned to point the way back.
+  EXPECT_TRUE(demo->WaitForState("splitter.snapped_left", "1"));
+  auto closedButton = [&] { return Capture(1, leftButton.Y, leftButton.Width, leftButton.Height); };
+  EXPECT_TRUE(WaitFor([&] { return closedButton().ShareDifferent(idle) > 0.01; }))
+      << "the arrow did not turn: " << closedButton().ShareDifferent(idle);
+
   // The bar now stands at the window's left edge.
   ASSERT_TRUE(Click(bar.Width / 2, RightButtonY()));
   EXPECT_TRUE(demo->WaitForState("rect.FileList", Width(260)));
   EXPECT_TRUE(demo->WaitForState("rect.Splitter", [](const std::string& v) { return ParseRect(v).X == 260; }));
+  EXPECT_TRUE(demo->WaitForState("splitter.snapped_left", "0"));
   EXPECT_TRUE(WaitFor([&] { return listArea().ShareDifferent(open) < 0.02; })) << "the list shows again";
+  EXPECT_TRUE(WaitFor([&] { return button().ShareDifferent(idle) < 0.002; }))
+      << "the arrow did not turn back: " << button().ShareDifferent(idle);
+}
+
+// Dragged as far as the window allows, then the window made as small as it
+// goes: the bar gives way, and the viewer's side keeps its minimum.
+TEST_F(SplitterInTheDemo, AWindowMadeSmallKeepsBothSidesOfTheBar) {
+  const int y = bar.Y + 20;  // above the snap buttons
+  ASSERT_TRUE(Drag(bar.X + 4, y, 1100, y));
+  ASSERT_TRUE(demo->WaitForState("rect.Splitter", [](const std::string& v) { return ParseRect(v).X == 690; }));
+  ASSERT_TRUE(ResizeWindow(demo->Window(), 820, 540));
+  ASSERT_TRUE(demo->WaitForState("window", "0 0 820 540"));
+  EXPECT_TRUE(demo->WaitForState("rect.Splitter", [](const std::string& v) { return ParseRect(v).X == 410; }));
+  EXPECT_TRUE(demo->WaitForState("rect.ViewerArea", [](const std::string& v) {
+    const TGeometry g = ParseRect(v);
+    return g.Width >= 400 && g.X + g.Width <= 820;
+  }));
+  const TGeometry viewer = demo->Rect("Viewer");
+  EXPECT_TRUE(WaitFor([&] { return Capture(viewer.X, viewer.Y, viewer.Width, 60).ShareDrawn() > 0.01; }));
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ struct DragCase {
   bool snapBottomRight;
   int32_t minNeighbourA;  // Constraints.MinWidth/MinHeight of A
   int32_t minNeighbourB;
-  int32_t move;           // pointer displacement along the axis after the press
-  int32_t preview;        // expected near edge of the bar in the preview
-  int32_t landed;         // expected near edge after the release
+  int32_t move;     // pointer displacement along the axis after the press
+  int32_t preview;  // expected near edge of the bar in the preview
+  int32_t landed;   // expected near edge after the release
   bool snappedLeft;
   bool snappedRight;
   Assigned assigned = Assigned::Both;
@@ -58,8 +58,8 @@ const DragCase kDrags[] = {
     // The control beyond the bar is found by the search, never the one before it.
     {"near neighbour only, towards the right", false, false, true, true, 0, 0, 50, 150, 150, false, false,
      Assigned::NearOnly},
-    {"near neighbour only, again beyond the far minimum", false, false, true, true, 0, 0, 290, 375, 375, false,
-     false, Assigned::NearOnly},
+    {"near neighbour only, again beyond the far minimum", false, false, true, true, 0, 0, 290, 375, 375, false, false,
+     Assigned::NearOnly},
     {"near neighbour only, towards the left", false, false, true, true, 0, 0, -30, 70, 70, false, false,
      Assigned::NearOnly},
     {"near neighbour only, horizontal downwards", true, false, true, true, 0, 0, 60, 160, 160, false, false,
@@ -254,8 +254,7 @@ const SearchCase kSearches[] = {
      Found::TopLeft},
     {"hidden", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), false, true, Found::Neither},
     {"disabled", alLeft, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, false, Found::Neither},
-    {"right of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true,
-     Found::BottomRight},
+    {"right of an alLeft bar", alLeft, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true, Found::BottomRight},
     {"right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 50, 300), true, true,
      Found::BottomRight},
     {"zero width right of an alRight bar", alRight, Bounds(100, 0, 5, 300), Bounds(105, 0, 0, 300), true, true,
@@ -268,8 +267,7 @@ const SearchCase kSearches[] = {
     {"below an alBottom bar", alBottom, Bounds(0, 100, 400, 5), Bounds(0, 105, 400, 20), true, true,
      Found::BottomRight},
     {"alNone finds nothing", alNone, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, Found::Neither},
-    {"alClient finds nothing", alClient, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true,
-     Found::Neither},
+    {"alClient finds nothing", alClient, Bounds(100, 0, 5, 300), Bounds(0, 0, 100, 300), true, true, Found::Neither},
 };
 
 }  // namespace
@@ -328,4 +326,32 @@ TEST(SplitterSizing, SquareBarMovesAlongX) {
   EXPECT_EQ(l.bar->Left(), 130);
   EXPECT_EQ(l.bar->Top(), 0);
   EXPECT_EQ(l.a->Width(), 130);
+}
+
+// A host that snaps and restores a side itself leaves the bar in the state
+// a drag to the edge would: snapped, with the size to come back to.
+TEST(SplitterSizing, ACommittedPositionSnapsAndRestoresAsADragWould) {
+  auto l = MakeLayout(false);
+  TmyElButtonedSplitter& bar = *l.bar;
+  int changed = 0;
+  bar.OnPositionChanged = [&](Rtl::TObject*) { ++changed; };
+  bar.CommitPosition(0, true);
+  EXPECT_TRUE(bar.SnappedLeft());
+  EXPECT_EQ(bar.SizeBeforeSnap(), 100);
+  EXPECT_EQ(l.a->Width(), 0);
+  EXPECT_EQ(bar.Left(), 0);
+
+  bar.CommitPosition(bar.SizeBeforeSnap(), false);
+  EXPECT_FALSE(bar.SnappedLeft());
+  EXPECT_EQ(l.a->Width(), 100);
+  EXPECT_EQ(bar.Left(), 100);
+  EXPECT_EQ(changed, 2);
+
+  // Without snapping, both minimums hold: 400 - 5 - 20 at the far side.
+  bar.CommitPosition(390, false);
+  EXPECT_FALSE(bar.SnappedRight());
+  EXPECT_EQ(bar.Left(), 375);
+  bar.CommitPosition(3, false);
+  EXPECT_FALSE(bar.SnappedLeft());
+  EXPECT_EQ(bar.Left(), 20);
 }

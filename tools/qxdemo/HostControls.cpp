@@ -1,13 +1,19 @@
 #include "HostControls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "backends/WinControlBackend.h"
 #include "controls/QtBridge.h"
+#include "controls/QtHost.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
@@ -137,6 +143,16 @@ void THostEdit::SetText(const Rtl::String& v) {
   if (auto* backend = BackendOf<THostEditBackend>(*this)) backend->SetText(v);
 }
 
+// Rows as wide as the list, so that a long one is elided instead of making
+// the list scroll sideways.
+class TListWideRows : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+  }
+};
+
 class THostFileListBackend : public Controls::TWinControlBackend {
 public:
   explicit THostFileListBackend(THostFileList& list) : TWinControlBackend(list), FList(list) {}
@@ -146,7 +162,11 @@ public:
     if (!l) return;
     QSignalBlocker block(l);
     l->clear();
-    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
+    // One call for the lot: a folder may hold hundreds of thousands.
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(FList.FItems.size()));
+    for (const auto& s : FList.FItems) rows.append(Controls::ToQtString(s));
+    l->addItems(rows);
   }
   void ShowItemIndex() {
     QListWidget* l = List();
@@ -158,8 +178,14 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* l = new QListWidget(parent);
+    l->setUniformItemSizes(true);
+    // Deep paths keep both their folder and their file name in view.
+    l->setTextElideMode(Qt::ElideMiddle);
+    l->setItemDelegate(new TListWideRows(l));
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
     l->setCurrentRow(FList.FItemIndex);
+    l->viewport()->installEventFilter(new THintFilter(l, FList));
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
       if (row == FList.FItemIndex) return;
       FList.FItemIndex = row;
@@ -169,6 +195,26 @@ protected:
   }
 
 private:
+  // The tool tip of the row under the pointer.
+  class THintFilter : public QObject {
+  public:
+    THintFilter(QListWidget* list, THostFileList& files) : QObject(list), FListWidget(list), FFiles(files) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::ToolTip || !FFiles.RowHint) return false;
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int row = FListWidget->row(FListWidget->itemAt(help->pos()));
+      if (row < 0) QToolTip::hideText();
+      else QToolTip::showText(help->globalPos(), Controls::ToQtString(FFiles.RowHint(row)), FListWidget->viewport());
+      return true;
+    }
+
+  private:
+    QListWidget* FListWidget;
+    THostFileList& FFiles;
+  };
+
   THostFileList& FList;
 };
 
@@ -203,6 +249,70 @@ Controls::TRect THostFileList::RowOnScreen(int32_t row) {
   return {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
 }
 
+class THostComboBoxBackend : public Controls::TWinControlBackend {
+public:
+  explicit THostComboBoxBackend(THostComboBox& box) : TWinControlBackend(box), FBox(box) {}
+  QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
+  void ShowItems() {
+    QComboBox* b = Box();
+    if (!b) return;
+    QSignalBlocker block(b);
+    b->clear();
+    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    b->setCurrentIndex(FBox.FItemIndex);
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* b = new QComboBox(parent);
+    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    b->setCurrentIndex(FBox.FItemIndex);
+    QObject::connect(b, &QComboBox::activated, b, [this](int row) {
+      FBox.FItemIndex = row;
+      if (FBox.OnSelect) FBox.OnSelect(&FBox);
+    });
+    return b;
+  }
+
+private:
+  THostComboBox& FBox;
+};
+
+THostComboBox::THostComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 160, 23); }
+
+std::unique_ptr<Controls::TWinControlBackend> THostComboBox::CreateBackend() {
+  return std::make_unique<THostComboBoxBackend>(*this);
+}
+
+void THostComboBox::SetItems(const std::vector<Rtl::String>& items) {
+  FItems = items;
+  if (FItemIndex >= static_cast<int32_t>(FItems.size())) FItemIndex = -1;
+  if (auto* backend = BackendOf<THostComboBoxBackend>(*this)) backend->ShowItems();
+}
+
+void THostComboBox::SetItemIndex(int32_t v) {
+  FItemIndex = v >= 0 && v < static_cast<int32_t>(FItems.size()) ? v : -1;
+  if (auto* backend = BackendOf<THostComboBoxBackend>(*this)) backend->ShowItems();
+}
+
+class THostMenuBarBackend : public Controls::TWinControlBackend {
+public:
+  using TWinControlBackend::TWinControlBackend;
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* bar = new QMenuBar(parent);
+    bar->setNativeMenuBar(false);
+    return bar;
+  }
+};
+
+THostMenuBar::THostMenuBar(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 400, 24); }
+
+std::unique_ptr<Controls::TWinControlBackend> THostMenuBar::CreateBackend() {
+  return std::make_unique<THostMenuBarBackend>(*this);
+}
+
 THostPanel::THostPanel(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 namespace {
@@ -218,11 +328,20 @@ void RegisterHostControl(const char16_t* name, void (*more)(Rtl::TPropertyBuilde
 
 }  // namespace
 
+void RepaintAll(Controls::TWinControl& control) {
+  if (!control.HandleAllocated()) return;
+  QWidget* widget = QtHost::WidgetOf(control);
+  widget->update();
+  for (QWidget* part : widget->findChildren<QWidget*>()) part->update();
+}
+
 void RegisterHostControls() {
   RegisterHostControl<THostButton>(u"THostButton");
   RegisterHostControl<THostLabel>(u"THostLabel");
   RegisterHostControl<THostPanel>(u"THostPanel");
   RegisterHostControl<THostFileList>(u"THostFileList");
+  RegisterHostControl<THostComboBox>(u"THostComboBox");
+  RegisterHostControl<THostMenuBar>(u"THostMenuBar");
   RegisterHostControl<THostCheckBox>(u"THostCheckBox", [](Rtl::TPropertyBuilder<THostCheckBox>& b) {
     b.Bool("Checked", &THostCheckBox::Checked, &THostCheckBox::SetChecked, false);
   });

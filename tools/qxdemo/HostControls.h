@@ -66,6 +66,8 @@ public:
   // Where a row is drawn on the screen (empty before the window shows it).
   Controls::TRect RowOnScreen(int32_t row);
   Controls::TNotifyEvent OnSelect;
+  // The tool tip of a row (rows are elided in the middle when too long).
+  std::function<Rtl::String(int32_t row)> RowHint;
 protected:
   std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:
@@ -74,12 +76,45 @@ private:
   int32_t FItemIndex = -1;
 };
 
+// A drop-down list of fixed choices.
+class THostComboBox : public Controls::TWinControl {
+public:
+  explicit THostComboBox(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostComboBox"; }
+  void SetItems(const std::vector<Rtl::String>& items);
+  const std::vector<Rtl::String>& Items() const { return FItems; }
+  int32_t ItemIndex() const { return FItemIndex; }
+  // Shows the choice without reporting it.
+  void SetItemIndex(int32_t v);
+  // A choice made by the person.
+  Controls::TNotifyEvent OnSelect;
+protected:
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
+private:
+  friend class THostComboBoxBackend;
+  std::vector<Rtl::String> FItems;
+  int32_t FItemIndex = -1;
+};
+
+// A bar of menus, laid out as a control of the form (MainMenu.h fills it).
+class THostMenuBar : public Controls::TWinControl {
+public:
+  explicit THostMenuBar(Rtl::TComponent* AOwner);
+  Rtl::String ClassName() const override { return u"THostMenuBar"; }
+protected:
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
+};
+
 // A plain container panel.
 class THostPanel : public Controls::TWinControl {
 public:
   explicit THostPanel(Rtl::TComponent* AOwner);
   Rtl::String ClassName() const override { return u"THostPanel"; }
 };
+
+// Repaints the control's window and every window inside it (a text pane
+// draws in a window of its own).
+void RepaintAll(Controls::TWinControl& control);
 
 // Registers the classes above with their published properties.
 void RegisterHostControls();

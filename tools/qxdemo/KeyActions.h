@@ -14,9 +14,9 @@ namespace QxDemo {
 // the key itself.
 void OnReturnKey(Controls::TWinControl& control, std::function<void()> action);
 
-// Ctrl+Q and Escape close the window. Escape closes it only when no control
-// used it: an open drop-down list, a dialog and a drag that holds the mouse
-// end first.
-void InstallWindowKeys(Controls::TForm& form);
+// Ctrl+Q closes the window. Escape that no control used (an open drop-down
+// list, a dialog and a drag that holds the mouse end first) runs onEscape,
+// and so does closing the window: long work ends before the window does.
+void InstallWindowKeys(Controls::TForm& form, std::function<void()> onEscape);
 
 }  // namespace QxDemo

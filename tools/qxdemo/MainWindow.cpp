@@ -1,27 +1,36 @@
 #include "MainWindow.h"
 
+#include <QFileDialog>
+#include <QSettings>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 
+#include "ColourListBox.h"
+#include "DemoViewer.h"
 #include "FocusLook.h"
 #include "HostControls.h"
 #include "KeyActions.h"
-#include "PdfTarget.h"
+#include "Languages.h"
+#include "LongWork.h"
 #include "MainFormText.h"
-#include "PrintChoice.h"
-#include "SnapHandling.h"
-#include "ColourListBox.h"
+#include "MainMenu.h"
 #include "MyElMemo.h"
 #include "MyFileHandling.h"
-#include "myELFilterComboBoxU.h"
+#include "PdfTarget.h"
+#include "PrintChoice.h"
 #include "RichEditWithLinksU.h"
 #include "RicheditSourceTextU.h"
-#include "myElSplit3.h"
+#include "SnapHandling.h"
 #include "controls/Printers.h"
-#include "rtl/Files.h"
+#include "controls/QtHost.h"
+#include "myELFilterComboBoxU.h"
+#include "myElSplit3.h"
 #include "rtl/Exception.h"
+#include "rtl/Files.h"
 #include "rtl/FormFiles.h"
 #include "rtl/MessageBox.h"
 #include "rtl/Paths.h"
@@ -31,15 +40,8 @@ namespace QxDemo {
 
 namespace {
 
-// The language of a text from the folder it lies in; 0 is Western European.
-uint32_t LanguageOf(const Rtl::String& fileName) {
-  const std::pair<const char16_t*, uint32_t> folders[] = {
-      {u"/portugues/", 0x0816}, {u"/francais/", 0x040C}, {u"/russkij/", 0x0419}, {u"/nihongo/", 0x0411},
-      {u"/zhongwen/", 0x0804}, {u"/hangugeo/", 0x0412}, {u"/phasathai/", 0x041E}};
-  for (const auto& [folder, lcid] : folders)
-    if (fileName.find(folder) != Rtl::String::npos) return lcid;
-  return 0;
-}
+QString ToQ(const Rtl::String& s) { return QString::fromStdString(Rtl::ToUtf8(s)); }
+Rtl::String FromQ(const QString& s) { return Rtl::FromUtf8(s.toStdString()); }
 
 // A file's row in the list: its name below the head folder (a zip entry
 // under its archive), with control characters shown as their pictures so
@@ -75,6 +77,8 @@ T& TMainWindow::Find(const char16_t* name) {
   return *c;
 }
 
+constexpr const char16_t* kCaption = u"QX corpus browser";
+
 TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAndDirIterator>(nullptr)) {
   std::unique_ptr<Rtl::TComponent> root = Rtl::CreateComponentFromText(kMainFormText, nullptr);
   FForm.reset(dynamic_cast<Controls::TForm*>(root.get()));
@@ -86,18 +90,30 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FGrey = &Find<THostCheckBox>(u"GreyCheck");
   FWithoutMarkup = &Find<THostCheckBox>(u"WithoutMarkupCheck");
   FCounter = &Find<THostLabel>(u"CounterLabel");
-  FViewer = &Find<RicheditSourceTextU::TSourceTextRichEdit>(u"Viewer");
+  FViewer = &Find<TDemoViewer>(u"Viewer");
+  FLanguage = &Find<THostComboBox>(u"LanguageCombo");
+  FStatus = &Find<THostLabel>(u"StatusLabel");
+  FWork = std::make_unique<TLongWork>(*FStatus, Find<THostButton>(u"StopButton"));
   FNotes = &Find<RichEditWithLinksU::TRichEditWithLinks>(u"Notes");
   FNotesLabel = &Find<THostLabel>(u"NotesLabel");
   FFilter = &Find<myELFilterComboBoxU::TmyELFilterCombo>(u"FilterCombo");
   FKeywordMemo = &Find<MyElMemo::TMyElMemo>(u"KeywordMemo");
   FColours = &Find<ColourListBox::TColourListBox>(u"ColourList");
-  HandleSnapButtons(Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"), *FFileList);
+  HandleSnapButtons(Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter"));
   ShowColourNames(*FColours);
   FColours->TryToSelect(Rtl::clYellow);
+  // A new colour for the hits already found: no new search.
   FColours->OnClick = Guarded([this] {
     UseHighlightColour(*FViewer, FColours->SelectedColour());
-    Rehighlight();
+    Recolour();
+  });
+  std::vector<Rtl::String> languages;
+  for (const TLanguage& l : Languages()) languages.push_back(l.Name);
+  FLanguage->SetItems(languages);
+  FLanguage->OnSelect = Guarded([this] {
+    if (FShown < 0) return;
+    RememberLanguage(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)]), FLanguage->ItemIndex());
+    ShowFile(FShown);
   });
   // A mask counts once it is chosen from the list or entered; each key
   // typed changes the text too, and listing the folder then would get in
@@ -109,7 +125,9 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
     if (FFilter->ItemIndex() >= 0) relist(sender);
   };
   OnReturnKey(*FFilter, [relist] { relist(nullptr); });
-  Find<THostButton>(u"ApplyButton").OnClick = Guarded([this] { Rehighlight(); });
+  Find<THostButton>(u"ApplyButton").OnClick = Guarded([this] {
+    if (FShown >= 0) FWork->Run(TLongWork::TKind::Showing, [this] { Rehighlight(); });
+  });
   FNotes->OnHyperlinkClicked = [this](Rtl::TObject*, int32_t, int32_t, const Rtl::String& text) {
     FNotesLabel->SetCaption(u"Link: " + text);
   };
@@ -118,11 +136,13 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
         AskPdfFileName(Find<THostButton>(u"PrintButton"), FFolderEdit->Text(), u"notes.pdf");
     if (!pdf) return;
     PrintNotes(*pdf);
-    Rtl::MessageBox(u"The notes were printed to " + *pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Information);
+    Rtl::MessageBox(u"The notes were printed to " + *pdf, u"QX corpus browser", Rtl::TMsgButtons::mbOK,
+                    Rtl::TMsgIcon::Information);
   };
   Find<THostButton>(u"PrintButton").OnClick = Guarded([this, printToPdf] {
-    ChoosePrintTarget(Find<THostButton>(u"PrintButton"), printToPdf,
-                      [this](const Rtl::String& queue) { PrintNotesOnQueue(*FNotes, u"Notes of " + FFolderEdit->Text(), queue); });
+    ChoosePrintTarget(Find<THostButton>(u"PrintButton"), printToPdf, [this](const Rtl::String& queue) {
+      PrintNotesOnQueue(*FNotes, u"Notes of " + FFolderEdit->Text(), queue);
+    });
   });
 
   Controls::TNotifyEvent open = Guarded([this] { OpenFolder(FFolderEdit->Text()); });
@@ -130,17 +150,53 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFolderEdit->OnAccept = open;
   Controls::TNotifyEvent show = Guarded([this] { ShowFile(FFileList->ItemIndex()); });
   FFileList->OnSelect = show;
+  FFileList->RowHint = [this](int32_t row) {
+    return row >= 0 && row < static_cast<int32_t>(FShownNames.size()) ? FShownNames[static_cast<size_t>(row)]
+                                                                      : Rtl::String();
+  };
   // Enter opens the current file for reading: shown, with the focus in it.
   OnReturnKey(*FFileList, [open = Guarded([this] {
-                 ShowFile(FFileList->ItemIndex());
-                 FViewer->SetFocus();
-               })] { open(nullptr); });
-  FGrey->OnClick = show;
-  FWithoutMarkup->OnClick = show;
+                             ShowFile(FFileList->ItemIndex());
+                             FViewer->SetFocus();
+                           })] { open(nullptr); });
+  FGrey->OnClick = Guarded([this] { ShowAgainInPlace(); });
+  FWithoutMarkup->OnClick = Guarded([this] { ShowAgainInPlace(); });
   Find<THostButton>(u"PrevButton").OnClick = [this](Rtl::TObject*) { Step(true); };
   Find<THostButton>(u"NextButton").OnClick = [this](Rtl::TObject*) { Step(false); };
   SetUpFocus();
+  SetUpMenus();
   ReportState();
+}
+
+void TMainWindow::SetUpMenus() {
+  auto& bar = Find<THostMenuBar>(u"MenuBar");
+  bar.HandleNeeded();
+  TMenuActions actions;
+  actions.OpenFolder = [open = Guarded([this] { ChooseFolder(); })] { open(nullptr); };
+  actions.Print = [this] {
+    auto& print = Find<THostButton>(u"PrintButton");
+    if (print.OnClick) print.OnClick(&print);
+  };
+  actions.Quit = [this] { QtHost::WidgetOf(*FForm)->close(); };
+  actions.Languages = FLanguage->Items();
+  actions.Language = [this] { return FShown < 0 ? -1 : FLanguage->ItemIndex(); };
+  actions.ChooseLanguage = [this](int32_t index) {
+    FLanguage->SetItemIndex(index);
+    if (FLanguage->OnSelect) FLanguage->OnSelect(FLanguage);
+  };
+  for (THostCheckBox* box : {FGrey, FWithoutMarkup})
+    actions.Toggles.push_back(
+        {box->Caption(), [box] { return box->Checked(); }, [box] { box->SetChecked(!box->Checked()); }});
+  BuildMainMenu(bar, actions);
+}
+
+void TMainWindow::ChooseFolder() {
+  QFileDialog dialog(QtHost::WidgetOf(*FForm)->window(), QStringLiteral("Open a folder"), ToQ(FFolderEdit->Text()));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenFolder(FromQ(dialog.selectedFiles().front()));
 }
 
 void TMainWindow::SetUpFocus() {
@@ -148,11 +204,11 @@ void TMainWindow::SetUpFocus() {
   // Reading order: the top bar, the file list, then the viewer's column from
   // top to bottom, then the side column.
   SetTabOrder({control(u"FolderEdit"), control(u"FilterCombo"), control(u"OpenButton"), control(u"FileList"),
-               control(u"GreyCheck"), control(u"WithoutMarkupCheck"), control(u"PrevButton"),
-               control(u"NextButton"), control(u"Viewer"), control(u"PrintButton"), control(u"Notes"),
-               control(u"KeywordMemo"), control(u"ApplyButton"), control(u"ColourList")});
-  ShowFocusRings({control(u"FileList"), control(u"Viewer"), control(u"Notes"), control(u"KeywordMemo"),
-                  control(u"ColourList")});
+               control(u"GreyCheck"), control(u"WithoutMarkupCheck"), control(u"PrevButton"), control(u"NextButton"),
+               control(u"Viewer"), control(u"PrintButton"), control(u"Notes"), control(u"KeywordMemo"),
+               control(u"ApplyButton"), control(u"ColourList"), control(u"LanguageCombo"), control(u"StopButton")});
+  ShowFocusRings(
+      {control(u"FileList"), control(u"Viewer"), control(u"Notes"), control(u"KeywordMemo"), control(u"ColourList")});
 }
 
 void TMainWindow::ReportState() {
@@ -172,11 +228,24 @@ void TMainWindow::ReportState() {
     return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Width()) + " " +
            std::to_string(r.Height());
   });
-  FState.Add("viewer.file", [this, utf8] {
-    int32_t i = FFileList->ItemIndex();
-    return i >= 0 && i < static_cast<int32_t>(FFiles.size()) ? utf8(FFiles[static_cast<size_t>(i)]) : std::string();
-  });
+  FState.Add("viewer.file",
+             [this, utf8] { return FShown >= 0 ? utf8(FFiles[static_cast<size_t>(FShown)]) : std::string(); });
   FState.Add("counter", [this, utf8] { return utf8(FCounter->Caption()); });
+  FState.Add("busy", [this] { return std::string(FWork->Busy() ? "1" : "0"); });
+  FState.Add("status", [this, utf8] { return utf8(FStatus->Caption()); });
+  FState.Add("problems", [this, utf8] {
+    std::string all;
+    for (const TProblem& p : FProblems) all += utf8(p.Where + u": " + p.Reason) + '\n';
+    return all;
+  });
+  FState.Add("viewer.language", [this, utf8] {
+    const int32_t i = FLanguage->ItemIndex();
+    return i < 0 ? std::string() : utf8(FLanguage->Items()[static_cast<size_t>(i)]);
+  });
+  FState.Add("viewer.first_line", [this] { return std::to_string(FViewer->FirstVisibleLine()); });
+  FState.Add("viewer.highlightings", [this] { return std::to_string(FHighlightings); });
+  FState.Add("viewer.chars", [this] { return std::to_string(FViewer->CharCount()); });
+  FState.Add("viewer.text_head", [this, utf8] { return utf8(FViewer->GetTextRange(0, 40)); });
   FState.Add("viewer.selection", [this, utf8] {
     return std::to_string(FViewer->SelStart()) + " " + std::to_string(FViewer->SelLength()) + " " +
            utf8(FViewer->SelText());
@@ -197,28 +266,55 @@ void TMainWindow::ReportState() {
 TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::OpenFolder(const Rtl::String& folder) {
-  if (FListing) {
-    FNextFolder = folder;
-    FIterator->Stop();
-    return;
+  FWork->Run(
+      TLongWork::TKind::Listing, [this, folder] { ListFolder(folder); }, [this] { FIterator->Stop(); });
+}
+
+void TMainWindow::StopWork() { FWork->Stop(); }
+
+const Rtl::String& TMainWindow::Folder() const { return FFolderEdit->Text(); }
+
+void TMainWindow::RestoreSettings() {
+  QSettings settings;
+  if (settings.contains("keywords")) {
+    FKeywordMemo->Lines().Clear();
+    for (const QString& line : settings.value("keywords").toStringList()) FKeywordMemo->Lines().Add(FromQ(line));
   }
-  FListing = true;
-  const struct TListingDone {
-    bool& Listing;
-    ~TListingDone() { Listing = false; }
-  } done{FListing};
-  FNextFolder = folder;
-  while (FNextFolder) {
-    const Rtl::String next = *std::exchange(FNextFolder, std::nullopt);
-    ListFolder(next);
+  if (settings.contains("colour")) {
+    const auto colour = static_cast<Rtl::TColor>(settings.value("colour").toInt());
+    FColours->TryToSelect(colour);
+    UseHighlightColour(*FViewer, colour);
   }
+  if (settings.contains("fileListWidth")) {
+    auto& splitter = Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter");
+    splitter.CommitPosition(settings.value("fileListWidth").toInt(), false);
+  }
+}
+
+void TMainWindow::SaveSettings() {
+  QSettings settings;
+  QStringList keywords;
+  for (int32_t i = 0; i < FKeywordMemo->Lines().Count(); ++i) keywords.append(ToQ(FKeywordMemo->Lines()[i]));
+  settings.setValue("keywords", keywords);
+  settings.setValue("colour", static_cast<int>(FViewer->CorTextoFundoKW()));
+  const auto& splitter = Find<myElSplit3::TmyElButtonedSplitter>(u"Splitter");
+  if (!splitter.SnappedLeft()) settings.setValue("fileListWidth", splitter.Left());
+  if (!FFolderEdit->Text().empty() && Rtl::DirectoryExists(FFolderEdit->Text()))
+    settings.setValue("folder", ToQ(FFolderEdit->Text()));
 }
 
 void TMainWindow::ListFolder(const Rtl::String& folder) {
   Rtl::String head = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(folder));
   FFolderEdit->SetText(head);
+  // Nothing of the folder shown before stays, whatever this listing finds.
+  FFiles.clear();
+  FShownNames.clear();
+  FFileList->SetItems({});
+  ClearViewer();
+  FProblems.clear();
   if (!Rtl::DirectoryExists(head)) {
-    Rtl::MessageBox(u"There is no folder " + head, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+    FWork->SetStatus(u"There is no folder " + head);
+    Rtl::MessageBox(u"There is no folder " + head, kCaption, Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
     return;
   }
   FIterator->SetHeadDir(head);
@@ -227,17 +323,50 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
   FIterator->SetZipMask(mask);
   FIterator->SetIncludeSubFolders(true);
   FIterator->SetReadZipfiles(true);
-  FIterator->IterateFindingFiles();
-  if (FNextFolder) return;  // stopped for another folder
-  FFiles.clear();
+  // Printed notes land in the corpus too; they are no texts to read.
+  FIterator->SetExcludedExtensions(u"pdf");
+  int32_t folders = 0;
+  FIterator->OnFoundDir = [&](const Rtl::String&) {
+    ++folders;
+    FWork->Report(u"Looking through " + head + u": " + Rtl::IntToStr(folders) + u" folders");
+  };
+  FIterator->OnDirProgress = [&](int32_t i) {
+    FWork->Report(u"Reading folder " + Rtl::IntToStr(i + 1) + u" of " + Rtl::IntToStr(FIterator->DirCount()) + u", " +
+                  Rtl::IntToStr(FIterator->TotalFiles()) + u" files");
+  };
+  FIterator->OnFolderProblem = [this](const Rtl::String& dir, const Rtl::String& reason) {
+    FProblems.push_back({Rtl::ExcludeTrailingPathDelimiter(dir), reason});
+  };
+  FIterator->OnZipProblem = [this](Perusedir::TPeruseDir* walker) {
+    const Perusedir::TZipProblem& p = walker->LastZipProblem;
+    FProblems.push_back({p.ZipFile + (p.EntryName.empty() ? Rtl::String() : u"/" + p.EntryName), p.Reason});
+  };
   std::vector<Rtl::String> shown;
   FIterator->OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
     FFiles.push_back(fullName);
-    shown.push_back(RowText(head, MyFileHandling::ShownName(fullName, sr)));
+    FShownNames.push_back(MyFileHandling::ShownName(fullName, sr));
+    shown.push_back(RowText(head, FShownNames.back()));
+    if ((FFiles.size() & 1023) == 0)
+      FWork->Report(u"Listing " + Rtl::IntToStr(static_cast<int32_t>(FFiles.size())) + u" files");
   };
-  FIterator->ProcessAllFilesFound();
-  FIterator->OnProcessingAFile = nullptr;
-  if (FNextFolder) return;
+  struct TUnhook {
+    MyFileHandling::TFileAndDirIterator& It;
+    ~TUnhook() {
+      It.OnFoundDir = nullptr;
+      It.OnDirProgress = nullptr;
+      It.OnProcessingAFile = nullptr;
+      It.OnFolderProblem = nullptr;
+      It.OnZipProblem = nullptr;
+    }
+  } unhook{*FIterator};
+  FIterator->IterateFindingFiles();
+  if (!FWork->StopAsked()) FIterator->ProcessAllFilesFound();
+  if (FWork->StopAsked()) {
+    FFiles.clear();
+    FShownNames.clear();
+    FWork->SetStatus(u"Stopped: " + head + u" is not listed to the end");
+    return;
+  }
   FFileList->SetItems(shown);
   // The folder's notes, with their links and e-mail addresses made live.
   Rtl::String notes = Rtl::IncludeTrailingPathDelimiter(head) + u"notes.txt";
@@ -250,26 +379,119 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
     FNotes->SetSelStart(0);
     FNotes->ScrollCaret();
   }
+  FWork->SetStatus(
+      (FFiles.size() == 1 ? Rtl::String(u"1 file") : Rtl::IntToStr(static_cast<int32_t>(FFiles.size())) + u" files") +
+      u" in " + head);
+  ShowProblems();
   // The first text worth showing: one with markup when there is one.
   int32_t first = FFiles.empty() ? -1 : 0;
   for (size_t i = 0; i < FFiles.size(); ++i)
-    if (FFiles[i].find(u"/anotados/") != Rtl::String::npos) { first = static_cast<int32_t>(i); break; }
+    if (FFiles[i].find(u"/anotados/") != Rtl::String::npos) {
+      first = static_cast<int32_t>(i);
+      break;
+    }
   FFileList->SetItemIndex(first);
 }
 
-void TMainWindow::ShowFile(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(FFiles.size())) return;
-  // A copy: a folder opened from inside the load's yield replaces the list.
-  const Rtl::String file = FFiles[static_cast<size_t>(index)];
-  FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
-  if (!FViewer->LoadedASourceText(file, LanguageOf(file), nullptr)) {
-    Rtl::MessageBox(u"Cannot show " + file, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+void TMainWindow::ShowProblems() {
+  if (FProblems.empty()) {
+    QtHost::WidgetOf(*FStatus)->setToolTip({});
     return;
   }
+  // The status line names where, as the list does; the tool tip says why.
+  constexpr size_t kNamed = 3;
+  const Rtl::String& head = FFolderEdit->Text();
+  Rtl::String names, all;
+  for (size_t i = 0; i < FProblems.size(); ++i) {
+    const TProblem& p = FProblems[i];
+    all += (all.empty() ? u"" : u"\n") + p.Where + u": " + p.Reason;
+    if (i < kNamed) names += (names.empty() ? u"" : u", ") + RowText(head, p.Where);
+  }
+  if (FProblems.size() > kNamed) names += u", …";
+  const Rtl::String count = FProblems.size() == 1
+                                ? Rtl::String(u"1 problem")
+                                : Rtl::IntToStr(static_cast<int32_t>(FProblems.size())) + u" problems";
+  FWork->SetStatus(FWork->Status() + u"; " + count + u": " + names);
+  QtHost::WidgetOf(*FStatus)->setToolTip(ToQ(all));
+}
+
+void TMainWindow::ShowFile(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(FFiles.size())) {
+    ClearViewer();
+    return;
+  }
+  FWork->Run(TLongWork::TKind::Showing, [this, index] { LoadAndShow(index); });
+}
+
+void TMainWindow::ClearViewer() {
+  FShown = -1;
+  FHitsShown = false;
+  ShowTitle();
+  FViewer->Clear();
+  FViewer->SelectedHighlight = -1;
+  ShowLanguage();
+  ShowCounter();
+}
+
+void TMainWindow::ShowTitle() {
+  Rtl::String title = kCaption;
+  if (!FFolderEdit->Text().empty()) title = Rtl::ExtractFileName(FFolderEdit->Text()) + u" — " + title;
+  if (FShown >= 0) title = Rtl::ExtractFileName(FShownNames[static_cast<size_t>(FShown)]) + u" — " + title;
+  FForm->SetCaption(title);
+}
+
+void TMainWindow::ShowLanguage(const Rtl::String& foundPage) {
+  std::vector<Rtl::String> items = FLanguage->Items();
+  items[kFindIt] = foundPage.empty() ? Rtl::String(Languages()[kFindIt].Name) : foundPage;
+  FLanguage->SetItems(items);
+  FLanguage->SetItemIndex(FShown < 0 ? -1
+                                     : LanguageOfFolder(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)])));
+}
+
+void TMainWindow::LoadAndShow(int32_t index) {
+  // A copy: the list may be replaced while the text loads.
+  const Rtl::String file = FFiles[static_cast<size_t>(index)];
+  ClearViewer();
+  FShown = index;
+  ShowTitle();
+  ShowLanguage();
+  FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
+  bool shown = false;
+  try {
+    shown = FViewer->LoadedASourceText(
+        file, Languages()[static_cast<size_t>(FLanguage->ItemIndex())].Lcid,
+        [this](int32_t percent) { FWork->Report(u"Reading " + Rtl::IntToStr(percent) + u" %", true); });
+  } catch (const TWorkStopped&) {
+    ClearViewer();
+    throw;
+  } catch (const Rtl::Exception&) {
+    ClearViewer();
+    FWork->SetStatus(u"Cannot show " + file);
+    throw;
+  }
+  if (!shown) {
+    ClearViewer();
+    FWork->SetStatus(u"Cannot show " + file);
+    Rtl::MessageBox(u"Cannot show " + file, kCaption, Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+    return;
+  }
+  if (FLanguage->ItemIndex() == kFindIt) ShowLanguage(FoundPageName(FViewer->SourceText().DetectedCodePage().CodePage));
   Rehighlight();
 }
 
-void TMainWindow::Rehighlight() {
+void TMainWindow::ShowAgainInPlace() {
+  if (FShown < 0) return;
+  FWork->Run(TLongWork::TKind::Showing, [this] {
+    const int32_t line = FViewer->FirstVisibleLine();
+    const int32_t hit = FViewer->SelectedHighlight;
+    if (FViewer->WithoutMarkup() != FWithoutMarkup->Checked())
+      FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
+    Rehighlight(hit);
+    FViewer->ShowLineAtTop(line);
+  });
+}
+
+void TMainWindow::Rehighlight(int32_t hit) {
   // The memo's lines are the keywords; it colours them itself too.
   Rtl::TStringList words;
   for (int32_t i = 0; i < FKeywordMemo->Lines().Count(); ++i) {
@@ -277,18 +499,49 @@ void TMainWindow::Rehighlight() {
     if (!w.empty()) words.Add(w);
   }
   FKeywordMemo->TheKeyWords->Assign(words);
-  FKeywordMemo->Invalidate();
-  // Highlighting starts from the default colours, so the markup is greyed after it.
-  FViewer->HighlightKWs(words, nullptr);
-  if (FGrey->Checked() && !FWithoutMarkup->Checked()) FViewer->ColourMarkupGrey(nullptr);
+  RepaintAll(*FKeywordMemo);
+  FHitsShown = false;
   FViewer->SelectedHighlight = -1;
-  if (FViewer->HighlightsFoundCount() > 0) SelectHit(FViewer->GotoNextKW(false));
-  else FViewer->SetSelLength(0);  // the last hit of the old keywords is gone
+  ShowCounter();
+  try {
+    // Highlighting starts from the default colours, so the markup is greyed after it.
+    FViewer->HighlightKWs(
+        words, [this](int32_t percent) { FWork->Report(u"Highlighting " + Rtl::IntToStr(percent) + u" %", true); });
+    if (FGrey->Checked() && !FWithoutMarkup->Checked()) {
+      int32_t seen = 0;
+      FViewer->ColourMarkupGrey([this, &seen](int32_t, int32_t) {
+        if ((++seen & 1023) == 0) FWork->Report(u"Greying the markup", true);
+      });
+    }
+  } catch (const TWorkStopped&) {
+    FViewer->SetSelLength(0);
+    throw;
+  }
+  FHitsShown = true;
+  ++FHighlightings;
+  if (FViewer->HighlightsFoundCount() > 0) {
+    FViewer->SelectedHighlight = std::clamp(hit, 0, FViewer->HighlightsFoundCount() - 1) - 1;
+    SelectHit(FViewer->GotoNextKW(false));
+  } else {
+    FViewer->SetSelLength(0);  // the last hit of the old keywords is gone
+  }
   ShowCounter();
 }
 
+void TMainWindow::Recolour() {
+  if (FShown < 0) return;
+  if (!FHitsShown) {
+    ShowAgainInPlace();
+    return;
+  }
+  FWork->Run(TLongWork::TKind::Showing, [this] {
+    FViewer->RecolourHits();
+    // The current hit shows as selected, over its new colour.
+  });
+}
+
 void TMainWindow::Step(bool previous) {
-  if (FViewer->HighlightsFoundCount() == 0) return;
+  if (!FHitsShown || FWork->Busy() || FViewer->HighlightsFoundCount() == 0) return;
   SelectHit(FViewer->GotoNextKW(previous));
   ShowCounter();
 }
@@ -306,7 +559,7 @@ void TMainWindow::PrintNotes(const Rtl::String& pdf) {
 }
 
 void TMainWindow::ShowCounter() {
-  int32_t n = FViewer->HighlightsFoundCount();
+  int32_t n = FHitsShown ? FViewer->HighlightsFoundCount() : 0;
   int32_t m = n == 0 ? 0 : FViewer->SelectedHighlight + 1;
   FCounter->SetCaption(Rtl::IntToStr(m) + u" of " + Rtl::IntToStr(n));
 }

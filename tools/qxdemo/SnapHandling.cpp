@@ -13,21 +13,26 @@
 
 namespace QxDemo {
 
-void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter, Controls::TControl& fileList) {
-  splitter.OnButtonPressed = [&splitter, &fileList](Rtl::TObject*, bool isLeftButton) {
-    const bool closed = fileList.Width() == 0;
-    if (isLeftButton && !closed) {
-      splitter.SetSizeBeforeSnap(splitter.Left());
-      fileList.SetWidth(0);
-    } else if (!isLeftButton && closed) {
-      // The window may have shrunk since: leave the far side its minimum.
-      int32_t widest = splitter.MinSizeTopLeft();
-      if (Controls::TWinControl* parent = splitter.Parent())
-        widest = std::max(widest, parent->ClientWidth() - splitter.Width() - splitter.MinSizeBottomRight());
-      const int32_t width = std::clamp(splitter.SizeBeforeSnap(), splitter.MinSizeTopLeft(), widest);
-      fileList.SetWidth(width - fileList.Left());
+void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter) {
+  // Through the splitter's own commit, so that its snapped state (and the
+  // arrows drawn from it) is what a drag to the edge would leave.
+  splitter.OnButtonPressed = [&splitter](Rtl::TObject*, bool isLeftButton) {
+    if (isLeftButton && !splitter.SnappedLeft()) {
+      splitter.CommitPosition(0, true);
+    } else if (!isLeftButton && splitter.SnappedLeft()) {
+      // The window may have shrunk since: the commit leaves the far side its minimum.
+      splitter.CommitPosition(std::max(splitter.SizeBeforeSnap(), splitter.MinSizeTopLeft()), false);
     }
   };
+  // A window made smaller squeezes the side beyond the bar first; the bar
+  // gives way before that side goes below its minimum.
+  if (Controls::TWinControl* parent = splitter.Parent()) {
+    parent->OnResize = [&splitter, parent](Rtl::TObject*) {
+      if (splitter.SnappedLeft()) return;
+      if (splitter.Left() + splitter.Width() > parent->ClientWidth() - splitter.MinSizeBottomRight())
+        splitter.CommitPosition(splitter.Left(), false);
+    };
+  }
 }
 
 void ShowColourNames(ColourListBox::TColourListBox& colours) {
@@ -55,6 +60,7 @@ void AddSnapAndColourState(TStateReport& report, const myElSplit3::TmyElButtoned
                            const ColourListBox::TColourListBox& colours,
                            const RicheditSourceTextU::TSourceTextRichEdit& viewer) {
   report.Add("splitter.size_before_snap", [&splitter] { return std::to_string(splitter.SizeBeforeSnap()); });
+  report.Add("splitter.snapped_left", [&splitter] { return std::string(splitter.SnappedLeft() ? "1" : "0"); });
   report.Add("colours.selected", [&colours] { return std::to_string(colours.ItemIndex()); });
   report.Add("colours.top_index", [&colours] { return std::to_string(colours.TopIndex()); });
   report.Add("colours.item_height", [&colours] { return std::to_string(colours.ItemHeight()); });

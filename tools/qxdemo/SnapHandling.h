@@ -3,18 +3,24 @@
 // corpus browser.
 #include "rtl/Colors.h"
 
-namespace Controls { class TControl; }
-namespace myElSplit3 { class TmyElButtonedSplitter; }
-namespace ColourListBox { class TColourListBox; }
-namespace RicheditSourceTextU { class TSourceTextRichEdit; }
+namespace myElSplit3 {
+class TmyElButtonedSplitter;
+}
+namespace ColourListBox {
+class TColourListBox;
+}
+namespace RicheditSourceTextU {
+class TSourceTextRichEdit;
+}
 
 namespace QxDemo {
 
 class TStateReport;
 
 // The left-pointing button closes the file list; the other opens it again
-// at the size it had (the splitter's SizeBeforeSnap).
-void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter, Controls::TControl& fileList);
+// at the size it had (the splitter's SizeBeforeSnap). Whatever the window's
+// size, the bar leaves both sides their minimums.
+void HandleSnapButtons(myElSplit3::TmyElButtonedSplitter& splitter);
 
 // The colour list shows each colour's name, so that white and the pale
 // colours are more than empty rows.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -10,9 +12,9 @@
 #include "StateReport.h"
 #include "controls/Controls.h"
 #include "controls/Forms.h"
+#include "controls/QtHost.h"
 #include "rtl/Exception.h"
 #include "rtl/SafeFile.h"
-#include "controls/QtHost.h"
 
 namespace QxDemo {
 
@@ -60,6 +62,11 @@ void AddWindowState(TStateReport& report, Controls::TForm& form) {
   report.Add("dialog", [] {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal->windowTitle().toStdString() : std::string();
+  });
+  report.Add("tooltip", [] { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); });
+  report.Add("dialog.text", [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? box->text().toStdString() : std::string();
   });
   report.Add("dialog.folder", [] {
     auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -3,9 +3,16 @@
 // Without a display, or with --screenshot, it shows the first text of the
 // folder, writes the window to the PNG and exits. With --state-file it keeps
 // FILE up to date with "key=value" lines of what the window shows (for tests
-// that drive it with real input).
+// that drive it with real input). Without FOLDER it opens the last folder,
+// else the sample corpus installed with it, else the home folder.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
+#include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -13,24 +20,25 @@
 #include <memory>
 #include <string>
 
+#include "ColourListBox.h"
+#include "DemoViewer.h"
 #include "HostControls.h"
 #include "KeyActions.h"
-#include "StateFile.h"
 #include "MainWindow.h"
-#include "ColourListBox.h"
 #include "MyElMemo.h"
 #include "RichEditWithLinksU.h"
-#include "myELFilterComboBoxU.h"
 #include "RicheditSourceTextU.h"
-#include "myElSplit3.h"
+#include "StateFile.h"
 #include "controls/Forms.h"
+#include "controls/QtBridge.h"
+#include "controls/QtHost.h"
 #include "controls/Snapshot.h"
+#include "myELFilterComboBoxU.h"
+#include "myElSplit3.h"
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
 #include "rtl/ThreadsEnd.h"
-#include "controls/QtHost.h"
-#include "controls/QtBridge.h"
 
 namespace {
 
@@ -42,7 +50,9 @@ void InstallQtMessageBoxes() {
       case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
       case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case Rtl::TMsgButtons::mbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case Rtl::TMsgButtons::mbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+      case Rtl::TMsgButtons::mbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Ok: return Rtl::TModalResult::mrOk;
@@ -53,8 +63,23 @@ void InstallQtMessageBoxes() {
   });
 }
 
+}  // namespace
+
+namespace {
+
+// The folder to open without one named: the last one, else the sample
+// corpus installed beside the program, else the home folder; never one
+// that is not there.
+std::string StartingFolder() {
+  const QString last = QSettings().value("folder").toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last.toStdString();
+  const QString installed = QCoreApplication::applicationDirPath() + "/../" QXDEMO_DATA_DIR "/corpus";
+  if (QFileInfo(installed).isDir()) return QDir(installed).canonicalPath().toStdString();
+  return QDir::homePath().toStdString();
+}
+
 int Run(int argc, char** argv) {
-  std::string folder = "samples/corpus";
+  std::string folder;
   std::string shot;
   std::string stateFile;
   for (int i = 1; i < argc; ++i) {
@@ -66,7 +91,8 @@ int Run(int argc, char** argv) {
     } else folder = argv[i];
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || (platform && std::strcmp(platform, "offscreen") == 0);
+  bool headless = (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ||
+                  (platform && std::strcmp(platform, "offscreen") == 0);
   if (headless && shot.empty()) shot = "qxdemo.png";
   if (headless && !platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
@@ -74,6 +100,11 @@ int Run(int argc, char** argv) {
   if (!std::getenv("XDG_RUNTIME_DIR"))
     if (auto dir = Rtl::PrivateTempDir(u"qx-runtime")) setenv("XDG_RUNTIME_DIR", Rtl::ToUtf8(*dir).c_str(), 1);
   QApplication app(argc, argv);
+  // Where QSettings keeps what the window remembers.
+  QCoreApplication::setOrganizationName("qx");
+  QCoreApplication::setApplicationName("qxdemo");
+  QApplication::setWindowIcon(QIcon(":/qxdemo/qxdemo.png"));
+  if (folder.empty()) folder = StartingFolder();
   Controls::InstallQtProcessMessages();
   if (shot.empty()) InstallQtMessageBoxes();
   // The packages the main form uses (a host registers what it loads).
@@ -84,11 +115,13 @@ int Run(int argc, char** argv) {
   MyElMemo::Register();
   ColourListBox::Register();
   QxDemo::RegisterHostControls();
+  QxDemo::RegisterDemoViewer();
   try {
     QxDemo::TMainWindow window;
-    window.OpenFolder(Rtl::FromUtf8(folder));
     if (!shot.empty()) {
+      window.OpenFolder(Rtl::FromUtf8(folder));
       Controls::SaveControlToPng(window.Form(), Rtl::FromUtf8(shot));
+      if (!stateFile.empty()) QxDemo::TStateFile(Rtl::FromUtf8(stateFile), window.State()).Refresh();
       std::printf("%s\n", shot.c_str());
       return 0;
     }
@@ -97,15 +130,39 @@ int Run(int argc, char** argv) {
     window.Form().HandleNeeded();
     // Smallest size at which the top bar, the print button and the colour
     // list are all in view.
-    QtHost::WidgetOf(window.Form())->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
+    QWidget* widget = QtHost::WidgetOf(window.Form());
+    widget->setMinimumSize(QxDemo::kMinimumWidth, QxDemo::kMinimumHeight);
+    // The window manager places the window, not the form's own position.
+    widget->setAttribute(Qt::WA_Moved, false);
+    window.RestoreSettings();
+    // The size comes back; the place is the window manager's to choose (a
+    // frame position given back is off by the frame under some of them).
+    if (QSettings settings; settings.contains("size")) {
+      widget->resize(settings.value("size").toSize().expandedTo(widget->minimumSize()));
+      if (settings.value("maximized").toBool()) widget->setWindowState(Qt::WindowMaximized);
+    }
     window.Form().Show();
-    QxDemo::InstallWindowKeys(window.Form());
+    QxDemo::InstallWindowKeys(window.Form(), [&window] { window.StopWork(); });
     std::unique_ptr<QxDemo::TStateFile> state;
     if (!stateFile.empty()) {
       QxDemo::AddWindowState(window.State(), window.Form());
       state = std::make_unique<QxDemo::TStateFile>(Rtl::FromUtf8(stateFile), window.State());
     }
-    return app.exec();
+    // Listed once the window shows, so that a long listing shows its progress.
+    QTimer::singleShot(0, [&window, folder] {
+      try {
+        window.OpenFolder(Rtl::FromUtf8(folder));
+      } catch (const Rtl::Exception& e) {
+        Rtl::MessageBox(e.Message(), u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+      }
+    });
+    const int status = app.exec();
+    window.SaveSettings();
+    QSettings settings;
+    const bool maximized = widget->isMaximized();
+    settings.setValue("maximized", maximized);
+    if (!maximized) settings.setValue("size", widget->size());
+    return status;
   } catch (const Rtl::Exception& e) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
     return 2;

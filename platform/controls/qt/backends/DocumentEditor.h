@@ -61,7 +61,11 @@ public:
   QTextCursor TextCursor() const override { return FEdit->textCursor(); }
   void SetTextCursor(const QTextCursor& cursor) override { FEdit->setTextCursor(cursor); }
   void SetDocument(QTextDocument* doc) override { FEdit->setDocument(doc); }
-  void SetReadOnly(bool on) override { FEdit->setReadOnly(on); }
+  void SetReadOnly(bool on) override {
+    FEdit->setReadOnly(on);
+    // Read-only still has a caret: a reader moves and selects with the keys.
+    if (on) FEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
   void SetWrap(bool on) override { FEdit->setLineWrapMode(on ? Edit::WidgetWidth : Edit::NoWrap); }
   bool Wraps() const override { return FEdit->lineWrapMode() != Edit::NoWrap; }
   QTextOption::WrapMode WordWrapMode() const override { return FEdit->wordWrapMode(); }
