@@ -72,3 +72,4 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfigV
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfigVersion.cmake
   DESTINATION ${qx_config_dir})
+include(QXPkgConfig)
