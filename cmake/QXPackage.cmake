@@ -95,6 +95,12 @@ if(TARGET qxcomponents)
 qxcomponents walks folders and zips, loads source texts in their code
 pages, chunks and restores files and compares them; it loads no Qt.")
   list(APPEND qx_deb_components python)
+  # Debian's interpreter looks in /usr/lib/python3/dist-packages, not in the
+  # site folder a /usr prefix gives by default (which lies under /usr/local).
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT QX_PYTHON_INSTALL_DIR STREQUAL "lib/python3/dist-packages")
+    message(WARNING "The Python module goes to /usr/${QX_PYTHON_INSTALL_DIR}; a Debian package puts it in "
+      "/usr/lib/python3/dist-packages: configure with the package preset, or set QX_PYTHON_INSTALL_DIR so")
+  endif()
 endif()
 set(CPACK_COMPONENTS_ALL ${qx_deb_components})
 
