@@ -1,5 +1,6 @@
-# Installs every library made with qx_add_library, its headers under
-# include/qx, the tools, and an exported package: find_package(QXComponents)
+# Installs every library made with qx_add_library (install component
+# "libraries"), its headers under include/qx, an exported package and the
+# pkg-config files (component "dev"): find_package(QXComponents)
 # gives one imported target QX::<library> per library. The libraries that
 # need Qt are exported apart from the others, so that a host of the others
 # needs no Qt (see QXComponentsConfig.cmake.in).
@@ -49,21 +50,21 @@ endforeach()
 foreach(set_and_libs "QXComponentsTargets;${qx_plain_libs}" "QXComponentsQtTargets;${QX_QT_LIBRARIES}")
   list(POP_FRONT set_and_libs export_set)
   install(TARGETS ${set_and_libs} EXPORT ${export_set}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libraries
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qx)
 endforeach()
 
 foreach(dir ${qx_header_dirs})
-  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qx
+  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qx COMPONENT dev
     FILES_MATCHING PATTERN "*.h"
     PATTERN "examples" EXCLUDE)
 endforeach()
 
 set(qx_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QXComponents)
-install(EXPORT QXComponentsTargets NAMESPACE QX:: DESTINATION ${qx_config_dir})
-install(EXPORT QXComponentsQtTargets NAMESPACE QX:: DESTINATION ${qx_config_dir})
+install(EXPORT QXComponentsTargets NAMESPACE QX:: DESTINATION ${qx_config_dir} COMPONENT dev)
+install(EXPORT QXComponentsQtTargets NAMESPACE QX:: DESTINATION ${qx_config_dir} COMPONENT dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QXComponentsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfig.cmake
   INSTALL_DESTINATION ${qx_config_dir})
@@ -71,5 +72,5 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfigV
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/QXComponentsConfigVersion.cmake
-  DESTINATION ${qx_config_dir})
+  DESTINATION ${qx_config_dir} COMPONENT dev)
 include(QXPkgConfig)

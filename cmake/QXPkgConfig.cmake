@@ -56,5 +56,5 @@ Requires.private: ${private}
 Cflags: -I\${includedir}/qx
 Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:${lib}>
 ")
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/${lib}.pc DESTINATION ${qx_pc_dir})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/${lib}.pc DESTINATION ${qx_pc_dir} COMPONENT dev)
 endforeach()
