@@ -79,9 +79,9 @@ corpus in several languages comes with it.")
 set(qx_deb_components libraries dev qx qxdemo)
 
 # The module loads into the one interpreter it was built for (its file name
-# says which: qxcomponents.cpython-311-...).
-if(TARGET qxcomponents)
-  get_target_property(qx_python_suffix qxcomponents SUFFIX)
+# says which: _qxcomponents.cpython-311-...).
+if(TARGET _qxcomponents)
+  get_target_property(qx_python_suffix _qxcomponents SUFFIX)
   if(NOT qx_python_suffix MATCHES "^\\.cpython-([0-9])([0-9]+)-")
     message(FATAL_ERROR "QXPackage.cmake: cannot tell the Python version from the module suffix '${qx_python_suffix}'")
   endif()
