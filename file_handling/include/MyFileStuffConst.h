@@ -63,6 +63,20 @@ inline constexpr TResourceString _QXRestoreStopped{"_QXRestoreStopped", u"stoppe
 inline constexpr TResourceString _QXOutOf{"_QXOutOf", u" of "};
 inline constexpr TResourceString _QXUnzipFailed{"_QXUnzipFailed", u": the joined archive could not be unpacked; kept as "};
 
+// ---- recovery chunks ----
+inline constexpr TResourceString _QXTooManyRecoveryChunks{
+    "_QXTooManyRecoveryChunks", u"Too many recovery chunks: chunks and recovery chunks together may be at most "};
+inline constexpr TResourceString _QXRecoveryTooLarge{
+    "_QXRecoveryTooLarge",
+    u"Recovery chunks too large to compute in memory (recovery chunks times chunk size): at most "};
+inline constexpr TResourceString _QXNotARecoveryChunk{
+    "_QXNotARecoveryChunk", u": not a recovery chunk of an earlier set; it is kept and nothing is written"};
+inline constexpr TResourceString _QXBadChunks{"_QXBadChunks", u": missing, damaged or of another set; "};
+inline constexpr TResourceString _QXRecoveryNeeded{"_QXRecoveryNeeded",
+                                                   u" recovery chunks needed to rebuild them, found "};
+inline constexpr TResourceString _QXRebuiltWrong{
+    "_QXRebuiltWrong", u": rebuilt from the recovery chunks but differs from the set's manifest"};
+
 // ---- comparer ----
 inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};
 inline constexpr TResourceString _QXMatches{"_QXMatches", u" matches "};

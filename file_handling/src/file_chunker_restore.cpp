@@ -22,6 +22,7 @@
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
 #include "file_chunker_mark.h"
+#include "file_chunker_recovery.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -100,6 +101,8 @@ bool TFileChunker::fFindHeaderInfo() {
   fRestoreProblem.clear();
   fManifest.reset();
   fMembershipChecked = false;
+  fChunkSources.clear();
+  fRebuilt.clear();
   if (!Rtl::FileExists(fSourcename)) return false;
   const String chunkName = fSourcename;
   bool valid = false;
@@ -181,7 +184,7 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
   const String name = fChunks->Get(index);
   bool passed = true;
   {
-    auto stream = files::OpenRegularForReading(name);
+    auto stream = files::OpenRegularForReading(fChunkSource(index));
     Rtl::TStream& chunk = *stream;
     int64_t overhead = layout::ChunkOverhead;
     if (index == 0) {
@@ -290,7 +293,7 @@ bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
     const String name = fChunks->Get(j);
     if (OnNewDiskNeeded && fWaitForNewDisk)
       OnNewDiskNeeded(j + 1);
-    else
+    else if (fChunkSource(j) == name)  // a rebuilt chunk needs no disk
       processing = fGetNewDisk(j + 1, fChunksize, name, false);
     Mykpsmall::MyYieldProcess();
     if (fRestoreChunk(j, joined, restored))
@@ -326,8 +329,12 @@ void TFileChunker::fDeleteRestoredSet() {
   // What was restored stays, whatever its name.
   for (int32_t j = 0; j < fChunks->Count(); ++j)
     if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
-  // The manifest goes with the set it describes.
-  if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
+  // The manifest goes with the set it describes, and so do its recovery chunks.
+  if (!fManifest) return;
+  for (const recovery::TRecoveryChunk& r :
+       recovery::FindRecoveryChunks(ChunkFolderOf(fChunks->Get(0)), fManifest->SetId, fOut_of, fChunksize))
+    if (!files::SameFile(r.Name, fRestoredName)) Rtl::DeleteFile(r.Name);
+  if (!files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
 }
 
 bool TFileChunker::RestoreAllChunks() {
@@ -348,6 +355,10 @@ bool TFileChunker::RestoreAllChunks() {
   const String backupStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(Rtl::BackupNameOf(fRestoredName)));
   files::RemoveLeftovers(FolderOf(fRestoredName),
                          [&](const String& base) { return base == targetStem || base == backupStem; });
+  // Chunks rebuilt for this restore live beside the target (or, repairing,
+  // in the set's folder) until it ends.
+  std::vector<std::unique_ptr<files::TPendingFile>> rebuilt;
+  if (!fRebuildBadChunks(rebuilt)) return false;
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);

@@ -1,0 +1,117 @@
+#pragma once
+// Recovery chunks: Reed-Solomon parity over the chunk files of a set, so that
+// up to as many chunks as there are recovery chunks can be rebuilt when lost,
+// damaged or replaced by a chunk of another set.
+//
+// The code's symbols are whole chunk files, each padded with zeros to the
+// chunk size (only the last chunk, or the only one, is shorter); a rebuilt
+// chunk is thus byte for byte the chunk file, header and checksum included.
+// The coefficients are the Cauchy matrix of ISA-L (gf_gen_cauchy1_matrix),
+// whose every square part can be inverted, for k chunks and m recovery chunks.
+//
+// Recovery chunk r of m for a set of k chunks is
+// "<folder>/recovery <r> of <m> for <k> chunks.qxrec" (no chunk mask matches
+// it): little-endian,
+//   magic       8   "qxrecov1"
+//   set id     32   the manifest's set identifier, as hex digits
+//   chunks      4   k
+//   recovery    4   m
+//   index       4   r - 1
+//   chunk size  4   the symbol size
+//   parity      chunk size bytes
+//   crc32       4   of every byte before it
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtl/Streams.h"
+#include "rtl/String.h"
+
+namespace file_chunker::recovery {
+
+using Rtl::String;
+
+// GF(2^8) codes take at most 255 symbols: chunks and recovery chunks together.
+inline constexpr int32_t MaxSymbols = 255;
+// The parity of a set being written is held in memory (recovery chunks times
+// chunk size) and may not exceed this.
+inline constexpr int64_t MaxParityBytes = int64_t{1} << 30;
+inline constexpr int64_t HeaderSize = 8 + 32 + 16;
+inline constexpr int64_t TrailerSize = 4;
+
+String RecoveryName(const String& folder, int32_t index, int32_t recovery, int32_t chunks);
+// True for "recovery <r> of <m> for <k> chunks.qxrec", with r, m and k as the
+// names of a writer make them.
+bool ParseRecoveryName(const String& fileName, int32_t& number, int32_t& recovery, int32_t& chunks);
+
+// True when fileName is a regular file that begins as a recovery chunk does.
+bool HoldsRecoveryChunk(const String& fileName);
+
+// Accumulates the parity of the chunk files as they are written, in any
+// order of chunks and of pieces within one.
+class TParityEncoder {
+public:
+  TParityEncoder(int32_t chunks, int32_t recovery, int32_t chunkSize);
+  ~TParityEncoder();
+  TParityEncoder(const TParityEncoder&) = delete;
+  TParityEncoder& operator=(const TParityEncoder&) = delete;
+  // Adds bytes of chunk (0-based) found at offset in its file.
+  void Add(int32_t chunk, int64_t offset, const void* bytes, size_t count);
+  // Writes recovery chunk index (0-based) to stream.
+  void WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) const;
+  int32_t Recovery() const { return fRecovery; }
+
+private:
+  int32_t fChunks, fRecovery, fChunkSize;
+  std::vector<uint8_t> fTables;
+  std::vector<std::vector<uint8_t>> fParity;
+};
+
+// Writes through to a chunk file and feeds what is written to the encoder;
+// a skipped hole adds nothing, as zeros add nothing to the parity.
+class TEncodingStream : public Rtl::TStream {
+public:
+  TEncodingStream(Rtl::THandleStream& target, TParityEncoder& encoder, int32_t chunk)
+      : fTarget(target), fEncoder(encoder), fChunk(chunk) {}
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, Rtl::TSeekOrigin origin) override { return fTarget.Seek(offset, origin); }
+  int64_t Size() override { return fTarget.Size(); }
+  void SetSize(int64_t newSize) override { fTarget.SetSize(newSize); }
+
+private:
+  Rtl::THandleStream& fTarget;
+  TParityEncoder& fEncoder;
+  int32_t fChunk;
+};
+
+// A recovery chunk read back: its place in the code and where it lies.
+struct TRecoveryChunk {
+  String Name;
+  int32_t Index = 0;
+  int32_t Recovery = 0;  // recovery chunks of its set
+};
+
+// The recovery chunks in folder that belong to the set of this identifier,
+// chunk count and chunk size and pass their own checksum. foreign receives
+// the names of those that do not.
+std::vector<TRecoveryChunk> FindRecoveryChunks(const String& folder, const std::string& setId, int32_t chunks,
+                                               int32_t chunkSize, std::vector<String>* foreign = nullptr);
+// True when folder holds any file named as a recovery chunk of a set of chunks.
+bool AnyRecoveryNamed(const String& folder, int32_t chunks);
+
+// A chunk file to rebuild: its index and the size the manifest gives it.
+struct TLostChunk {
+  int32_t Index = 0;
+  int64_t Size = 0;
+  Rtl::TStream* Out = nullptr;
+};
+
+// Rebuilds the lost chunks from the surviving ones (names by index; an empty
+// name is not used) and recovery chunks, all of one set; at least as many
+// sources as chunks are needed. Memory: one stripe per source and per lost chunk.
+void Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survivingChunks,
+             const std::vector<TRecoveryChunk>& recoveryChunks, std::vector<TLostChunk>& lost);
+
+}  // namespace file_chunker::recovery
