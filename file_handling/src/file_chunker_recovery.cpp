@@ -124,10 +124,14 @@ void TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::
   uint32_t crc = Bare_assemb::My4Checksum(header.Memory(), header.Size());
   stream.WriteBuffer(header.Memory(), header.Size());
   const std::vector<uint8_t>& parity = fParity[static_cast<size_t>(index)];
+  // The parity of sparse data is sparse: blocks of zeros stay holes.
   for (size_t done = 0; done < parity.size();) {
     const size_t len = std::min<size_t>(parity.size() - done, layout::CopyBlockSize);
-    crc = Bare_assemb::My4ChecksumUpdate(crc, parity.data() + done, static_cast<int64_t>(len));
-    stream.WriteBuffer(parity.data() + done, static_cast<int64_t>(len));
+    const uint8_t* block = parity.data() + done;
+    crc = Bare_assemb::My4ChecksumUpdate(crc, block, static_cast<int64_t>(len));
+    if (block[0] == 0 && std::memcmp(block, block + 1, len - 1) == 0)
+      stream.Seek(static_cast<int64_t>(len), Rtl::TSeekOrigin::soCurrent);
+    else stream.WriteBuffer(block, static_cast<int64_t>(len));
     done += len;
   }
   layout::WriteLE<uint32_t>(stream, crc);

@@ -1,7 +1,9 @@
 // Recovery chunks: written beside a set, they rebuild as many lost, damaged
 // or foreign chunks as there are of them; more bad chunks are refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "chunker_test_support.h"
 #include "file_chunker_recovery.h"
 #include "rtl/Exception.h"
+#include "rtl/Files.h"
 #include "rtl/Paths.h"
 
 namespace {
@@ -315,6 +318,56 @@ TEST_F(ChunkerRecovery, KilledRunsLeaveNoTornFileUnderARealName) {
   for (const std::string& name : NamesIn(dir_.Path() + u"set")) {
     EXPECT_EQ(name.find(".~"), std::string::npos) << name;
   }
+}
+
+// A sparse set of more than 4 GiB with two chunks lost, one of them the
+// last and shorter one: rebuilt, and the chunks stay sparse.
+TEST(ChunkerRecoveryLarge, SetOfMoreThanFourGigabytesWithTwoChunksLost) {
+  TempDir dir;
+  const std::string source = Rtl::ToUtf8(dir.Write("big.bin", ""));
+  constexpr int64_t size = (int64_t{1} << 32) + (3 << 20) + 12345;
+  ASSERT_EQ(::truncate(source.c_str(), size), 0);
+  const struct {
+    int64_t at;
+    std::string bytes;
+  } written[] = {
+      {0, PatternBytes(100, 1)}, {(int64_t{1} << 31) - 50, PatternBytes(100, 2)}, {size - 1000, PatternBytes(1000, 4)}};
+  for (const auto& w : written) {
+    const int fd = ::open(source.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, w.bytes.data(), w.bytes.size(), w.at), static_cast<ssize_t>(w.bytes.size()));
+    ::close(fd);
+  }
+  const Rtl::String sets = dir.Path() + u"set", out = dir.Path() + u"out";
+  ASSERT_TRUE(Rtl::ForceDirectories(sets) && Rtl::ForceDirectories(out));
+  if (Rtl::DiskFree(sets) < (int64_t{1} << 30)) GTEST_SKIP() << "less than 1 GiB free beside the test's folder";
+
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(Rtl::FromUtf8(source));
+  writer.SetChunkSize(64 << 20);
+  writer.SetRecoveryChunks(2);
+  writer.SetDirCreating(sets);
+  ASSERT_EQ(writer.MakeChunkFiles(), 65);
+  // Chunk 33 holds the data at the 2^31 mark; chunk 65 the end.
+  for (const int k : {33, 65}) fs::remove(Rtl::ToPath(sets + u"/chunk " + Rtl::IntToStr(k) + u" of 65.tmp"));
+
+  file_chunker::TFileChunker restorer(nullptr);
+  restorer.SetSourcename(sets + u"/chunk 1 of 65.tmp");
+  restorer.SetDirRestoring(out);
+  const QxTest::MessageBoxRecorder boxes;
+  ASSERT_TRUE(restorer.RestoreAllChunks()) << Rtl::ToUtf8(restorer.RestoreProblem());
+  EXPECT_EQ(restorer.RebuiltChunks().size(), 2u);
+  const std::string restored = Rtl::ToUtf8(out + u"/big.bin");
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(restored)), size);
+  for (const auto& w : written) {
+    std::string bytes(w.bytes.size(), '\0');
+    const int fd = ::open(restored.c_str(), O_RDONLY);
+    ASSERT_EQ(::pread(fd, bytes.data(), bytes.size(), w.at), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    EXPECT_TRUE(bytes == w.bytes) << w.at;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(Rtl::ToUtf8(sets + u"/recovery 1 of 2 for 65 chunks.qxrec").c_str(), &st), 0);
+  EXPECT_LT(int64_t{st.st_blocks} * 512, int64_t{8} << 20) << "the parity of sparse data is not sparse";
 }
 
 }  // namespace
