@@ -24,6 +24,9 @@ constexpr int64_t kStripe = 256 * 1024;
 // The vector routines want pieces of some length; shorter ones (headers,
 // the tail of a chunk) take the plain routine, which gives the same bytes.
 constexpr size_t kShortest = 64;
+// Threads computing parity, and the copy blocks that may wait for them.
+constexpr int32_t kMaxEncoderThreads = 4;
+constexpr size_t kQueuedBlocks = 8;
 
 // The full generator: k rows of identity, then m rows of parity.
 std::vector<uint8_t> Generator(int32_t chunks, int32_t recovery) {
@@ -91,29 +94,85 @@ TParityEncoder::TParityEncoder(int32_t chunks, int32_t recovery, int32_t chunkSi
     : fChunks(chunks), fRecovery(recovery), fChunkSize(chunkSize) {
   std::vector<uint8_t> matrix = Generator(chunks, recovery);
   fTables.resize(static_cast<size_t>(32) * static_cast<size_t>(chunks) * static_cast<size_t>(recovery));
-  ec_init_tables(chunks, recovery, matrix.data() + static_cast<size_t>(chunks) * static_cast<size_t>(chunks),
-                 fTables.data());
+  ec_init_tables(chunks, recovery, matrix.data() + static_cast<size_t>(chunks) * static_cast<size_t>(chunks), fTables.data());
   fParity.assign(static_cast<size_t>(recovery), std::vector<uint8_t>(static_cast<size_t>(chunkSize), 0));
+  // The vector routines do six rows at a pass; more threads than passes gain little.
+  const int32_t threads = std::clamp<int32_t>((recovery + 5) / 6, 1, kMaxEncoderThreads);
+  fNext.assign(static_cast<size_t>(threads), 0);
+  for (int32_t t = 0; t < threads; ++t) {
+    const int32_t first = recovery * t / threads, last = recovery * (t + 1) / threads;
+    fWorkers.emplace_back([this, t, first, last] { fRun(static_cast<size_t>(t), first, last - first); });
+  }
 }
 
-TParityEncoder::~TParityEncoder() = default;
+TParityEncoder::~TParityEncoder() {
+  {
+    std::lock_guard lock(fMutex);
+    fQuit = true;
+  }
+  fChanged.notify_all();
+  for (std::thread& worker : fWorkers) worker.join();
+}
 
 void TParityEncoder::Add(int32_t chunk, int64_t offset, const void* bytes, size_t count) {
   if (offset < 0 || offset + static_cast<int64_t>(count) > fChunkSize)
     throw Rtl::EWriteError(u"Chunk larger than the chunk size");
-  std::vector<uint8_t*> coding(fParity.size());
   const auto* in = static_cast<const uint8_t*>(bytes);
-  // In pieces, so that every length fits an int.
   for (size_t done = 0; done < count;) {
-    const size_t len = std::min<size_t>(count - done, size_t{1} << 24);
-    for (size_t r = 0; r < fParity.size(); ++r) coding[r] = fParity[r].data() + offset + done;
-    Update(len, fChunks, fRecovery, chunk, fTables.data(), in + done, coding.data());
+    const size_t len = std::min<size_t>(count - done, layout::CopyBlockSize);
+    std::unique_lock lock(fMutex);
+    fChanged.wait(lock, [&] { return fQueued.size() < kQueuedBlocks; });
+    TBlock block;
+    if (!fFree.empty()) {
+      block.Bytes = std::move(fFree.back());
+      fFree.pop_back();
+    }
+    block.Bytes.resize(std::max<size_t>(block.Bytes.size(), len));
+    std::memcpy(block.Bytes.data(), in + done, len);
+    block.Size = len;
+    block.Chunk = chunk;
+    block.Offset = offset + static_cast<int64_t>(done);
+    fQueued.push_back(std::move(block));
+    lock.unlock();
+    fChanged.notify_all();
     done += len;
   }
 }
 
-void TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) const {
+void TParityEncoder::fRun(size_t worker, int32_t firstRow, int32_t rows) {
+  uint8_t* tables = fTables.data() + static_cast<size_t>(32) * static_cast<size_t>(fChunks) * static_cast<size_t>(firstRow);
+  std::vector<uint8_t*> coding(static_cast<size_t>(rows));
+  for (;;) {
+    std::unique_lock lock(fMutex);
+    fChanged.wait(lock, [&] { return fQuit || fNext[worker] < fFirst + fQueued.size(); });
+    if (fNext[worker] >= fFirst + fQueued.size()) return;  // quitting, nothing left
+    // Elements of a deque stay where they are while others are added behind them.
+    const TBlock& block = fQueued[static_cast<size_t>(fNext[worker] - fFirst)];
+    lock.unlock();
+    for (int32_t r = 0; r < rows; ++r)
+      coding[static_cast<size_t>(r)] = fParity[static_cast<size_t>(firstRow + r)].data() + block.Offset;
+    Update(block.Size, fChunks, rows, block.Chunk, tables, block.Bytes.data(), coding.data());
+    lock.lock();
+    ++fNext[worker];
+    // The front block goes once every worker is past it.
+    while (!fQueued.empty() && *std::min_element(fNext.begin(), fNext.end()) > fFirst) {
+      fFree.push_back(std::move(fQueued.front().Bytes));
+      fQueued.pop_front();
+      ++fFirst;
+    }
+    lock.unlock();
+    fChanged.notify_all();
+  }
+}
+
+void TParityEncoder::fDrain() {
+  std::unique_lock lock(fMutex);
+  fChanged.wait(lock, [&] { return fQueued.empty(); });
+}
+
+void TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) {
   if (setId.size() != 32) throw Rtl::EWriteError(u"A recovery chunk needs the set's identifier");
+  fDrain();
   Rtl::TMemoryStream header;
   header.WriteBuffer(kMagic, sizeof kMagic);
   header.WriteBuffer(setId.data(), 32);

@@ -20,8 +20,12 @@
 //   chunk size  4   the symbol size
 //   parity      chunk size bytes
 //   crc32       4   of every byte before it
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -49,7 +53,9 @@ bool ParseRecoveryName(const String& fileName, int32_t& number, int32_t& recover
 bool HoldsRecoveryChunk(const String& fileName);
 
 // Accumulates the parity of the chunk files as they are written, in any
-// order of chunks and of pieces within one.
+// order of chunks and of pieces within one. The parity is computed on
+// threads of its own, each for some of the recovery chunks, while the copy
+// goes on; a few queued blocks bound how far they may fall behind.
 class TParityEncoder {
 public:
   TParityEncoder(int32_t chunks, int32_t recovery, int32_t chunkSize);
@@ -58,14 +64,32 @@ public:
   TParityEncoder& operator=(const TParityEncoder&) = delete;
   // Adds bytes of chunk (0-based) found at offset in its file.
   void Add(int32_t chunk, int64_t offset, const void* bytes, size_t count);
-  // Writes recovery chunk index (0-based) to stream.
-  void WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) const;
+  // Writes recovery chunk index (0-based) to stream, once all added is in.
+  void WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId);
   int32_t Recovery() const { return fRecovery; }
 
 private:
+  struct TBlock {
+    std::vector<uint8_t> Bytes;
+    size_t Size = 0;
+    int32_t Chunk = 0;
+    int64_t Offset = 0;
+  };
+  void fRun(size_t worker, int32_t firstRow, int32_t rows);
+  void fDrain();
+
   int32_t fChunks, fRecovery, fChunkSize;
   std::vector<uint8_t> fTables;
   std::vector<std::vector<uint8_t>> fParity;
+  std::mutex fMutex;
+  std::condition_variable fChanged;
+  std::deque<TBlock> fQueued;
+  std::vector<std::vector<uint8_t>> fFree;
+  // Blocks dropped from the front of the queue, and each worker's next block.
+  uint64_t fFirst = 0;
+  std::vector<uint64_t> fNext;
+  bool fQuit = false;
+  std::vector<std::thread> fWorkers;
 };
 
 // Writes through to a chunk file and feeds what is written to the encoder;
