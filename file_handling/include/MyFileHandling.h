@@ -11,6 +11,7 @@
 #include "Perusedir.h"
 #include "rtl/Component.h"
 #include "rtl/Files.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/String.h"
 #include "rtl/StringList.h"
 
@@ -66,8 +67,11 @@ public:
   // Full names of the entries on disk matching the pattern in every listed
   // folder; the caller owns the list.
   std::unique_ptr<Rtl::TStringList> FoundMatchesWildcarded(const String& aShortFilename);
+  // Safe at any time, also from a handler of a running operation.
   void Stop();
   void Clear();
+  // Refused (EComponentBusy) during a walk; a handler of the passes may free
+  // listings it has finished with.
   void FreeAFolderFul(int32_t index);
   TFolderful* fGetOneFolderful(int32_t index) const;
   // Appends a folder to Dirs and fires OnFoundDir; the walker calls it back.
@@ -75,6 +79,10 @@ public:
 
   // The favourites file. Saving writes beside the target and replaces it
   // only when everything was written.
+  //
+  // The walk, the passes, the searches, Clear and the favourites run one at a
+  // time: called from a handler (or a yield) of another, or from another
+  // thread while one runs, they raise Rtl::EComponentBusy naming it.
   bool SaveFavourites();
   bool ReadFavourites();
 
@@ -100,13 +108,14 @@ public:
   TMySearchRecSort SortOrder() const { return fSortOrder; }
   void SetSortOrder(TMySearchRecSort v) { fSortOrder = v; }
   const String& Favourites() const { return fFavouritesFilename; }
-  void SetFavourites(const String& v) { fFavouritesFilename = v; }
+  // Refused while an operation runs: the walk and the favourites use them throughout.
+  void SetFavourites(const String& v);
   const String& ExcludedFoldersMask() const { return fExcluded_dirs_mask; }
   void SetExcludedDirs(const String& v) { fExcluded_dirs_mask = v; }
   const String& ExcludedExtensions() const { return fExcludedExts; }
   void SetExcludedExtensions(const String& v) { fExcludedExts = v; }
   const String& HeadDir() const { return fHeadDir; }
-  void SetHeadDir(const String& v) { fHeadDir = v; }
+  void SetHeadDir(const String& v);
   const String& ZipMask() const { return fZipMask; }
   void SetZipMask(const String& v) { fZipMask = v; }
   const String& DirMask() const { return fDirMask; }
@@ -144,7 +153,10 @@ public:
   std::unique_ptr<Rtl::TStringList> DetailedListOfAllFiles;
 
 private:
-  void VisitFolder(int32_t i);
+  void VisitFolder(TPeruseDir& walker, int32_t i);
+  void WalkWith(TPeruseDir& walker);
+  // Clear without taking the guard, for the operations that start with it.
+  void ClearResult();
   // The folder name of slot i: its listing's, else its entry in Dirs.
   String SlotDirName(int32_t i) const;
   // Yields once before file j of slot i; the listing, or nullptr when the
@@ -164,7 +176,8 @@ private:
   bool fAcceptHiddenFiles = false;
   TFolderfulArray fFolders;
   std::unique_ptr<Rtl::TStringList> fDirs;
-  std::unique_ptr<TPeruseDir> fPeruseDir;
+  // The running walk's walker, for Stop; the walk itself owns it.
+  TPeruseDir* fPeruseDir = nullptr;
   int32_t fHeadDirFiles = 0;
   int32_t fDircount = 0;
   int32_t fTotal = 0;
@@ -177,6 +190,7 @@ private:
   String fDirMask = u"*.*";
   String fFileMask = u"*.*";
   int64_t fZipExtractionBudget = Perusedir::kDefaultZipExtractionBudget;
+  Rtl::TOperationGuard fBusy;
 };
 
 // Registers the class with its published properties and puts it on the

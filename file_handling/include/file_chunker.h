@@ -13,6 +13,7 @@
 
 #include "rtl/Component.h"
 #include "rtl/DateTime.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/Streams.h"
 #include "rtl/StringList.h"
 
@@ -74,6 +75,10 @@ public:
   bool RestoreAllChunks();
   // Ends the running operation after the chunk in hand.
   void Stop();
+  // Writing and restoring run one at a time: called from a handler, a yield
+  // or a message box of the other, or from another thread meanwhile, they
+  // raise Rtl::EComponentBusy naming it; so do the setters of the names and
+  // the chunk size, which the running operation reads throughout.
 
   // Why the last MakeChunkFiles raised "Copy failure" when the user ended
   // it (kept an existing set, or gave up at "No room"); empty otherwise.
@@ -93,19 +98,40 @@ public:
   bool DeleteAfterRestore() const { return fDeleteChunksAfterwards; }
   void SetDeleteAfterRestore(bool v) { fDeleteChunksAfterwards = v; }
   const String& Sourcename() const { return fSourcename; }
-  void SetSourcename(const String& v) { fSourcename = v; }
+  void SetSourcename(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetSourcename");
+    fSourcename = v;
+  }
   int32_t ChunkSize() const { return fChunksize; }
-  void SetChunkSize(int32_t v) { fChunksize = v; }
+  void SetChunkSize(int32_t v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetChunkSize");
+    fChunksize = v;
+  }
   const String& DirCreating() const { return fDirCreating; }
-  void SetDirCreating(const String& v) { fDirCreating = v; }
+  void SetDirCreating(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirCreating");
+    fDirCreating = v;
+  }
   const String& RestoredName() const { return fRestoredName; }
-  void SetRestoredName(const String& v) { fRestoredName = v; }
+  void SetRestoredName(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetRestoredName");
+    fRestoredName = v;
+  }
   const String& DirRestoring() const { return fDirRestoring; }
-  void SetDirRestoring(const String& v) { fDirRestoring = v; }
+  void SetDirRestoring(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirRestoring");
+    fDirRestoring = v;
+  }
   const String& FirstFileInSet() const { return fFirstFileInSet; }
-  void SetFirstFileInSet(const String& v) { fFirstFileInSet = v; }
+  void SetFirstFileInSet(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetFirstFileInSet");
+    fFirstFileInSet = v;
+  }
   const String& DirWorking() const { return fDirWorking; }
-  void SetDirWorking(const String& v) { fDirWorking = v; }
+  void SetDirWorking(const String& v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDirWorking");
+    fDirWorking = v;
+  }
   const Rtl::TStringList& ChunkerFilenames() const { return *fChunks; }
   // Recovery chunks written beside the set (0: none): as many chunks of the
   // set as there are recovery chunks can be lost or damaged and rebuilt.
@@ -248,6 +274,7 @@ private:
   bool fDeleteChunksAfterwards = false;
   bool fWaitForNewDisk = false;
   bool fZiptoo = false;
+  Rtl::TOperationGuard fBusy;
 };
 
 // Registers TFileChunker with its published properties on the palette page

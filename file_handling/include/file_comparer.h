@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "rtl/Component.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/String.h"
 
 namespace file_comparer {
@@ -25,6 +26,10 @@ public:
   // Compares File1 and File2 and returns the percentage of matching contents
   // (0 when either file is missing). With ignore_CRLF, files whose contents
   // differ get a second, line-break-blind comparison.
+  //
+  // One comparison at a time: called from a handler, a yield or the verdict's
+  // message box of a running one, or from another thread meanwhile, it raises
+  // Rtl::EComponentBusy naming it; so do the setters of the file names.
   float PercentMatching(bool ignore_CRLF);
   float PercentMatching() { return PercentMatching(true); }
 
@@ -45,9 +50,15 @@ public:
   bool SilentComparison() const { return fsilent_comparison; }
   void SetSilentComparison(bool value) { fsilent_comparison = value; }
   const String& File1() const { return fFile1; }
-  void SetFile1(const String& value) { fFile1 = value; }
+  void SetFile1(const String& value) {
+    const Rtl::TOperationScope busy(fBusy, u"SetFile1");
+    fFile1 = value;
+  }
   const String& File2() const { return fFile2; }
-  void SetFile2(const String& value) { fFile2 = value; }
+  void SetFile2(const String& value) {
+    const Rtl::TOperationScope busy(fBusy, u"SetFile2");
+    fFile2 = value;
+  }
 
   TOnCheckingFilechunkEvent OnCheckProgress;
   // True when the last comparison ran the line-break-blind pass.
@@ -64,6 +75,7 @@ private:
   bool fstopped = false;
   String fFile1;
   String fFile2;
+  Rtl::TOperationGuard fBusy;
 
   void ShowVerdict() const;
   // Yields once; False when Stop was called.

@@ -32,6 +32,10 @@ private:
 
 }  // namespace
 
+// The operations' names, as EComponentBusy reports them; FreeAFolderFul
+// tells the walk by this one.
+const char16_t kIterateFindingFiles[] = u"IterateFindingFiles";
+
 TFileAndDirIterator::TFileAndDirIterator(Rtl::TComponent* AOwner)
     : Rtl::TComponent(AOwner),
       DetailedListOfAllFiles(std::make_unique<Rtl::TStringList>()),
@@ -41,8 +45,19 @@ TFileAndDirIterator::TFileAndDirIterator(Rtl::TComponent* AOwner)
 }
 
 TFileAndDirIterator::~TFileAndDirIterator() {
+  fBusy.Retire();
   Destroying();
-  Clear();
+  ClearResult();
+}
+
+void TFileAndDirIterator::SetHeadDir(const String& v) {
+  const Rtl::TOperationScope busy(fBusy, u"SetHeadDir");
+  fHeadDir = v;
+}
+
+void TFileAndDirIterator::SetFavourites(const String& v) {
+  const Rtl::TOperationScope busy(fBusy, u"SetFavourites");
+  fFavouritesFilename = v;
 }
 
 void TFileAndDirIterator::AddADir(const String& folderName) {
@@ -51,61 +66,26 @@ void TFileAndDirIterator::AddADir(const String& folderName) {
 }
 
 void TFileAndDirIterator::IterateFindingFiles() {
+  const Rtl::TOperationScope busy(fBusy, kIterateFindingFiles);
   fprocessing_files = true;
-  fPeruseDir = std::make_unique<TPeruseDir>(fFileMask, fDirMask, fZipMask, fExcluded_dirs_mask, fExcludedExts, fReadZipfiles,
-                                            fTreatZipsLikeAnyOtherFile, fAcceptSystemFiles, fAcceptHiddenFiles);
-  fPeruseDir->DirFoundProc = [this](const String& folder) { AddADir(folder); };
-  fPeruseDir->OnZipReading = OnZipReading;
-  fPeruseDir->OnZipStartReading = OnZipStartReading;
-  fPeruseDir->OnZipProblem = OnZipProblem;
-  fPeruseDir->OnCheckFileAcceptable = OnCheckFileAcceptable;
-  fPeruseDir->ZipExtractionBudget = fZipExtractionBudget;
-  fPeruseDir->OnFolderProblem = OnFolderProblem;
-  Clear();
-  fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
-  fHeadDirFiles = 0;
-
+  // The walk's own: nothing a handler calls can free it under the loop.
+  TPeruseDir walker(fFileMask, fDirMask, fZipMask, fExcluded_dirs_mask, fExcludedExts, fReadZipfiles,
+                    fTreatZipsLikeAnyOtherFile, fAcceptSystemFiles, fAcceptHiddenFiles);
+  walker.DirFoundProc = [this](const String& folder) { AddADir(folder); };
+  walker.OnZipReading = OnZipReading;
+  walker.OnZipStartReading = OnZipStartReading;
+  walker.OnZipProblem = OnZipProblem;
+  walker.OnCheckFileAcceptable = OnCheckFileAcceptable;
+  walker.ZipExtractionBudget = fZipExtractionBudget;
+  walker.OnFolderProblem = OnFolderProblem;
+  fPeruseDir = &walker;
   // Always runs last, also when an error leaves the walk.
-  auto finish = [this] {
-    int32_t zips = fPeruseDir ? fPeruseDir->ZipsExamined : 0;
-    try {
-      if (OnDoneFileIterating) OnDoneFileIterating(zips);
-    } catch (...) {
-      fPeruseDir.reset();
-      throw;
-    }
-    fPeruseDir.reset();
+  auto finish = [this, &walker] {
+    fPeruseDir = nullptr;
+    if (OnDoneFileIterating) OnDoneFileIterating(walker.ZipsExamined);
   };
   try {
-    AddADir(fHeadDir);
-    if (fIncludeSubDirectories) {
-      fPeruseDir->ProcessAllSubDirectories(fHeadDir);
-      fDirs->Sort();
-    }
-    fDircount = fDirs->Count();
-    if (OnDoneSubFolders) OnDoneSubFolders(fPeruseDir->FoldersFound);
-    fFolders.clear();
-    fFolders.resize(static_cast<size_t>(fDircount));
-    if (fDircount > 1) {
-      std::vector<String> order;
-      order.reserve(static_cast<size_t>(fDircount));
-      for (int32_t i = 0; i < fDircount; ++i) order.push_back(fDirs->Get(i));
-      fPeruseDir->ReadAhead(std::move(order));
-    }
-    for (int32_t i = 0; i < fDircount; ++i) {
-      if (!fprocessing_files) continue;
-      Mykpsmall::MyYieldProcess();
-      if (const int error = fPeruseDir->TryEnterFolder(fDirs->Get(i))) {
-        // A folder that has vanished is skipped silently; one that cannot be read is reported.
-        fPeruseDir->ReportFolderProblem(fDirs->Get(i), error);
-        continue;
-      }
-      try {
-        VisitFolder(i);
-      } catch (const std::exception&) {
-        // A folder that cannot be visited, or a handler's error: the walk goes on.
-      }
-    }
+    WalkWith(walker);
   } catch (...) {
     finish();
     throw;
@@ -113,14 +93,49 @@ void TFileAndDirIterator::IterateFindingFiles() {
   finish();
 }
 
-void TFileAndDirIterator::VisitFolder(int32_t i) {
+void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
+  ClearResult();
+  fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
+  fHeadDirFiles = 0;
+  AddADir(fHeadDir);
+  if (fIncludeSubDirectories) {
+    walker.ProcessAllSubDirectories(fHeadDir);
+    fDirs->Sort();
+  }
+  fDircount = fDirs->Count();
+  if (OnDoneSubFolders) OnDoneSubFolders(walker.FoldersFound);
+  fFolders.clear();
+  fFolders.resize(static_cast<size_t>(fDircount));
+  if (fDircount > 1) {
+    std::vector<String> order;
+    order.reserve(static_cast<size_t>(fDircount));
+    for (int32_t i = 0; i < fDircount; ++i) order.push_back(fDirs->Get(i));
+    walker.ReadAhead(std::move(order));
+  }
+  for (int32_t i = 0; i < fDircount; ++i) {
+    if (!fprocessing_files) continue;
+    Mykpsmall::MyYieldProcess();
+    if (const int error = walker.TryEnterFolder(fDirs->Get(i))) {
+      // A folder that has vanished is skipped silently; one that cannot be read is reported.
+      walker.ReportFolderProblem(fDirs->Get(i), error);
+      continue;
+    }
+    try {
+      VisitFolder(walker, i);
+    } catch (const std::exception&) {
+      // A folder that cannot be visited, or a handler's error: the walk goes on.
+    }
+  }
+}
+
+void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
   const String dir = fDirs->Get(i);
-  fPeruseDir->EnterFolder(dir);
+  walker.EnterFolder(dir);
   fFolders[static_cast<size_t>(i)] = std::make_unique<TFolderful>(dir);
   TFolderful& listing = *fFolders[static_cast<size_t>(i)];
   listing.FirstFileNum = 2147483647;
   listing.LastFileNum = -1;
-  listing.FillList(fprocessing_files ? fPeruseDir.get() : nullptr);
+  listing.FillList(fprocessing_files ? &walker : nullptr);
   int32_t count = listing.fGetTotalFiles();
   if (OnDirExamining) OnDirExamining(dir, i + 1, fDircount, count);
   if (count > 0) {
@@ -155,6 +170,7 @@ String TFileAndDirIterator::SlotDirName(int32_t i) const {
 }
 
 void TFileAndDirIterator::ProcessAllFilesFound() {
+  const Rtl::TOperationScope busy(fBusy, u"ProcessAllFilesFound");
   if (fTotal <= 0) return;
   int64_t k = 0;
   // One record and one name for the whole pass: each file's are copied into
@@ -181,6 +197,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
 }
 
 void TFileAndDirIterator::BuildDetailedList() {
+  const Rtl::TOperationScope busy(fBusy, u"BuildDetailedList");
   DetailedListOfAllFiles->Clear();
   if (fTotal <= 0) return;
   // Sized from the listings, not from TotalFiles, which a favourites file may overstate.
@@ -196,6 +213,7 @@ void TFileAndDirIterator::BuildDetailedList() {
 }
 
 String TFileAndDirIterator::FoundMatch(const String& aShortFilename) {
+  const Rtl::TOperationScope busy(fBusy, u"FoundMatch");
   if (fTotal <= 0) return String();
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
@@ -206,6 +224,7 @@ String TFileAndDirIterator::FoundMatch(const String& aShortFilename) {
 }
 
 std::unique_ptr<Rtl::TStringList> TFileAndDirIterator::FoundMatchesWildcarded(const String& aShortFilename) {
+  const Rtl::TOperationScope busy(fBusy, u"FoundMatchesWildcarded");
   auto result = std::make_unique<Rtl::TStringList>();
   if (fTotal <= 0) return result;
   // A pattern is a short name: one with a folder part would reach outside the
@@ -239,6 +258,11 @@ void TFileAndDirIterator::Stop() {
 }
 
 void TFileAndDirIterator::Clear() {
+  const Rtl::TOperationScope busy(fBusy, u"Clear");
+  ClearResult();
+}
+
+void TFileAndDirIterator::ClearResult() {
   fDirs->Clear();
   fTotal = 0;
   for (size_t i = 0; i < fFolders.size(); ++i) {
@@ -250,6 +274,8 @@ void TFileAndDirIterator::Clear() {
 }
 
 void TFileAndDirIterator::FreeAFolderFul(int32_t index) {
+  // The walk holds the listing it is filling.
+  fBusy.RefuseDuring(u"FreeAFolderFul", kIterateFindingFiles);
   if (index < 0 || index >= static_cast<int32_t>(fFolders.size())) return;
   fFolders[static_cast<size_t>(index)].reset();
 }

@@ -87,6 +87,7 @@ void TFileAndDirIterator::WriteFavouritesTo(Rtl::TStream& stream, bool& result) 
 }
 
 bool TFileAndDirIterator::SaveFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"SaveFavourites");
   bool result = true;
   const String target = fFavouritesFilename;
   // Replacing by rename would ignore a target that may not be written.
@@ -135,8 +136,9 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
 }
 
 bool TFileAndDirIterator::ReadFavourites() {
+  const Rtl::TOperationScope busy(fBusy, u"ReadFavourites");
   bool result = true;
-  Clear();
+  ClearResult();
   const int fd = OpenRegularFile(fFavouritesFilename);
   struct Closer {
     int fd;

@@ -385,6 +385,7 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
 }
 
 int32_t TFileChunker::MakeChunkFiles() {
+  const Rtl::TOperationScope busy(fBusy, u"MakeChunkFiles");
   processing = true;
   int32_t result = 0;
   fCheckSlashes();

@@ -338,6 +338,7 @@ void TFileChunker::fDeleteRestoredSet() {
 }
 
 bool TFileChunker::RestoreAllChunks() {
+  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {

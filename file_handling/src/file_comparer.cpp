@@ -199,6 +199,7 @@ void ReadSequentially(TFileStream& file) { ::posix_fadvise(file.Handle(), 0, 0, 
 TFileComparer::TFileComparer(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner) {}
 
 float TFileComparer::PercentMatching(bool ignore_CRLF) {
+  const Rtl::TOperationScope busy(fBusy, u"PercentMatching");
   fAttribs_match = false;
   fDates_match = false;
   fSizes_match = false;

@@ -8,6 +8,7 @@
 
 #include "Wdef.h"
 #include "controls/RichEdit.h"
+#include "rtl/OperationGuard.h"
 
 namespace RichEditWithLinksU {
 
@@ -42,6 +43,10 @@ public:
   // system colour does not give its own colour here.
   void SetBackgroundColour(TColor AColour);
 
+  // The mail-link search and printing run one at a time: called from a
+  // handler of the other (a repaint, the printer canvas's font change), or
+  // from another thread meanwhile, they raise Rtl::EComponentBusy naming it.
+  //
   // Makes every e-mail-like address (the run of visible characters around
   // an at sign, without angle brackets) a link.
   void FindAndSelectMailtos();
@@ -75,6 +80,7 @@ protected:
 
 private:
   Rtl::String fPrintHeader;
+  Rtl::TOperationGuard fBusy;
 };
 
 // The header's font on the printer: the nearest installed face is used

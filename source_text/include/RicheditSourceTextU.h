@@ -9,6 +9,7 @@
 #include "Useful_classes.h"
 #include "controls/RichEdit.h"
 #include "myFileStringlists.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/StringList.h"
 
 namespace RicheditSourceTextU {
@@ -26,6 +27,11 @@ public:
   ~TSourceTextRichEdit() override;
   Rtl::String ClassName() const override;
 
+  // Loading, greying, highlighting and showing the text again run one at a
+  // time: called from a handler of another (its progress, OnFoundOne, the
+  // load's yield), or from another thread meanwhile, they raise
+  // Rtl::EComponentBusy naming it.
+  //
   // Loads the file in the language's code page and shows it; true when it
   // gave at least one line. File errors reach the caller.
   bool LoadedASourceText(const Rtl::String& filename, uint32_t anLCID, Mykpsmall::TProgressProc aProgress);
@@ -100,6 +106,7 @@ private:
   TFontStyles fEstiloTextoKW = Controls::fsBold;
   std::unique_ptr<Rtl::TStringList> fKWS;
   std::unique_ptr<Useful_classes::TDoubleLongIntList> fKW_Positions;
+  Rtl::TOperationGuard fBusy;
 };
 
 // Registers the class with its published properties on the palette page

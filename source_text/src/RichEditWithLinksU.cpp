@@ -131,6 +131,7 @@ void TRichEditWithLinks::SetBackgroundColour(TColor AColour) { SetBackgroundColo
 // ---- links and appended lines ----
 
 void TRichEditWithLinks::FindAndSelectMailtos() {
+  const Rtl::TOperationScope busy(fBusy, u"FindAndSelectMailtos");
   // One refresh when the search is done.
   const TRedrawScope redraw(*this);
   // One unit per paragraph break, so that an index into the text is also
@@ -185,6 +186,7 @@ void TRichEditWithLinks::ScrollToTop() {
 // ---- printing ----
 
 void TRichEditWithLinks::Print(const Rtl::String& Caption) {
+  const Rtl::TOperationScope busy(fBusy, u"Print");
   Printutilities::SetPrinterSizesToMargins(printer_info.margin_left, printer_info.margin_right, printer_info.margin_top,
                                            printer_info.margin_bottom, printer_info.units, printer_info);
   SetPageRect(printer_info.page_rect);

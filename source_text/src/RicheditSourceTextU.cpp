@@ -33,6 +33,7 @@ Rtl::String TSourceTextRichEdit::ClassName() const { return u"TSourceTextRichEdi
 
 bool TSourceTextRichEdit::LoadedASourceText(const Rtl::String& filename, uint32_t anLCID,
                                             Mykpsmall::TProgressProc aProgress) {
+  const Rtl::TOperationScope busy(fBusy, u"LoadedASourceText");
   fsource_txt->Clear();
   if (!fProgress) fProgress = aProgress;
   fsource_txt->SetProgressProc(std::move(aProgress));
@@ -54,11 +55,13 @@ void TSourceTextRichEdit::ShowTheText() {
 }
 
 void TSourceTextRichEdit::SetWithOrWithoutMarkup(bool v) {
+  const Rtl::TOperationScope busy(fBusy, u"SetWithOrWithoutMarkup");
   without_markup = v;
   ShowTheText();
 }
 
 void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
+  const Rtl::TOperationScope busy(fBusy, u"ColourMarkupGrey");
   const Controls::TRedrawScope redraw(*this);
   Mykpsmall::panic_mode = false;
   const Rtl::String text = My_string_functions::WindowsStringToUnixString(Text());
@@ -91,6 +94,7 @@ void TSourceTextRichEdit::ColourMarkupGrey(const TWhereAreWeEvent& OnFoundOne) {
 }
 
 void TSourceTextRichEdit::HighlightKWs(const Rtl::TStrings& keywds, const Mykpsmall::TProgressProc& aProgress) {
+  const Rtl::TOperationScope busy(fBusy, u"HighlightKWs");
   fKWS->Clear();
   fKWS->AddStrings(keywds);
   // The plain colours and the highlights are drawn together, once.

@@ -38,12 +38,14 @@ std::vector<std::string> PartFiles(const fs::path& folder) {
   return parts;
 }
 
-// Regular files below folder with their sizes, by name relative to it.
+// The copies in the cache folder (regular files in its archive folders, not
+// its index) with their sizes, by file name.
 std::vector<std::pair<std::string, int64_t>> FilesIn(const fs::path& folder) {
   std::vector<std::pair<std::string, int64_t>> files;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file()) files.push_back({it->path().filename().string(), static_cast<int64_t>(it->file_size())});
+    if (it.depth() > 0 && it->is_regular_file())
+      files.push_back({it->path().filename().string(), static_cast<int64_t>(it->file_size())});
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -160,16 +162,21 @@ TEST_F(ZipLimits, PruneRemovesWhatWentUnusedThenTheLeastRecentlyUsed) {
     time_t age;
     int64_t bytes;
   };
-  const Folder folders[] = {{"stale", 8 * day, 1000}, {"old", 3 * day, 6000}, {"mid", 2 * day, 4000},
-                            {"recent", 2 * hour, 3000}, {"in-use", 600, 5000}};
+  // Sizes far above what a folder's blocks and inodes add to them.
+  constexpr int64_t unit = 64 * 1024;
+  const Folder folders[] = {{"stale", 8 * day, 1 * unit},
+                            {"old", 3 * day, 6 * unit},
+                            {"mid", 2 * day, 4 * unit},
+                            {"recent", 2 * hour, 3 * unit},
+                            {"in-use", 600, 5 * unit}};
   struct Case {
     int64_t maxBytes;
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {100000, {"in-use", "mid", "old", "recent"}},  // only what went unused too long
-      {10000, {"in-use", "recent"}},                 // then the oldest, until the bound holds
-      {0, {"in-use"}},                               // a folder in use stays whatever the bound
+      {100 * unit, {"in-use", "mid", "old", "recent"}},  // only what went unused too long
+      {10 * unit, {"in-use", "recent"}},                 // then the oldest, until the bound holds
+      {0, {"in-use"}},                                   // a folder in use stays whatever the bound
   };
   for (const Case& c : cases) {
     const fs::path root = Rtl::ToPath(cache());
@@ -180,7 +187,8 @@ TEST_F(ZipLimits, PruneRemovesWhatWentUnusedThenTheLeastRecentlyUsed) {
     walker.ZipCacheMaxBytes = c.maxBytes;
     walker.PruneZipCache(cache());
     std::vector<std::string> kept;
-    for (const auto& e : fs::directory_iterator(root)) kept.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.is_directory()) kept.push_back(e.path().filename().string());
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, c.kept) << "bound " << c.maxBytes;
   }

@@ -149,6 +149,28 @@ TEST_F(IteratorZip, HostileEntriesAreRefusedAndReported) {
   EXPECT_FALSE(std::filesystem::exists(folder + "big.txt"));
 }
 
+// Names that lead to one copy: each such entry is refused, none is listed
+// with another's bytes, and the archive's other entries are listed as usual,
+// also by a later walk that finds copies in the cache.
+TEST_F(IteratorZip, EntriesThatWouldShareACopyAreRefused) {
+  tmp.Write("pack.zip", ZipBytes({{"a//c.txt", std::string(20, '1')},
+                                  {"a/c.txt", std::string(28, '2')},
+                                  {"b/d.txt", "same size 1"},
+                                  {"b//d.txt", "same size 2"},
+                                  {"a/e.txt", "own"}}));
+  for (int walk = 0; walk < 2; ++walk) {
+    problems.clear();
+    fullNames.clear();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"e.txt"})) << "walk " << walk;
+    ASSERT_EQ(fullNames.size(), 1u);
+    EXPECT_EQ(QxTest::ReadAll(Rtl::FromUtf8(fullNames[0])), "own");
+    std::vector<std::string> refused;
+    for (const auto& p : problems) refused.push_back(p.entry);
+    EXPECT_EQ(refused, (std::vector<std::string>{"a//c.txt", "a/c.txt", "b/d.txt", "b//d.txt"}));
+    EXPECT_NE(problems[0].reason.find("same name"), std::string::npos) << problems[0].reason;
+  }
+}
+
 TEST_F(IteratorZip, DamagedArchiveIsReportedAndTheWalkGoesOn) {
   tmp.Write("bad.zip", "PK\x03\x04 this is not really an archive");
   tmp.Write("sub/good.txt", "x");

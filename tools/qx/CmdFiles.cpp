@@ -63,7 +63,9 @@ void SetUpZips(MyFileHandling::TFileAndDirIterator& it, const FilesOptions& o, i
 void AddZipOptions(Subcommand& sub, FilesOptions& o) {
   sub.AddFlag("--zips", o.zips, "Look into zip archives and list their entries, shown under their archive");
   sub.AddOption("--zip-mask", o.zipMask, "Masks of the zip entries to list (default: --mask)");
-  sub.AddOption("--zip-budget", o.zipBudget, "Most bytes one walk extracts from zip archives (default 256MiB)")
+  sub.AddOption("--zip-budget", o.zipBudget,
+                "Most bytes one walk extracts from zip archives, counting whole blocks, an inode per file and the "
+                "folders made (default 256MiB)")
       .WithSizeUnits();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "FocusLook.h"
 #include "HostControls.h"
@@ -196,6 +197,24 @@ void TMainWindow::ReportState() {
 TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::OpenFolder(const Rtl::String& folder) {
+  if (FListing) {
+    FNextFolder = folder;
+    FIterator->Stop();
+    return;
+  }
+  FListing = true;
+  const struct TListingDone {
+    bool& Listing;
+    ~TListingDone() { Listing = false; }
+  } done{FListing};
+  FNextFolder = folder;
+  while (FNextFolder) {
+    const Rtl::String next = *std::exchange(FNextFolder, std::nullopt);
+    ListFolder(next);
+  }
+}
+
+void TMainWindow::ListFolder(const Rtl::String& folder) {
   Rtl::String head = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(folder));
   FFolderEdit->SetText(head);
   if (!Rtl::DirectoryExists(head)) {
@@ -209,6 +228,7 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
   FIterator->SetIncludeSubFolders(true);
   FIterator->SetReadZipfiles(true);
   FIterator->IterateFindingFiles();
+  if (FNextFolder) return;  // stopped for another folder
   FFiles.clear();
   std::vector<Rtl::String> shown;
   FIterator->OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
@@ -217,6 +237,7 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
   };
   FIterator->ProcessAllFilesFound();
   FIterator->OnProcessingAFile = nullptr;
+  if (FNextFolder) return;
   FFileList->SetItems(shown);
   // The folder's notes, with their links and e-mail addresses made live.
   Rtl::String notes = Rtl::IncludeTrailingPathDelimiter(head) + u"notes.txt";
@@ -238,9 +259,11 @@ void TMainWindow::OpenFolder(const Rtl::String& folder) {
 
 void TMainWindow::ShowFile(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(FFiles.size())) return;
+  // A copy: a folder opened from inside the load's yield replaces the list.
+  const Rtl::String file = FFiles[static_cast<size_t>(index)];
   FViewer->SetWithOrWithoutMarkup(FWithoutMarkup->Checked());
-  if (!FViewer->LoadedASourceText(FFiles[static_cast<size_t>(index)], LanguageOf(FFiles[static_cast<size_t>(index)]), nullptr)) {
-    Rtl::MessageBox(u"Cannot show " + FFiles[static_cast<size_t>(index)], u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
+  if (!FViewer->LoadedASourceText(file, LanguageOf(file), nullptr)) {
+    Rtl::MessageBox(u"Cannot show " + file, u"QX corpus browser", Rtl::TMsgButtons::mbOK, Rtl::TMsgIcon::Warning);
     return;
   }
   Rehighlight();

@@ -2,6 +2,7 @@
 // The corpus browser: its form comes from a form file; this class wires the
 // components together.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "StateReport.h"
@@ -36,7 +37,9 @@ public:
   Controls::TForm& Form() { return *FForm; }
   // What the window shows, for a state file.
   TStateReport& State() { return FState; }
-  // Walks the folder and lists its texts; shows the first one.
+  // Walks the folder and lists its texts; shows the first one. Called again
+  // while a listing runs (from inside its yield), it stops that listing and
+  // lists the newest folder asked for once the first has returned.
   void OpenFolder(const Rtl::String& folder);
   void ShowFile(int32_t index);
   void Step(bool previous);
@@ -45,6 +48,7 @@ public:
 
 private:
   template <class T> T& Find(const char16_t* name);
+  void ListFolder(const Rtl::String& folder);
   void ShowCounter();
   void Rehighlight();
   void ReportState();
@@ -55,6 +59,8 @@ private:
   std::unique_ptr<Controls::TForm> FForm;
   std::unique_ptr<MyFileHandling::TFileAndDirIterator> FIterator;
   std::vector<Rtl::String> FFiles;
+  bool FListing = false;
+  std::optional<Rtl::String> FNextFolder;
   THostEdit* FFolderEdit = nullptr;
   THostFileList* FFileList = nullptr;
   THostCheckBox* FGrey = nullptr;

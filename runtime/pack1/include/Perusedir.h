@@ -43,13 +43,15 @@
 //   of the extracted copies (ShownName gives the name to show). An entry whose
 //   name or one of whose folders begins with '.' is hidden, as on disk.
 //   Entries that are absolute, contain "..", are links, are larger than
-//   MaxZipEntrySize or do not fit the walk's extraction budget or the free
-//   space are refused and reported through OnZipProblem, as is a damaged
-//   archive; the walk goes on.
+//   MaxZipEntrySize, would share one copy with another entry ("a//c.txt"
+//   and "a/c.txt") or do not fit the walk's extraction budget or the free
+//   space and inodes are refused and reported through OnZipProblem, as is a
+//   damaged archive; the walk goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -120,6 +122,13 @@ struct TZipProblem {
   String Reason;
 };
 
+// An archive's folder in the cache of extracted archives that a walk wrote into.
+struct TZipCacheWrite {
+  std::string Folder;
+  int64_t Cost = 0;     // what its new copies and folders cost
+  bool WasNew = false;  // this walk made it
+};
+
 struct TArchiveFinds;  // the walker's own, while it reads an archive
 struct TFolderReading;  // the walker's own, while it reads a folder
 class TReadAhead;       // the walker's own, while it lists folders
@@ -171,24 +180,43 @@ public:
   // refused (copies already in the cache cost nothing).
   int64_t ZipExtractionBudget = kDefaultZipExtractionBudget;
   // Free space an extraction always leaves on the cache's volume: the larger
-  // of this and a twentieth of the volume.
+  // of this and a twentieth of the volume; and free inodes: the larger of
+  // ZipFreeInodeReserve and a twentieth of the volume's.
   int64_t ZipFreeSpaceReserve = int64_t{64} << 20;
-  // Before its first archive a walk prunes the cache: archive folders unused
-  // for ZipCacheMaxAge seconds go, then the least recently used ones until
-  // the cache holds at most ZipCacheMaxBytes; a folder used in the last
-  // ZipCacheInUseSeconds always stays (a walk elsewhere may be listing it),
-  // and part files of processes that are gone are removed.
+  int64_t ZipFreeInodeReserve = 1000;
+  // The prune of the cache: archive folders unused for ZipCacheMaxAge
+  // seconds go, then the least recently used ones while the cache costs more
+  // than ZipCacheMaxBytes or its volume lacks a reserve above; a folder used
+  // in the last ZipCacheInUseSeconds always stays (a walk elsewhere may be
+  // listing it or writing into it), and part files of processes that are
+  // gone are removed. What a folder costs counts its blocks and inodes, as for
+  // the budget. Before its first archive a walk prunes when the last prune
+  // is ZipCachePruneInterval seconds old, or when the cache or its volume is
+  // over a bound; a prune measures every folder again once the last such
+  // measure is ZipCacheMeasureInterval seconds old, else only those the
+  // cache's index does not know.
   int64_t ZipCacheMaxBytes = int64_t{1} << 30;
   int64_t ZipCacheMaxAge = 7 * 24 * 3600;
   int64_t ZipCacheInUseSeconds = 3600;
-  bool ZipCachePruned = false;  // set once this walk has pruned
-  // Bytes this walk has written into the cache, also for failed entries.
+  int64_t ZipCachePruneInterval = 3600;
+  int64_t ZipCacheMeasureInterval = 7 * 24 * 3600;
+  bool ZipCachePruned = false;  // set once this walk has looked at the cache
+  // What this walk has written into the cache, also for failed entries: each
+  // copy's data in whole blocks, plus a block for each new file's inode and
+  // two for each new folder. The budget bounds this.
   int64_t ZipExtractedBytes = 0;
   // Where archives are extracted; defaults to a private folder of this user
   // under the system temporary folder.
   String ZipCacheFolder;
   TZipProblem LastZipProblem;
+  // Prunes now; PruneZipCacheIfDue only when a prune is due.
   void PruneZipCache(const String& cacheFolder);
+  void PruneZipCacheIfDue(const String& cacheFolder);
+  // What this walk wrote into the cache goes to the cache's index in batches,
+  // and when the walker goes.
+  std::string ZipCacheWritesFolder;
+  std::vector<TZipCacheWrite> ZipCacheWrites;
+  void RecordZipCacheWrites() noexcept;
 
   // Used by TFolderful::FillList.
   bool AcceptsFileName(const String& name) const;
@@ -198,9 +226,10 @@ public:
   // Extracts the accepted entries of an archive and adds them to list.
   void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
   void ReportZipProblem(const String& zipFile, const String& entry, const String& reason);
-  // Extracts one entry within the limits above into a part file beside dest
-  // and returns its name; "" (reported) when refused.
-  String ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest, const String& zipFullName);
+  // Extracts one entry within the limits above into a part file beside dest,
+  // making its folders, and returns its name; "" (reported) when refused.
+  String ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest,
+                       const String& zipFullName, TArchiveFinds& finds);
   // Flushes the new copies of an archive and renames them into place, then
   // adds what is in place to list.
   void PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds, std::vector<TMySearchRec>& list);

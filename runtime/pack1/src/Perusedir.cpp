@@ -107,6 +107,7 @@ TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const Stri
 }
 
 TPeruseDir::~TPeruseDir() {
+  RecordZipCacheWrites();
   FReadAhead.reset();  // the helpers read the masks
   CloseEnteredFolder();
   CloseAnchor();

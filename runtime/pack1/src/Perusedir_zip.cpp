@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "Mykpsmall.h"
 #include "Perusedir.h"
+#include "Perusedir_zipindex.h"
+#include "Perusedir_zipspace.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/Paths.h"
@@ -30,6 +34,13 @@ constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate", u"
 constexpr Rtl::TResourceString _QXZipCacheNotMade{"_QXZipCacheNotMade", u"Cannot make the folder for extracted archives: "};
 constexpr Rtl::TResourceString _QXZipOverBudget{"_QXZipOverBudget", u"Extracting it would go beyond the walk's extraction budget of "};
 constexpr Rtl::TResourceString _QXZipNoRoom{"_QXZipNoRoom", u"Too little free space to extract it into "};
+constexpr Rtl::TResourceString _QXZipNoInodes{"_QXZipNoInodes", u"Too few free inodes to extract it into "};
+constexpr Rtl::TResourceString _QXZipSameName{"_QXZipSameName", u"Another entry of the archive has the same name"};
+
+// What a walk writes into the cache goes to the index after this many
+// archives or bytes, and at its end: one write of the index for many archives.
+constexpr size_t kWritesPerRecord = 64;
+constexpr int64_t kBytesPerRecord = int64_t{32} << 20;
 
 String Hex64(uint64_t v) {
   static const char16_t digits[] = u"0123456789abcdef";
@@ -80,15 +91,44 @@ bool HasHiddenPart(const String& entryName) {
   return false;
 }
 
-// Bytes that may still be written into folder, keeping the larger of reserve
-// and a twentieth of its volume free; unknown room counts as none.
-int64_t RoomLeft(const String& folder, int64_t reserve) {
-  struct statvfs vfs{};
-  if (::statvfs(Rtl::ToUtf8(folder).c_str(), &vfs) != 0) return 0;
-  const int64_t unit = static_cast<int64_t>(vfs.f_frsize);
-  const int64_t volume = static_cast<int64_t>(vfs.f_blocks) * unit;
-  const int64_t available = static_cast<int64_t>(vfs.f_bavail) * unit;
-  return std::max<int64_t>(0, available - std::max(reserve, volume / 20));
+// The name an entry's copy gets below its archive's folder: empty and "."
+// parts dropped, so that "a//c.txt" and "a/./c.txt" are seen to be "a/c.txt".
+String CopyName(const String& entryName) {
+  String name;
+  for (size_t start = 0; start <= entryName.size();) {
+    size_t slash = entryName.find(u'/', start);
+    if (slash == String::npos) slash = entryName.size();
+    const String part = entryName.substr(start, slash - start);
+    if (!part.empty() && part != u".") name += (name.empty() ? u"" : u"/") + part;
+    start = slash + 1;
+  }
+  return name;
+}
+
+// Copy names that more than one file entry of the archive would get: those
+// entries cannot each have their own copy.
+std::map<String, int> SharedCopyNames(const std::vector<Zip::TZipEntryInfo>& entries) {
+  std::map<String, int> uses;
+  for (const Zip::TZipEntryInfo& e : entries)
+    if (!e.IsDirectory && !e.IsSymlink) ++uses[CopyName(e.Name)];
+  for (auto it = uses.begin(); it != uses.end();) it = it->second > 1 ? std::next(it) : uses.erase(it);
+  return uses;
+}
+
+// The folders, from the top down, that must be made for folder to exist;
+// existing gets the deepest one that does.
+std::vector<std::string> MissingFolders(const String& folder, std::string& existing) {
+  std::vector<std::string> missing;
+  existing = Rtl::ToUtf8(Rtl::ExcludeTrailingPathDelimiter(folder));
+  struct stat st{};
+  while (existing.size() > 1 && ::lstat(existing.c_str(), &st) != 0 && errno == ENOENT) {
+    missing.push_back(existing);
+    const size_t slash = existing.rfind('/');
+    existing.resize(slash == std::string::npos ? 0 : std::max<size_t>(slash, 1));
+  }
+  if (existing.empty()) existing = ".";
+  std::reverse(missing.begin(), missing.end());
+  return missing;
 }
 
 bool IsRegularOfSize(const String& fileName, int64_t size) {
@@ -113,23 +153,65 @@ void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, co
   if (OnZipProblem) OnZipProblem(this);
 }
 
+// Entries of one archive on their way to the listing; those just extracted
+// wait under their part names, removed unless they are put in place.
+struct TArchiveFinds {
+  std::vector<TMySearchRec> Records;
+  std::vector<String> Parts;  // per record; empty when the copy was in place already
+  std::string Cache, Key;     // the cache folder, and the archive's folder in it
+  bool FolderIsNew = false;   // the archive's folder was not there when its read began
+  bool Marked = false;        // this walk writes into it
+  int64_t Cost = 0;           // what the new folders and copies cost
+  ~TArchiveFinds() {
+    for (const String& part : Parts)
+      if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
+  }
+};
+
 String TPeruseDir::ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntryInfo& entry, const String& dest,
-                                 const String& zipFullName) {
+                                 const String& zipFullName, TArchiveFinds& finds) {
   const int64_t budgetLeft = std::max<int64_t>(0, ZipExtractionBudget - ZipExtractedBytes);
-  if (entry.Size > budgetLeft) {
+  const String folder = Rtl::ExtractFilePath(dest);
+  std::string existing;
+  const std::vector<std::string> missing = MissingFolders(folder, existing);
+  TVolumeRoom room;
+  MeasureRoom(Rtl::FromUtf8(existing), ZipFreeSpaceReserve, ZipFreeInodeReserve, room);
+  const auto newFolders = static_cast<int64_t>(missing.size());
+  auto folderCost = [&room](const std::string& path) {
+    return FolderCost(room.Block, path.substr(path.rfind('/') + 1).size());
+  };
+  int64_t foldersCost = 0;
+  for (const std::string& f : missing) foldersCost += folderCost(f);
+  const size_t nameBytes = Rtl::ToUtf8(Rtl::ExtractFileName(dest)).size();
+  const int64_t cost = FileCost(entry.Size, room.Block, nameBytes) + foldersCost;
+  if (cost > budgetLeft) {
     ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipOverBudget) + ByteCount(ZipExtractionBudget));
     return String();
   }
-  const String folder = Rtl::ExtractFilePath(dest);
-  if (!Rtl::ForceDirectories(folder)) {
-    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipCacheNotMade) + folder);
-    return String();
-  }
-  const int64_t roomLeft = RoomLeft(folder, ZipFreeSpaceReserve);
-  if (entry.Size > roomLeft) {
+  if (cost > room.Bytes) {
     ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipNoRoom) + folder);
     return String();
   }
+  if (1 + newFolders > room.Inodes) {
+    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipNoInodes) + folder);
+    return String();
+  }
+  for (const std::string& f : missing) {
+    if (::mkdir(f.c_str(), 0777) == 0) {
+      ZipExtractedBytes += folderCost(f);
+      finds.Cost += folderCost(f);
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  if (!Rtl::DirectoryExists(folder)) {
+    ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipCacheNotMade) + folder);
+    return String();
+  }
+  // The data may take what is left of the budget and the room once the new
+  // folders and the file's own inode are paid for, in whole blocks.
+  const int64_t dataLeft = std::min(budgetLeft, room.Bytes) - foldersCost - FileCost(0, room.Block, nameBytes);
+  const int64_t maxData = std::min(MaxZipEntrySize, dataLeft / room.Block * room.Block);
   String part;
   Zip::TZipArchiver::TExtractControl control;
   control.keepGoing = [this] {
@@ -141,31 +223,23 @@ String TPeruseDir::ExtractToPart(Zip::TZipArchiver& archive, const Zip::TZipEntr
     // A name of this process's own, so that walks running side by side never
     // write into each other's copy.
     fd = Rtl::CreateSiblingFile(dest, part);
-    archive.ExtractEntryTo(entry.Index, fd, dest, std::min({MaxZipEntrySize, budgetLeft, roomLeft}), control);
+    archive.ExtractEntryTo(entry.Index, fd, dest, maxData, control);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write", dest, errno));
   } catch (const Rtl::Exception& e) {
     if (fd >= 0) ::close(fd);
-    if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
-    ZipExtractedBytes += control.written;
+    if (!part.empty()) {
+      ::unlink(Rtl::ToUtf8(part).c_str());
+      ZipExtractedBytes += FileCost(control.written, room.Block, nameBytes);
+    }
     if (!dynamic_cast<const Zip::EZipStopped*>(&e)) ReportZipProblem(zipFullName, entry.Name, e.Message());
     return String();
   }
-  ZipExtractedBytes += control.written;
+  ZipExtractedBytes += FileCost(control.written, room.Block, nameBytes);
+  finds.Cost += FileCost(control.written, room.Block, nameBytes);
   return part;
 }
-
-// Entries of one archive on their way to the listing; those just extracted
-// wait under their part names, removed unless they are put in place.
-struct TArchiveFinds {
-  std::vector<TMySearchRec> Records;
-  std::vector<String> Parts;  // per record; empty when the copy was in place already
-  ~TArchiveFinds() {
-    for (const String& part : Parts)
-      if (!part.empty()) ::unlink(Rtl::ToUtf8(part).c_str());
-  }
-};
 
 namespace {
 
@@ -185,6 +259,7 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
   ++ZipsExamined;
   Zip::TZipArchiver archive;
   std::vector<Zip::TZipEntryInfo> entries;
+  TArchiveFinds finds;
   String folder;
   try {
     struct stat st{};
@@ -192,21 +267,24 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     archive.OpenArchiveFile(zipFullName);
     entries = archive.Entries();
     String cache = ZipCacheFolder.empty() ? PrivateCacheFolder() : Rtl::IncludeTrailingPathDelimiter(ZipCacheFolder);
+    if (!Rtl::ForceDirectories(cache)) throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + cache);
     if (!ZipCachePruned) {
       ZipCachePruned = true;
-      PruneZipCache(cache);
+      PruneZipCacheIfDue(cache);
     }
-    folder = cache + ArchiveKey(zipFullName, st) + u"/";
-    if (!Rtl::ForceDirectories(folder)) throw Rtl::Exception(Rtl::LoadResString(_QXZipCacheNotMade) + folder);
-    // Its time says when it was last used, for the prune.
-    ::utimensat(AT_FDCWD, Rtl::ToUtf8(folder).c_str(), nullptr, 0);
+    finds.Cache = Rtl::ToUtf8(cache);
+    finds.Key = Rtl::ToUtf8(ArchiveKey(zipFullName, st));
+    folder = cache + Rtl::FromUtf8(finds.Key) + u"/";
+    // Its time says when it was last used, for the prune; it is made with the
+    // first copy it needs.
+    finds.FolderIsNew = ::utimensat(AT_FDCWD, Rtl::ToUtf8(folder).c_str(), nullptr, 0) != 0 && errno == ENOENT;
   } catch (const std::exception& e) {
     const auto* rtl = dynamic_cast<const Rtl::Exception*>(&e);
     ReportZipProblem(zipFullName, String(), rtl ? rtl->Message() : Rtl::FromUtf8(e.what()));
     return;
   }
   if (OnZipStartReading) OnZipStartReading(zipFullName, static_cast<int32_t>(entries.size()));
-  TArchiveFinds finds;
+  const std::map<String, int> shared = SharedCopyNames(entries);
   for (const Zip::TZipEntryInfo& entry : entries) {
     if (!Processing) break;
     if (entry.IsDirectory && !entry.IsSymlink) continue;
@@ -227,9 +305,19 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
       ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipTooLarge));
       continue;
     }
-    String dest = folder + entry.Name;
+    const String copyName = CopyName(entry.Name);
+    if (shared.count(copyName) != 0) {
+      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipSameName));
+      continue;
+    }
+    String dest = folder + copyName;
     String part;
-    if (!IsRegularOfSize(dest, entry.Size) && (part = ExtractToPart(archive, entry, dest, zipFullName)).empty()) continue;
+    if (!IsRegularOfSize(dest, entry.Size)) {
+      // A new folder needs no mark: one the index does not know is measured.
+      if (!finds.Marked && !finds.FolderIsNew) MarkFolderWriting(finds.Cache, finds.Key);
+      finds.Marked = true;
+      if ((part = ExtractToPart(archive, entry, dest, zipFullName, finds)).empty()) continue;
+    }
     TMySearchRec r;
     r.Name = shortName;
     r.Size = entry.Size;
@@ -242,6 +330,24 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     finds.Parts.push_back(std::move(part));
   }
   PutInPlace(zipFullName, folder, finds, list);
+  if (finds.Marked) {
+    if (ZipCacheWritesFolder != finds.Cache) RecordZipCacheWrites();
+    ZipCacheWritesFolder = finds.Cache;
+    ZipCacheWrites.push_back({finds.Key, finds.Cost, finds.FolderIsNew});
+    int64_t pending = 0;
+    for (const TZipCacheWrite& w : ZipCacheWrites) pending += w.Cost;
+    if (ZipCacheWrites.size() >= kWritesPerRecord || pending >= kBytesPerRecord) RecordZipCacheWrites();
+  }
+}
+
+void TPeruseDir::RecordZipCacheWrites() noexcept {
+  if (ZipCacheWrites.empty()) return;
+  try {
+    RecordFoldersWritten(ZipCacheWritesFolder, ZipCacheWrites);
+  } catch (...) {
+    // Only a hint: the next prune measures what the index does not know.
+  }
+  ZipCacheWrites.clear();
 }
 
 // The new copies appear under their names only once they are on disk, so a
