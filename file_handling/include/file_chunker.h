@@ -202,7 +202,12 @@ private:
   // Rebuilds the chunks that are missing or fail the manifest's checks from
   // the recovery chunks, where the set has some; false (with the problem set)
   // when more are bad than can be rebuilt.
-  bool fRebuildBadChunks(std::vector<std::unique_ptr<files::TPendingFile>>& rebuilt);
+  bool fRebuildBadChunks();
+  // A restore may start from any chunk of a set or from its manifest: sets
+  // Sourcename to chunk 1's name, and headerFrom to the file its header is
+  // read from (chunk 1 rebuilt when it is lost or damaged); false (with the
+  // problem set) when a rebuild was needed and refused.
+  bool fFindChunkOne(String& headerFrom);
   // The file a chunk is read from: the chunk, or the one rebuilt for it.
   String fChunkSource(int32_t index) const;
   // Reads the manifest beside chunk 1, if there is one; false (with the
@@ -252,6 +257,8 @@ private:
   // By index: where a rebuilt chunk is read from; empty for the others.
   std::vector<String> fChunkSources;
   std::vector<String> fRebuilt;
+  // The rebuilt chunks of the running restore, until it ends.
+  std::vector<std::unique_ptr<files::TPendingFile>> fRebuiltFiles;
   int32_t fRecoveryCount = 0;
   bool fRepair = false;
   // Size and CRC-32 of each whole chunk file written or read.

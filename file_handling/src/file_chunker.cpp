@@ -277,13 +277,32 @@ void TFileChunker::fStartRecovery() {
 
 void TFileChunker::fWriteRecoveryChunks() {
   if (!fParity) return;
-  for (int32_t r = 0; r < fParity->Recovery(); ++r) {
-    const String name = recovery::RecoveryName(fDirCreating, r, fParity->Recovery(), fOut_of);
+  const int32_t count = fParity->Recovery();
+  fManifest->RecoveryChunks = count;
+  const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
+  const int64_t need = recovery::HeaderSize + fChunksize + recovery::TrailerSize;
+  // They follow the last chunk onto its disk, or onto the disks after it,
+  // asked for as the chunks' are.
+  for (int32_t r = 0; r < count; ++r) {
+    const int32_t disk = fOut_of + r + 1;
+    if (hostChangesDisks) {
+      OnNewDiskNeeded(disk);
+    } else if (Rtl::DiskFree(FolderOrRoot(fDirCreating)) < need && !fGetNewDisk(disk, need, fDirCreating, true)) {
+      fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomForRecovery) + Rtl::IntToStr(r + 1);
+      break;
+    }
+    const String name = recovery::RecoveryName(fDirCreating, r, count, fOut_of);
     CheckRecoveryNameFree(name);
     if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
     files::TPendingFile chunk(name);
-    fParity->WriteChunk(chunk.Stream(), r, fManifest->SetId);
+    const uint32_t crc = fParity->WriteChunk(chunk.Stream(), r, fManifest->SetId);
     chunk.MoveInto();
+    fManifest->RecoveryFiles.push_back({need, crc});
+    Mykpsmall::MyYieldProcess();
+    if (!processing && r + 1 < count) {
+      fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXRecoveryStopped) + Rtl::IntToStr(r + 2);
+      break;
+    }
   }
   fParity.reset();
 }
@@ -378,8 +397,18 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
   }
   if (result == fOut_of) {
     if (hostChangesDisks) manifest::CheckReplaceable(manifestName);
-    fWriteRecoveryChunks();
+    // The data chunks are whole whatever befalls the recovery chunks: the
+    // manifest then lists those that were written, and the error follows.
+    std::exception_ptr failed;
+    try {
+      fWriteRecoveryChunks();
+    } catch (const Rtl::Exception&) {
+      failed = std::current_exception();
+    }
+    fParity.reset();
     fWriteManifest();
+    if (failed) std::rethrow_exception(failed);
+    if (!fWriteProblem.empty()) throw Rtl::Exception(LoadResString(_QXCopyFailure));
   }
   return result;
 }

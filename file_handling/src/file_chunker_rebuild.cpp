@@ -3,6 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Bare_assemb.h"
@@ -58,27 +61,66 @@ bool ChunkMatches(const String& fileName, int32_t index, const manifest::TChunkR
   }
 }
 
+// "manifest of <n> chunks.qxset", with n as a writer makes it.
+bool ParseManifestName(const String& fileName, int32_t& count) {
+  constexpr std::u16string_view head = u"manifest of ", tail = u" chunks.qxset";
+  std::u16string_view name(fileName);
+  if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return false;
+  name = name.substr(head.size(), name.size() - head.size() - tail.size());
+  if (name.size() > 9 || name[0] == u'0') return false;
+  int64_t n = 0;
+  for (const char16_t c : name) {
+    if (c < u'0' || c > u'9') return false;
+    n = n * 10 + (c - u'0');
+  }
+  if (n < 1 || n > MaxChunkCount || manifest::ManifestName(u"", static_cast<int32_t>(n)) != u"/" + fileName)
+    return false;
+  count = static_cast<int32_t>(n);
+  return true;
+}
+
+// A manifest read whole, if it is one.
+std::optional<manifest::TManifest> ReadManifest(const String& fileName) {
+  try {
+    auto stream = files::OpenRegularForReading(fileName);
+    const int64_t size = stream->Size();
+    if (size > int64_t{MaxChunkCount} * 64 + 4096) return std::nullopt;
+    std::string text(static_cast<size_t>(size), '\0');
+    stream->ReadBuffer(text.data(), size);
+    return manifest::Parse(text);
+  } catch (const Rtl::Exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
+
+recovery::TRecoveryList recovery::ListOf(const manifest::TManifest& m) {
+  TRecoveryList list{m.SetId, m.Chunks, m.ChunkSize, m.RecoveryChunks, {}};
+  for (const manifest::TChunkRecord& r : m.RecoveryFiles) list.Crcs.push_back(r.Crc);
+  return list;
+}
 
 String TFileChunker::fChunkSource(int32_t index) const {
   const auto i = static_cast<size_t>(index);
   return i < fChunkSources.size() && !fChunkSources[i].empty() ? fChunkSources[i] : fChunks->Get(index);
 }
 
-bool TFileChunker::fRebuildBadChunks(std::vector<std::unique_ptr<files::TPendingFile>>& rebuilt) {
+bool TFileChunker::fRebuildBadChunks() {
   // Without a manifest nothing says what a chunk should hold; on disks the
-  // host changes, the set is never all at hand.
+  // host changes, the set is never all at hand. A set without recovery
+  // chunks is checked as it is joined, as ever; one rebuilt as its chunk 1
+  // was found is not checked again.
   if (!fManifest || (OnNewDiskNeeded && fWaitForNewDisk)) return true;
+  if (fManifest->RecoveryFiles.empty() || !fChunkSources.empty()) return true;
   const String folder = FolderOfChunk(fChunks->Get(0));
-  // A set without recovery chunks is checked as it is joined, as ever.
-  if (!recovery::AnyRecoveryNamed(folder, fOut_of)) return true;
   std::vector<int32_t> bad;
   for (int32_t j = 0; j < fOut_of; ++j)
     if (!ChunkMatches(fChunks->Get(j), j, fManifest->ChunkFiles[static_cast<size_t>(j)])) bad.push_back(j);
   if (bad.empty()) return true;
 
   const std::vector<recovery::TRecoveryChunk> parity =
-      recovery::FindRecoveryChunks(folder, fManifest->SetId, fOut_of, fChunksize);
+      recovery::FindRecoveryChunks(folder, recovery::ListOf(*fManifest));
   if (bad.size() > parity.size()) {
     String names;
     for (const int32_t j : bad) names += (names.empty() ? u"" : u", ") + fChunks->Get(j);
@@ -87,23 +129,28 @@ bool TFileChunker::fRebuildBadChunks(std::vector<std::unique_ptr<files::TPending
                  Rtl::IntToStr(static_cast<int64_t>(parity.size())));
   }
 
-  // Chunks a killed repair left half rebuilt beside their names.
-  if (fRepair) files::RemoveLeftovers(folder.empty() ? String(u"/") : folder, files::IsChunkFileName);
+  // Chunks a killed restore left half rebuilt beside their names.
+  const String besideFolder = fRepair ? folder : fDirRestoring;
+  files::RemoveLeftovers(besideFolder.empty() ? String(u"/") : besideFolder, files::IsChunkFileName);
   std::vector<String> surviving(static_cast<size_t>(fOut_of));
   for (int32_t j = 0; j < fOut_of; ++j) surviving[static_cast<size_t>(j)] = fChunks->Get(j);
   std::vector<recovery::TLostChunk> lost;
+  const size_t first = fRebuiltFiles.size();
   for (const int32_t j : bad) {
     surviving[static_cast<size_t>(j)].clear();
     // A damaged chunk is replaced only when asked to; a rebuilt one is
-    // written exclusively under a fresh name either way.
-    rebuilt.push_back(std::make_unique<files::TPendingFile>(fRepair ? fChunks->Get(j) : fRestoredName));
-    lost.push_back({j, fManifest->ChunkFiles[static_cast<size_t>(j)].Size, &rebuilt.back()->Stream()});
+    // written exclusively under a fresh name either way, one beside each
+    // chunk's name.
+    const String name = fChunks->Get(j);
+    fRebuiltFiles.push_back(
+        std::make_unique<files::TPendingFile>(fRepair ? name : besideFolder + u"/" + Rtl::ExtractFileName(name)));
+    lost.push_back({j, fManifest->ChunkFiles[static_cast<size_t>(j)].Size, &fRebuiltFiles.back()->Stream()});
   }
   recovery::Rebuild(fOut_of, fChunksize, surviving, parity, lost);
   fChunkSources.assign(static_cast<size_t>(fOut_of), String());
   for (size_t w = 0; w < bad.size(); ++w) {
     const int32_t j = bad[w];
-    files::TPendingFile& file = *rebuilt[w];
+    files::TPendingFile& file = *fRebuiltFiles[first + w];
     file.Finish();
     if (!ChunkMatches(file.Name(), j, fManifest->ChunkFiles[static_cast<size_t>(j)]))
       return fFail(fChunks->Get(j) + LoadResString(_QXRebuiltWrong));
@@ -116,6 +163,33 @@ bool TFileChunker::fRebuildBadChunks(std::vector<std::unique_ptr<files::TPending
     fRebuilt.push_back(fChunks->Get(j));
     if (OnChunkRebuilt) OnChunkRebuilt(fChunks->Get(j), j + 1, fOut_of);
   }
+  return true;
+}
+
+bool TFileChunker::fFindChunkOne(String& headerFrom) {
+  headerFrom = fSourcename;
+  // Named as a chunk of a set, its manifest or one of its recovery chunks,
+  // the file says how many chunks the set has; any other name is chunk 1.
+  const String base = Rtl::ExtractFileName(fSourcename);
+  int32_t number = 0, count = 0, recoveryCount = 0;
+  if (!files::ParseChunkName(base, number, count) && !ParseManifestName(base, count) &&
+      !recovery::ParseRecoveryName(base, number, recoveryCount, count))
+    return true;
+  const String folder = FolderOfChunk(fSourcename);
+  fSourcename = fAChunkfilename(folder, 0, count);
+  headerFrom = fSourcename;
+  // Only a manifest that lists recovery chunks can say that chunk 1 is not
+  // what it should be and have it rebuilt; otherwise it is read as it is.
+  std::optional<manifest::TManifest> m = ReadManifest(manifest::ManifestName(folder, count));
+  if (!m || m->Chunks != count || m->RecoveryFiles.empty() || ChunkMatches(fSourcename, 0, m->ChunkFiles[0]))
+    return true;
+  fOut_of = count;
+  fChunksize = m->ChunkSize;
+  fManifest = std::make_unique<manifest::TManifest>(std::move(*m));
+  fChunks->Clear();
+  for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
+  if (!fRebuildBadChunks()) return false;
+  headerFrom = fChunkSource(0);
   return true;
 }
 

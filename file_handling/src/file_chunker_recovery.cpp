@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "Bare_assemb.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
 #include "rtl/Exception.h"
+#include "rtl/Files.h"
 #include "rtl/Paths.h"
 
 namespace file_chunker::recovery {
@@ -94,7 +93,8 @@ TParityEncoder::TParityEncoder(int32_t chunks, int32_t recovery, int32_t chunkSi
     : fChunks(chunks), fRecovery(recovery), fChunkSize(chunkSize) {
   std::vector<uint8_t> matrix = Generator(chunks, recovery);
   fTables.resize(static_cast<size_t>(32) * static_cast<size_t>(chunks) * static_cast<size_t>(recovery));
-  ec_init_tables(chunks, recovery, matrix.data() + static_cast<size_t>(chunks) * static_cast<size_t>(chunks), fTables.data());
+  ec_init_tables(chunks, recovery, matrix.data() + static_cast<size_t>(chunks) * static_cast<size_t>(chunks),
+                 fTables.data());
   fParity.assign(static_cast<size_t>(recovery), std::vector<uint8_t>(static_cast<size_t>(chunkSize), 0));
   // The vector routines do six rows at a pass; more threads than passes gain little.
   const int32_t threads = std::clamp<int32_t>((recovery + 5) / 6, 1, kMaxEncoderThreads);
@@ -140,7 +140,8 @@ void TParityEncoder::Add(int32_t chunk, int64_t offset, const void* bytes, size_
 }
 
 void TParityEncoder::fRun(size_t worker, int32_t firstRow, int32_t rows) {
-  uint8_t* tables = fTables.data() + static_cast<size_t>(32) * static_cast<size_t>(fChunks) * static_cast<size_t>(firstRow);
+  uint8_t* tables =
+      fTables.data() + static_cast<size_t>(32) * static_cast<size_t>(fChunks) * static_cast<size_t>(firstRow);
   std::vector<uint8_t*> coding(static_cast<size_t>(rows));
   for (;;) {
     std::unique_lock lock(fMutex);
@@ -170,7 +171,7 @@ void TParityEncoder::fDrain() {
   fChanged.wait(lock, [&] { return fQueued.empty(); });
 }
 
-void TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) {
+uint32_t TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) {
   if (setId.size() != 32) throw Rtl::EWriteError(u"A recovery chunk needs the set's identifier");
   fDrain();
   Rtl::TMemoryStream header;
@@ -194,6 +195,7 @@ void TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::
     done += len;
   }
   layout::WriteLE<uint32_t>(stream, crc);
+  return crc;
 }
 
 int64_t TEncodingStream::Read(void*, int64_t) { throw Rtl::EReadError(u"A chunk being written is not read"); }
@@ -210,63 +212,45 @@ int64_t TEncodingStream::Write(const void* buffer, int64_t count) {
 namespace {
 
 // Checks a recovery chunk's header and checksum without holding it in memory.
-bool IsRecoveryChunkOf(const String& fileName, const std::string& setId, int32_t chunks, int32_t recovery,
-                       int32_t index, int32_t chunkSize) {
+bool IsRecoveryChunkOf(const String& fileName, const TRecoveryList& list, int32_t index) {
   try {
     auto stream = files::OpenRegularForReading(fileName);
-    if (stream->Size() != HeaderSize + chunkSize + TrailerSize) return false;
+    if (stream->Size() != HeaderSize + list.ChunkSize + TrailerSize) return false;
     uint8_t header[HeaderSize];
     stream->ReadBuffer(header, HeaderSize);
     Rtl::TBytesStream fields(header + 40, 16);
-    if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || std::memcmp(header + 8, setId.data(), 32) != 0) return false;
-    if (layout::ReadLE<int32_t>(fields) != chunks || layout::ReadLE<int32_t>(fields) != recovery ||
-        layout::ReadLE<int32_t>(fields) != index || layout::ReadLE<int32_t>(fields) != chunkSize)
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || std::memcmp(header + 8, list.SetId.data(), 32) != 0)
+      return false;
+    if (layout::ReadLE<int32_t>(fields) != list.Chunks || layout::ReadLE<int32_t>(fields) != list.Recovery ||
+        layout::ReadLE<int32_t>(fields) != index || layout::ReadLE<int32_t>(fields) != list.ChunkSize)
       return false;
     uint32_t crc = Bare_assemb::My4Checksum(header, HeaderSize);
-    std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(chunkSize, layout::CopyBlockSize)));
-    for (int64_t left = chunkSize; left > 0;) {
+    std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(list.ChunkSize, layout::CopyBlockSize)));
+    for (int64_t left = list.ChunkSize; left > 0;) {
       const int64_t len = std::min<int64_t>(left, static_cast<int64_t>(block.size()));
       stream->ReadBuffer(block.data(), len);
       crc = Bare_assemb::My4ChecksumUpdate(crc, block.data(), len);
       left -= len;
     }
-    return layout::ReadLE<uint32_t>(*stream) == crc;
+    return layout::ReadLE<uint32_t>(*stream) == crc && crc == list.Crcs[static_cast<size_t>(index)];
   } catch (const Rtl::Exception&) {
     return false;
   }
 }
 
-template <class Visit>
-void ForEachRecoveryName(const String& folder, int32_t chunks, Visit visit) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(Rtl::ToPath(folder.empty() ? String(u"/") : folder), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    int32_t number = 0, recovery = 0, count = 0;
-    if (ParseRecoveryName(Rtl::FromPath(it->path().filename()), number, recovery, count) && count == chunks)
-      visit(Rtl::FromPath(it->path()), number, recovery);
-  }
-}
-
 }  // namespace
 
-std::vector<TRecoveryChunk> FindRecoveryChunks(const String& folder, const std::string& setId, int32_t chunks,
-                                               int32_t chunkSize, std::vector<String>* foreign) {
+std::vector<TRecoveryChunk> FindRecoveryChunks(const String& folder, const TRecoveryList& list,
+                                               std::vector<String>* foreign) {
   std::vector<TRecoveryChunk> found;
-  if (setId.size() != 32) return found;
-  ForEachRecoveryName(folder, chunks, [&](const String& name, int32_t number, int32_t recovery) {
-    if (IsRecoveryChunkOf(name, setId, chunks, recovery, number - 1, chunkSize))
-      found.push_back({name, number - 1, recovery});
-    else if (foreign) foreign->push_back(name);
-  });
-  std::sort(found.begin(), found.end(),
-            [](const TRecoveryChunk& a, const TRecoveryChunk& b) { return a.Index < b.Index; });
+  if (list.SetId.size() != 32) return found;
+  for (size_t r = 0; r < list.Crcs.size(); ++r) {
+    const auto index = static_cast<int32_t>(r);
+    const String name = RecoveryName(folder, index, list.Recovery, list.Chunks);
+    if (IsRecoveryChunkOf(name, list, index)) found.push_back({name, index, list.Recovery});
+    else if (foreign && Rtl::FileExists(name)) foreign->push_back(name);
+  }
   return found;
-}
-
-bool AnyRecoveryNamed(const String& folder, int32_t chunks) {
-  bool any = false;
-  ForEachRecoveryName(folder, chunks, [&](const String&, int32_t, int32_t) { any = true; });
-  return any;
 }
 
 // ---- rebuilding ----

@@ -25,12 +25,16 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rtl/Streams.h"
 #include "rtl/String.h"
+
+namespace file_chunker::manifest {
+struct TManifest;
+}  // namespace file_chunker::manifest
 
 namespace file_chunker::recovery {
 
@@ -64,8 +68,9 @@ public:
   TParityEncoder& operator=(const TParityEncoder&) = delete;
   // Adds bytes of chunk (0-based) found at offset in its file.
   void Add(int32_t chunk, int64_t offset, const void* bytes, size_t count);
-  // Writes recovery chunk index (0-based) to stream, once all added is in.
-  void WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId);
+  // Writes recovery chunk index (0-based) to stream, once all added is in;
+  // returns its CRC-32 (its last four bytes), which the manifest lists.
+  uint32_t WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId);
   int32_t Recovery() const { return fRecovery; }
 
 private:
@@ -117,13 +122,22 @@ struct TRecoveryChunk {
   int32_t Recovery = 0;  // recovery chunks of its set
 };
 
-// The recovery chunks in folder that belong to the set of this identifier,
-// chunk count and chunk size and pass their own checksum. foreign receives
-// the names of those that do not.
-std::vector<TRecoveryChunk> FindRecoveryChunks(const String& folder, const std::string& setId, int32_t chunks,
-                                               int32_t chunkSize, std::vector<String>* foreign = nullptr);
-// True when folder holds any file named as a recovery chunk of a set of chunks.
-bool AnyRecoveryNamed(const String& folder, int32_t chunks);
+// What a set's manifest says of its recovery chunks: how many were made and
+// the CRC-32 of each one written (index 0 first).
+struct TRecoveryList {
+  std::string SetId;
+  int32_t Chunks = 0;
+  int32_t ChunkSize = 0;
+  int32_t Recovery = 0;
+  std::vector<uint32_t> Crcs;
+};
+
+TRecoveryList ListOf(const manifest::TManifest& m);
+
+// The recovery chunks in folder that the list names and that are whole and
+// of its set. foreign receives the names of those that are not.
+std::vector<TRecoveryChunk> FindRecoveryChunks(const String& folder, const TRecoveryList& list,
+                                               std::vector<String>* foreign = nullptr);
 
 // A chunk file to rebuild: its index and the size the manifest gives it.
 struct TLostChunk {

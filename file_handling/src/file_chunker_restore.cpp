@@ -103,11 +103,14 @@ bool TFileChunker::fFindHeaderInfo() {
   fMembershipChecked = false;
   fChunkSources.clear();
   fRebuilt.clear();
-  if (!Rtl::FileExists(fSourcename)) return false;
+  fRebuiltFiles.clear();
+  String headerFrom;
+  if (!fFindChunkOne(headerFrom)) return false;
+  if (!Rtl::FileExists(headerFrom)) return false;
   const String chunkName = fSourcename;
   bool valid = false;
   try {
-    auto stream = files::OpenRegularForReading(chunkName);
+    auto stream = files::OpenRegularForReading(headerFrom);
     Rtl::TStream& chunk = *stream;
     valid = fReadHeader(chunk);
     // Chunk 1 of a set of several is exactly ChunkSize bytes, of a set of one
@@ -136,6 +139,7 @@ bool TFileChunker::fFindHeaderInfo() {
   fRestoredName = fDirRestoring + u"/" + part;
   const String folder = ChunkFolderOf(chunkName);
   if (!fLoadManifest(folder, chunkName)) return false;
+  fChunks->Clear();
   fChunks->Reserve(static_cast<size_t>(fOut_of));
   for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
   // Chunk 1 is the file named, whatever its name.
@@ -332,13 +336,19 @@ void TFileChunker::fDeleteRestoredSet() {
   // The manifest goes with the set it describes, and so do its recovery chunks.
   if (!fManifest) return;
   for (const recovery::TRecoveryChunk& r :
-       recovery::FindRecoveryChunks(ChunkFolderOf(fChunks->Get(0)), fManifest->SetId, fOut_of, fChunksize))
+       recovery::FindRecoveryChunks(ChunkFolderOf(fChunks->Get(0)), recovery::ListOf(*fManifest)))
     if (!files::SameFile(r.Name, fRestoredName)) Rtl::DeleteFile(r.Name);
   if (!files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
 }
 
 bool TFileChunker::RestoreAllChunks() {
   const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
+  // Chunks rebuilt for this restore live in the folder restored into (or,
+  // repairing, in the set's folder) until it ends.
+  struct TDropRebuilt {
+    std::vector<std::unique_ptr<files::TPendingFile>>& Files;
+    ~TDropRebuilt() { Files.clear(); }
+  } dropRebuilt{fRebuiltFiles};
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
@@ -351,15 +361,14 @@ bool TFileChunker::RestoreAllChunks() {
   if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
   bool replacing = false;
   if (!fConfirmReplacingTarget(replacing)) return false;
-  // Files a killed restore of this target left beside it.
+  // Files a killed restore of this target left beside it, and chunks it
+  // was rebuilding there.
   const String targetStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(fRestoredName));
   const String backupStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(Rtl::BackupNameOf(fRestoredName)));
-  files::RemoveLeftovers(FolderOf(fRestoredName),
-                         [&](const String& base) { return base == targetStem || base == backupStem; });
-  // Chunks rebuilt for this restore live beside the target (or, repairing,
-  // in the set's folder) until it ends.
-  std::vector<std::unique_ptr<files::TPendingFile>> rebuilt;
-  if (!fRebuildBadChunks(rebuilt)) return false;
+  files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) {
+    return base == targetStem || base == backupStem || files::IsChunkFileName(base);
+  });
+  if (!fRebuildBadChunks()) return false;
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
+#include "file_chunker_manifest.h"
 #include "file_chunker_recovery.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
@@ -85,12 +87,12 @@ protected:
     std::vector<Rtl::String> rebuilt;
   };
   // fresh: into an empty out/, else beside what lies there.
-  Outcome Restore(bool repair = false, bool fresh = true) {
+  Outcome Restore(bool repair = false, bool fresh = true, const Rtl::String& start = {}) {
     if (fresh) fs::remove_all(Rtl::ToPath(dir_.Path() + u"out"));
     fs::create_directories(Rtl::ToPath(dir_.Path() + u"out"));
     Outcome o;
     file_chunker::TFileChunker c(nullptr);
-    c.SetSourcename(Chunk("set", 1));
+    c.SetSourcename(start.empty() ? Chunk("set", 1) : start);
     c.SetDirRestoring(dir_.Path() + u"out");
     c.SetRepairChunks(repair);
     c.OnChunkRebuilt = [&](const Rtl::String&, int32_t number, int32_t outOf) {
@@ -112,8 +114,16 @@ protected:
 };
 
 // Every pattern of up to m bad chunks, each lost, damaged or taken from
-// another set of the same shape, with the recovery chunks left over lost too.
+// another set of the same shape, with the recovery chunks left over lost
+// too; the restore starts from chunk 1's name, another chunk, the manifest
+// or a recovery chunk.
 TEST_F(ChunkerRecovery, RebuildsEveryPatternOfUpToAsManyBadChunksAsRecoveryChunks) {
+  const std::vector<std::pair<std::string, Rtl::String>> starts = {
+      {"chunk 1", Chunk("set", 1)},
+      {"chunk 3", Chunk("set", 3)},
+      {"manifest", file_chunker::manifest::ManifestName(dir_.Path() + u"set", kChunks)},
+      {"recovery 1", Recovery("set", 1, 2)}};
+  size_t row = 0;
   for (int32_t m = 1; m <= 2; ++m) {
     for (int mask = 1; mask < (1 << kChunks); ++mask) {
       std::vector<int> bad;
@@ -125,18 +135,18 @@ TEST_F(ChunkerRecovery, RebuildsEveryPatternOfUpToAsManyBadChunksAsRecoveryChunk
         fs::remove_all(Rtl::ToPath(dir_.Path() + u"other"));
         ASSERT_EQ(MakeSet("other", otherData_, 0), kChunks);
         ASSERT_EQ(MakeSet("set", data_, m), kChunks);
-        std::string label = "m=" + std::to_string(m) + " kind " + std::to_string(kind) + " bad";
+        const auto& [startName, start] = starts[row++ % starts.size()];
+        std::string label = "m=" + std::to_string(m) + " kind " + std::to_string(kind) + " from " + startName + " bad";
         for (size_t i = 0; i < bad.size(); ++i) {
-          auto harm = static_cast<Harm>((kind + static_cast<int>(i)) % 3);
-          // Chunk 1's header must be there to start from (it is not rebuilt yet).
-          if (bad[i] == 1) harm = Harm::Damaged;
+          const auto harm = static_cast<Harm>((kind + static_cast<int>(i)) % 3);
           HarmChunk(bad[i], harm);
           label += " " + std::to_string(bad[i]) + ":" + std::to_string(static_cast<int>(harm));
         }
         // Recovery chunks not needed may be gone too.
         for (int r = static_cast<int>(bad.size()) + 1; r <= m && kind == 2; ++r)
           fs::remove(Rtl::ToPath(Recovery("set", r, m)));
-        const Outcome o = Restore();
+        const Rtl::String from = startName == "recovery 1" ? Recovery("set", 1, m) : start;
+        const Outcome o = Restore(false, true, from);
         ASSERT_TRUE(o.ok) << label << ": " << o.problem;
         EXPECT_TRUE(Restored() == data_) << label;
         EXPECT_EQ(o.rebuiltEvents, std::vector<int32_t>(bad.begin(), bad.end())) << label;
@@ -232,6 +242,84 @@ TEST_F(ChunkerRecovery, LinksAtRecoveryNamesAreReplacedNeverFollowedAndOtherFile
   dir_.Write("set/" + Rtl::ToUtf8(Rtl::ExtractFileName(Recovery("set", 2, 2))), "someone's notes");
   EXPECT_THROW(MakeSet("set", data_, 2), Rtl::EFCreateError);
   EXPECT_EQ(NamesIn(dir_.Path() + u"set").size(), 1u);
+}
+
+// Each recovery chunk has a line of its own after the chunks': its number,
+// the count, its size and the CRC-32 it ends with; a restore uses only those.
+TEST_F(ChunkerRecovery, TheManifestListsEachRecoveryChunkWithItsChecksum) {
+  ASSERT_EQ(MakeSet("set", data_, 2), kChunks);
+  const std::string text = ReadAll(file_chunker::manifest::ManifestName(dir_.Path() + u"set", kChunks));
+  for (int r = 1; r <= 2; ++r) {
+    const std::string chunk = ReadAll(Recovery("set", r, 2));
+    uint32_t crc = 0;
+    for (int i = 0; i < 4; ++i) crc |= uint32_t{static_cast<uint8_t>(chunk[chunk.size() - 4 + i])} << (8 * i);
+    char line[64];
+    std::snprintf(line, sizeof line, "\nrecovery %d of 2 %zu %08x\n", r, chunk.size(), crc);
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_LT(text.find("\nchunk 5 "), text.find("\nrecovery 1 of 2 "));
+  const auto m = file_chunker::manifest::Parse(text);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->RecoveryChunks, 2);
+  EXPECT_EQ(m->RecoveryFiles.size(), 2u);
+  EXPECT_EQ(file_chunker::manifest::Format(*m), text);
+
+  // A recovery chunk whose bytes hold together but are not the ones listed
+  // counts for nothing.
+  auto listed = *m;
+  listed.RecoveryFiles[0].Crc ^= 1;
+  listed.RecoveryFiles[1].Crc ^= 1;
+  std::ofstream(Rtl::ToPath(file_chunker::manifest::ManifestName(dir_.Path() + u"set", kChunks)),
+                std::ios::binary | std::ios::trunc)
+      << file_chunker::manifest::Format(listed);
+  HarmChunk(2, Harm::Lost);
+  const Outcome o = Restore();
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.problem.find("1 recovery chunks needed to rebuild them, found 0"), std::string::npos) << o.problem;
+}
+
+// On disks the host changes, the recovery chunks are asked for after the
+// last chunk, one disk number each, and their names are checked on that disk.
+TEST_F(ChunkerRecovery, OnDisksTheHostChangesEachRecoveryChunkAsksForItsDisk) {
+  const Rtl::String folder = dir_.Path() + u"set";
+  fs::create_directories(Rtl::ToPath(folder));
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(dir_.Write("src/doc.bin", data_));
+  writer.SetChunkSize(kChunkSize);
+  writer.SetRecoveryChunks(2);
+  writer.SetDirCreating(folder);
+  writer.SetWaitForNewDisk(true);
+  std::vector<int32_t> asked;
+  writer.OnNewDiskNeeded = [&](int32_t disk) { asked.push_back(disk); };
+  // The second writing replaces the first set.
+  const QxTest::MessageBoxRecorder boxes({}, Rtl::TModalResult::mrOk);
+  ASSERT_EQ(writer.MakeChunkFiles(), kChunks);
+  EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(boxes.requests.empty());
+  HarmChunk(1, Harm::Damaged);
+  HarmChunk(4, Harm::Lost);
+  const Outcome o = Restore();
+  ASSERT_TRUE(o.ok) << o.problem;
+  EXPECT_TRUE(Restored() == data_);
+
+  // The disk brought for recovery chunk 2 holds someone's file at its name.
+  asked.clear();
+  writer.OnNewDiskNeeded = [&](int32_t disk) {
+    asked.push_back(disk);
+    if (disk == kChunks + 2) dir_.Write("set/" + Rtl::ToUtf8(Rtl::ExtractFileName(Recovery("set", 2, 2))), "notes");
+  };
+  EXPECT_THROW(writer.MakeChunkFiles(), Rtl::EFCreateError);
+  EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(ReadAll(Recovery("set", 2, 2)), "notes");
+  // The set stands without it: the manifest lists the recovery chunk written.
+  const auto m =
+      file_chunker::manifest::Parse(ReadAll(file_chunker::manifest::ManifestName(dir_.Path() + u"set", kChunks)));
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->RecoveryFiles.size(), 1u);
+  HarmChunk(3, Harm::Lost);
+  const Outcome again = Restore();
+  ASSERT_TRUE(again.ok) << again.problem;
+  EXPECT_TRUE(Restored() == data_);
 }
 
 TEST_F(ChunkerRecovery, RefusesMoreSymbolsThanTheCodeTakesBeforeWritingAnything) {
