@@ -105,6 +105,18 @@ void BindChunker(py::module_& m) {
   c.def_property(
       "delete_after_restore", [](TPyChunker& p) { return p.Chunker().DeleteAfterRestore(); },
       [](TPyChunker& p, bool v) { p.Chunker().SetDeleteAfterRestore(v); });
+  c.def_property(
+      "recovery_chunks", [](TPyChunker& p) { return p.Chunker().RecoveryChunks(); },
+      [](TPyChunker& p, int32_t v) { p.Chunker().SetRecoveryChunks(v); },
+      "Recovery chunks written beside a set: as many lost or damaged chunks can be rebuilt when restoring.");
+  c.def_property_readonly(
+      "rebuilt_chunks",
+      [](TPyChunker& p) {
+        py::list names;
+        for (const Rtl::String& name : p.Chunker().RebuiltChunks()) names.append(FromString(name));
+        return names;
+      },
+      "The chunks the last restore rebuilt from the recovery chunks.");
   c.def_readwrite("on_chunk_made", &TPyChunker::on_chunk_made, "callable(name, number, out_of) after each chunk");
   c.def_readwrite("on_restore_one", &TPyChunker::on_restore_one, "callable(name, number, out_of) per chunk restored");
   c.def_readwrite("on_new_disk_needed", &TPyChunker::on_new_disk_needed, "callable(disk) when a new disk is needed");
