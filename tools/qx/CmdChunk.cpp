@@ -80,7 +80,9 @@ CommandAction SetupRestore(CommandLine& commandLine) {
   };
   auto o = std::make_shared<Options>();
   Subcommand sub = commandLine.AddSubcommand("restore", "Join a chunk set back into the file it was made from");
-  sub.AddOption("FIRST", o->first, "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\")").Required();
+  sub.AddOption("FIRST", o->first,
+                "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\"), or another of its chunks or its manifest")
+      .Required();
   sub.AddOption("--out", o->out, "Folder for the restored file (default: the current folder)");
   sub.AddFlag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
   sub.AddFlag("--repair", o->repair,
