@@ -173,7 +173,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller data (a quick check, not the goals' sizes)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--build", required=True, help="build folder with tools/qx/qx and bench/peers/peers_driver")
-    parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,recovery,compare,show,single)")
+    parser.add_argument("--only",
+                        help="comma-separated operations to run (walk,load,chunk,recovery,compare,show,single)")
     parser.add_argument("--show-mb", help="comma-separated sizes in MB of the grey and highlight rows (1,10,30)")
     args = parser.parse_args()
     if not os.access(TIME, os.X_OK):
@@ -182,7 +183,8 @@ def main():
     build = Path(args.build)
     qx = str(build / "tools/qx/qx")
     driver = str(build / "bench/peers/peers_driver")
-    only = set(args.only.split(",")) if args.only else {"walk", "load", "chunk", "recovery", "compare", "show", "single"}
+    everything = {"walk", "load", "chunk", "recovery", "compare", "show", "single"}
+    only = set(args.only.split(",")) if args.only else everything
     if args.show_mb:
         sizes.show_mb = tuple(int(mb) for mb in args.show_mb.split(","))
 
@@ -375,7 +377,8 @@ def recovery_rows(work, big, qx, sizes, rounds, notes, missed):
     chunks = -(-big.stat().st_size // (size - 8))
     recovery = -(-chunks * sizes.recovery_percent // 100)
     with_recovery = {"label": f"qx chunk --recovery {recovery}",
-                     "argv": [qx, "chunk", str(big), "--size", str(size), "--recovery", str(recovery), "--out", str(ours_dir)],
+                     "argv": [qx, "chunk", str(big), "--size", str(size), "--recovery", str(recovery),
+                              "--out", str(ours_dir)],
                      "before": lambda: clear(ours_dir)}
     rows = [compare(
         f"chunk {mib} MiB by {size:,} with {recovery} recovery chunks", with_recovery,
@@ -389,7 +392,8 @@ def recovery_rows(work, big, qx, sizes, rounds, notes, missed):
     # Blocks of a chunk's data and as many recovery blocks as recovery
     # chunks: the same redundancy, and each chunk lost is one block lost.
     block = (size - 8) // 4 * 4
-    create = ["par2", "create", "-q", "-q", f"-s{block}", f"-c{recovery}", "-n1", str(peer_dir / "set.par2"), str(target)]
+    create = ["par2", "create", "-q", "-q", f"-s{block}", f"-c{recovery}", "-n1", str(peer_dir / "set.par2"),
+              str(target)]
 
     def clear_par2():
         for p in peer_dir.glob("*.par2"):
