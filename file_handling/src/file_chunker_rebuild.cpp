@@ -10,6 +10,7 @@
 
 #include "Bare_assemb.h"
 #include "MyFileStuffConst.h"
+#include "Mykpsmall.h"
 #include "file_chunker.h"
 #include "file_chunker_files.h"
 #include "file_chunker_layout.h"
@@ -146,7 +147,13 @@ bool TFileChunker::fRebuildBadChunks() {
         std::make_unique<files::TPendingFile>(fRepair ? name : besideFolder + u"/" + Rtl::ExtractFileName(name)));
     lost.push_back({j, fManifest->ChunkFiles[static_cast<size_t>(j)].Size, &fRebuiltFiles.back()->Stream()});
   }
-  recovery::Rebuild(fOut_of, fChunksize, surviving, parity, lost);
+  // Stop ends a long rebuild as it ends a join.
+  const auto goOn = [this] {
+    Mykpsmall::MyYieldProcess();
+    return processing;
+  };
+  if (!recovery::Rebuild(fOut_of, fChunksize, surviving, parity, lost, goOn))
+    return fFail(LoadResString(_QXRestoreStopped) + u"0" + LoadResString(_QXOutOf) + Rtl::IntToStr(fOut_of));
   fChunkSources.assign(static_cast<size_t>(fOut_of), String());
   for (size_t w = 0; w < bad.size(); ++w) {
     const int32_t j = bad[w];

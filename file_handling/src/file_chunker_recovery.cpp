@@ -276,9 +276,10 @@ void ReadStripe(Rtl::TStream& stream, uint8_t* stripe, int64_t len) {
 
 }  // namespace
 
-void Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survivingChunks,
-             const std::vector<TRecoveryChunk>& recoveryChunks, std::vector<TLostChunk>& lost) {
-  if (lost.empty()) return;
+bool Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survivingChunks,
+             const std::vector<TRecoveryChunk>& recoveryChunks, std::vector<TLostChunk>& lost,
+             const std::function<bool()>& goOn) {
+  if (lost.empty()) return true;
   const auto k = static_cast<size_t>(chunks);
   const int64_t stripe = std::min<int64_t>(kStripe, chunkSize);
   std::vector<TSource> sources;
@@ -314,8 +315,12 @@ void Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survi
   }
   std::vector<std::vector<uint8_t>> rebuilt(lost.size(), std::vector<uint8_t>(static_cast<size_t>(stripe)));
   for (size_t w = 0; w < lost.size(); ++w) out[w] = rebuilt[w].data();
-  for (int64_t offset = 0; offset < chunkSize; offset += stripe) {
-    const int64_t len = std::min<int64_t>(stripe, chunkSize - offset);
+  // Past the end of the longest chunk lost, nothing more is needed.
+  int64_t end = 0;
+  for (const TLostChunk& l : lost) end = std::max(end, std::min<int64_t>(l.Size, chunkSize));
+  for (int64_t offset = 0; offset < end; offset += stripe) {
+    if (!goOn()) return false;
+    const int64_t len = std::min<int64_t>(stripe, end - offset);
     for (size_t s = 0; s < k; ++s) ReadStripe(*sources[s].Stream, in[s], len);
     if (static_cast<size_t>(len) >= kShortest)
       ec_encode_data(static_cast<int>(len), chunks, static_cast<int>(lost.size()), tables.data(), in.data(),
@@ -328,6 +333,7 @@ void Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survi
       if (keep > 0) lost[w].Out->WriteBuffer(out[w], keep);
     }
   }
+  return true;
 }
 
 }  // namespace file_chunker::recovery

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -148,8 +149,11 @@ struct TLostChunk {
 
 // Rebuilds the lost chunks from the surviving ones (names by index; an empty
 // name is not used) and recovery chunks, all of one set; at least as many
-// sources as chunks are needed. Memory: one stripe per source and per lost chunk.
-void Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survivingChunks,
-             const std::vector<TRecoveryChunk>& recoveryChunks, std::vector<TLostChunk>& lost);
+// sources as chunks are needed. Memory: one stripe per source and per lost
+// chunk. goOn is asked before each stripe; false from it ends the rebuild,
+// which then returns false.
+bool Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survivingChunks,
+             const std::vector<TRecoveryChunk>& recoveryChunks, std::vector<TLostChunk>& lost,
+             const std::function<bool()>& goOn);
 
 }  // namespace file_chunker::recovery

@@ -349,6 +349,8 @@ bool TFileChunker::RestoreAllChunks() {
     std::vector<std::unique_ptr<files::TPendingFile>>& Files;
     ~TDropRebuilt() { Files.clear(); }
   } dropRebuilt{fRebuiltFiles};
+  // Finding chunk 1 may rebuild it, which Stop ends.
+  processing = true;
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MessageBoxRecorder.h"
+#include "YieldHookScope.h"
 #include "chunker_test_support.h"
 #include "file_chunker_manifest.h"
 #include "file_chunker_recovery.h"
@@ -350,6 +351,43 @@ TEST_F(ChunkerRecovery, SparseDataAndAShortLastChunkRebuild) {
   ASSERT_TRUE(c.RestoreAllChunks()) << Rtl::ToUtf8(c.RestoreProblem());
   EXPECT_EQ(c.RebuiltChunks().size(), 2u);
   EXPECT_TRUE(Restored() == data);
+}
+
+// Stop from a yield of the rebuild ends it: nothing is rebuilt or joined,
+// and nothing it wrote stays.
+TEST_F(ChunkerRecovery, StopEndsARebuildAndLeavesNothing) {
+  const std::string data = PatternBytes(3 * 1024 * 1024, 9);
+  file_chunker::TFileChunker writer(nullptr);
+  writer.SetSourcename(dir_.Write("src/doc.bin", data));
+  writer.SetChunkSize(1536 * 1024);
+  writer.SetRecoveryChunks(1);
+  fs::create_directories(Rtl::ToPath(dir_.Path() + u"big"));
+  writer.SetDirCreating(dir_.Path() + u"big");
+  ASSERT_EQ(writer.MakeChunkFiles(), 3);
+  fs::remove(Rtl::ToPath(dir_.Path() + u"big/chunk 2 of 3.tmp"));
+  file_chunker::TFileChunker c(nullptr);
+  c.SetSourcename(dir_.Path() + u"big/chunk 1 of 3.tmp");
+  fs::create_directories(Rtl::ToPath(dir_.Path() + u"out"));
+  c.SetDirRestoring(dir_.Path() + u"out");
+  int rebuilt = 0, yields = 0, afterStop = 0;
+  bool stopped = false;
+  c.OnChunkRebuilt = [&](const Rtl::String&, int32_t, int32_t) { ++rebuilt; };
+  // Stop yields too.
+  const QxTest::YieldHookScope hook([&] {
+    if (stopped) ++afterStop;
+    else if (++yields == 2) {
+      c.Stop();
+      stopped = true;
+    }
+  });
+  const QxTest::MessageBoxRecorder boxes;
+  EXPECT_FALSE(c.RestoreAllChunks());
+  EXPECT_EQ(Rtl::ToUtf8(c.RestoreProblem()), "stopped after chunk 0 of 3");
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(afterStop, 0) << "the rebuild went on after Stop";
+  EXPECT_TRUE(NamesIn(dir_.Path() + u"out").empty());
+  EXPECT_EQ(NamesIn(dir_.Path() + u"big").size(), 4u);
 }
 
 // A writer killed before its recovery chunks are in place leaves the set
