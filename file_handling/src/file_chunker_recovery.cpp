@@ -171,7 +171,7 @@ void TParityEncoder::fDrain() {
   fChanged.wait(lock, [&] { return fQueued.empty(); });
 }
 
-uint32_t TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId) {
+uint32_t TParityEncoder::WriteChunk(Rtl::THandleStream& stream, int32_t index, const std::string& setId) {
   if (setId.size() != 32) throw Rtl::EWriteError(u"A recovery chunk needs the set's identifier");
   fDrain();
   Rtl::TMemoryStream header;
@@ -189,9 +189,13 @@ uint32_t TParityEncoder::WriteChunk(Rtl::TStream& stream, int32_t index, const s
     const size_t len = std::min<size_t>(parity.size() - done, layout::CopyBlockSize);
     const uint8_t* block = parity.data() + done;
     crc = Bare_assemb::My4ChecksumUpdate(crc, block, static_cast<int64_t>(len));
-    if (block[0] == 0 && std::memcmp(block, block + 1, len - 1) == 0)
+    if (block[0] == 0 && std::memcmp(block, block + 1, len - 1) == 0) {
       stream.Seek(static_cast<int64_t>(len), Rtl::TSeekOrigin::soCurrent);
-    else stream.WriteBuffer(block, static_cast<int64_t>(len));
+    } else {
+      const int64_t at = stream.Position();
+      stream.WriteBuffer(block, static_cast<int64_t>(len));
+      files::StartWriteBack(stream.Handle(), at, static_cast<int64_t>(len));
+    }
     done += len;
   }
   layout::WriteLE<uint32_t>(stream, crc);

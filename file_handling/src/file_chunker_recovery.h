@@ -69,9 +69,10 @@ public:
   TParityEncoder& operator=(const TParityEncoder&) = delete;
   // Adds bytes of chunk (0-based) found at offset in its file.
   void Add(int32_t chunk, int64_t offset, const void* bytes, size_t count);
-  // Writes recovery chunk index (0-based) to stream, once all added is in;
-  // returns its CRC-32 (its last four bytes), which the manifest lists.
-  uint32_t WriteChunk(Rtl::TStream& stream, int32_t index, const std::string& setId);
+  // Writes recovery chunk index (0-based) to a new file, once all added is
+  // in, handing each block to the disk as it goes; returns its CRC-32 (its
+  // last four bytes), which the manifest lists.
+  uint32_t WriteChunk(Rtl::THandleStream& file, int32_t index, const std::string& setId);
   int32_t Recovery() const { return fRecovery; }
 
 private:
