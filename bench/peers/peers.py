@@ -34,6 +34,10 @@ class Sizes:
         self.text_bytes = (10 if quick else 100) * 1000 * 1000
         self.big_bytes = (64 if quick else 1024) * 1024 * 1024
         self.chunk_size = (10 if quick else 100) * 1000 * 1000
+        # Recovery chunks: a set of about a hundred chunks, a tenth of them
+        # recovery chunks, and the peer at the same redundancy.
+        self.recovery_chunk_size = (1 if quick else 10) * 1000 * 1000
+        self.recovery_percent = 10
         # Greying and highlighting at each size, with 50,000 tags per MB.
         self.show_mb = (1,) if quick else (1, 10, 30)
         self.tags_per_mb = 50000
@@ -233,7 +237,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller data (a quick check, not the goals' sizes)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--build", required=True, help="build folder with tools/qx/qx and bench/peers/peers_driver")
-    parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,compare,show,single)")
+    parser.add_argument("--only",
+                        help="comma-separated operations to run (walk,load,chunk,recovery,compare,show,single)")
     parser.add_argument("--show-mb", help="comma-separated sizes in MB of the grey and highlight rows (1,10,30)")
     parser.add_argument("--scratch", help="where the trees made once are kept (default: BUILD/bench-trees)")
     args = parser.parse_args()
@@ -243,7 +248,8 @@ def main():
     build = Path(args.build)
     qx = str(build / "tools/qx/qx")
     driver = str(build / "bench/peers/peers_driver")
-    only = set(args.only.split(",")) if args.only else {"walk", "load", "chunk", "compare", "show", "single"}
+    everything = {"walk", "load", "chunk", "recovery", "compare", "show", "single"}
+    only = set(args.only.split(",")) if args.only else everything
     if args.show_mb:
         sizes.show_mb = tuple(int(mb) for mb in args.show_mb.split(","))
 
@@ -311,7 +317,7 @@ def main():
                          f"Shift-JIS {rows[-1][7] * mib / os.path.getsize(sjis):.1f}")
             for name in (ansi, wide, sjis):
                 os.remove(name)
-        if "chunk" in only or "compare" in only:
+        if "chunk" in only or "recovery" in only or "compare" in only:
             print("generating the large file", file=sys.stderr)
             big = work / "big.bin"
             with open(big, "wb") as f:
@@ -370,6 +376,8 @@ def main():
             for folder in (ours_dir, peer_dir, restored):
                 shutil.rmtree(folder)
             joined.unlink()
+        if "recovery" in only:
+            rows.extend(recovery_rows(work, work / "big.bin", qx, sizes, args.rounds, notes, missed))
         if "compare" in only:
             twin = work / "twin.bin"
             shutil.copyfile(big, twin)
@@ -427,6 +435,90 @@ def main():
         return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) and not any(missed) else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def recovery_rows(work, big, qx, sizes, rounds, notes, missed):
+    """Recovery chunks against par2 on the same file and redundancy: writing
+    them, and rebuilding a tenth of the chunks lost before the join."""
+    if not shutil.which("par2"):
+        sys.exit("par2 is needed for the recovery rows (Debian package par2)")
+    mib, size = big.stat().st_size >> 20, sizes.recovery_chunk_size
+    ours_dir, plain_dir, restored, peer_dir = work / "rec-ours", work / "rec-plain", work / "rec-out", work / "rec-par2"
+    chunks = -(-big.stat().st_size // (size - 8))
+    recovery = -(-chunks * sizes.recovery_percent // 100)
+    with_recovery = {"label": f"qx chunk --recovery {recovery}",
+                     "argv": [qx, "chunk", str(big), "--size", str(size), "--recovery", str(recovery),
+                              "--out", str(ours_dir)],
+                     "before": lambda: clear(ours_dir)}
+    rows = [compare(
+        f"chunk {mib} MiB by {size:,} with {recovery} recovery chunks", with_recovery,
+        {"label": "qx chunk", "argv": [qx, "chunk", str(big), "--size", str(size), "--out", str(plain_dir)],
+         "before": lambda: clear(plain_dir)},
+        1.2, rounds)]
+    shutil.rmtree(plain_dir)
+    clear(peer_dir)
+    target = peer_dir / big.name
+    os.link(big, target)
+    # Blocks of a chunk's data and as many recovery blocks as recovery
+    # chunks: the same redundancy, and each chunk lost is one block lost.
+    block = (size - 8) // 4 * 4
+    create = ["par2", "create", "-q", "-q", f"-s{block}", f"-c{recovery}", "-n1", str(peer_dir / "set.par2"),
+              str(target)]
+
+    def clear_par2():
+        for p in peer_dir.glob("*.par2"):
+            p.unlink()
+    rows.append(compare(f"recovery data for {mib} MiB, {recovery} of {chunks} blocks", with_recovery,
+                        {"label": f"par2 create -c{recovery}", "argv": create, "before": clear_par2},
+                        0.5, rounds))
+    # par2 repairs a copy of the file with the same stretches destroyed as
+    # the chunks lost: every tenth chunk.
+    target.unlink()
+    shutil.copyfile(big, target)
+    lost = list(range(5, chunks + 1, 10))[:recovery]
+    first = ours_dir / f"chunk 1 of {chunks}.tmp"
+    for k in lost:
+        (ours_dir / f"chunk {k} of {chunks}.tmp").unlink()
+    garbage = os.urandom(size)
+
+    def damage():
+        for p in peer_dir.glob(big.name + ".*"):
+            p.unlink()
+        with open(target, "r+b") as f:
+            for k in lost:
+                f.seek((k - 1) * block)
+                f.write(garbage[:min(block, max(0, big.stat().st_size - (k - 1) * block))])
+    repair = ["par2", "repair", "-q", "-q", str(peer_dir / "set.par2")]
+    rows.append(compare(
+        f"rebuild {len(lost)} lost chunks of {chunks} and join {mib} MiB",
+        {"label": "qx restore", "argv": [qx, "restore", str(first), "--out", str(restored)],
+         "before": lambda: clear(restored)},
+        {"label": "par2 repair", "argv": repair, "before": damage},
+        0.5, rounds))
+    if subprocess.run(["cmp", "-s", str(big), str(restored / big.name)]).returncode != 0:
+        sys.exit("the file restored from a set with lost chunks differs from the original")
+    if subprocess.run(["cmp", "-s", str(big), str(target)]).returncode != 0:
+        sys.exit("par2 did not repair the file")
+    # The parity of a set being written is held whole: recovery chunks times
+    # chunk size. A quarter of the file with as many recovery chunks as the
+    # whole has shows what the file's size itself adds.
+    quarter = work / "quarter.bin"
+    with open(big, "rb") as f, open(quarter, "wb") as q:
+        q.write(f.read(big.stat().st_size // 4))
+    peaks = []
+    for source in (quarter, big):
+        clear(ours_dir)
+        peaks.append(run_once({"argv": [qx, "chunk", str(source), "--size", str(size), "--recovery", str(recovery),
+                                        "--out", str(ours_dir)]})[1])
+    quarter.unlink()
+    parity = recovery * size / (1 << 20)
+    notes.append(f"peak memory of qx chunk --recovery {recovery} by {size:,}: {peaks[0]:.0f} MiB for {mib // 4} MiB, "
+                 f"{peaks[1]:.0f} MiB for {mib} MiB (parity held: {parity:.0f} MiB; goal: independent of the file's "
+                 f"size, {'met' if peaks[1] <= peaks[0] * 1.1 else 'MISSED'})")
+    missed.append(peaks[1] > peaks[0] * 1.1)
+    for folder in (ours_dir, restored, peer_dir):
+        shutil.rmtree(folder)
+    return rows
 
 
 def print_table(rows, rounds):

@@ -35,6 +35,9 @@ inline constexpr TResourceString _QXChunkFilesOfSetExist{"_QXChunkFilesOfSetExis
 inline constexpr TResourceString _QXPressOKToReplaceThem{"_QXPressOKToReplaceThem", u"Press OK to replace them"};
 inline constexpr TResourceString _QXSetKept{"_QXSetKept", u": the chunk files already there were kept; nothing written"};
 inline constexpr TResourceString _QXNoRoomFor{"_QXNoRoomFor", u": no room was made for chunk "};
+inline constexpr TResourceString _QXNoRoomForRecovery{"_QXNoRoomForRecovery",
+                                                      u": no room was made for recovery chunk "};
+inline constexpr TResourceString _QXRecoveryStopped{"_QXRecoveryStopped", u": stopped before recovery chunk "};
 inline constexpr TResourceString _QXManifestWouldReplaceSource{"_QXManifestWouldReplaceSource", u"The set's manifest would replace the file being split: "};
 inline constexpr TResourceString _QXNotOfAnEarlierSet{"_QXNotOfAnEarlierSet", u": not a file of an earlier chunk set; it is kept and nothing is written"};
 inline constexpr TResourceString _QXAnotherRunWrites{"_QXAnotherRunWrites", u": another run is writing this set"};
@@ -62,6 +65,20 @@ inline constexpr TResourceString _QXReplaceCancelled{"_QXReplaceCancelled", u": 
 inline constexpr TResourceString _QXRestoreStopped{"_QXRestoreStopped", u"stopped after chunk "};
 inline constexpr TResourceString _QXOutOf{"_QXOutOf", u" of "};
 inline constexpr TResourceString _QXUnzipFailed{"_QXUnzipFailed", u": the joined archive could not be unpacked; kept as "};
+
+// ---- recovery chunks ----
+inline constexpr TResourceString _QXTooManyRecoveryChunks{
+    "_QXTooManyRecoveryChunks", u"Too many recovery chunks: chunks and recovery chunks together may be at most "};
+inline constexpr TResourceString _QXRecoveryTooLarge{
+    "_QXRecoveryTooLarge",
+    u"Recovery chunks too large to compute in memory (recovery chunks times chunk size): at most "};
+inline constexpr TResourceString _QXNotARecoveryChunk{
+    "_QXNotARecoveryChunk", u": not a recovery chunk of an earlier set; it is kept and nothing is written"};
+inline constexpr TResourceString _QXBadChunks{"_QXBadChunks", u": missing, damaged or of another set; "};
+inline constexpr TResourceString _QXRecoveryNeeded{"_QXRecoveryNeeded",
+                                                   u" recovery chunks needed to rebuild them, found "};
+inline constexpr TResourceString _QXRebuiltWrong{
+    "_QXRebuiltWrong", u": rebuilt from the recovery chunks but differs from the set's manifest"};
 
 // ---- comparer ----
 inline constexpr TResourceString _QXComparison{"_QXComparison", u"Comparison"};

@@ -22,6 +22,12 @@ namespace file_chunker {
 namespace manifest {
 struct TManifest;
 }  // namespace manifest
+namespace recovery {
+class TParityEncoder;
+}  // namespace recovery
+namespace files {
+class TPendingFile;
+}  // namespace files
 class TBackgroundDigest;
 
 using Rtl::String;
@@ -127,11 +133,25 @@ public:
     fDirWorking = v;
   }
   const Rtl::TStringList& ChunkerFilenames() const { return *fChunks; }
+  // Recovery chunks written beside the set (0: none): as many chunks of the
+  // set as there are recovery chunks can be lost or damaged and rebuilt.
+  int32_t RecoveryChunks() const { return fRecoveryCount; }
+  void SetRecoveryChunks(int32_t v) { fRecoveryCount = v; }
+  // A restore puts the chunks it rebuilt back under their names in the set's
+  // folder, replacing what lies there; otherwise they live only as long as
+  // the restore.
+  bool RepairChunks() const { return fRepair; }
+  void SetRepairChunks(bool v) { fRepair = v; }
+  // The chunks the last restore rebuilt from the recovery chunks.
+  const std::vector<String>& RebuiltChunks() const { return fRebuilt; }
   uint16_t PackLevel() const { return fPackLevel; }
 
   TOnChunkFileMadeEvent OnChunkMade;
   TOnRestoreFileEvent OnRestoreOne;
   TOnNewDiskNeededEvent OnNewDiskNeeded;
+  // A chunk that was missing or failed its checks was rebuilt and matches
+  // the set's manifest; it fires before the join.
+  TOnRestoreFileEvent OnChunkRebuilt;
   // Fires as the zip step compresses the source; the step also yields, so
   // that Stop ends it.
   TOnZipProgressEvent OnZipProgress;
@@ -175,6 +195,21 @@ private:
   void fWriteHeader(Rtl::TStream& chunk);
   // The manifest of the set just written, beside its chunks.
   void fWriteManifest();
+  // With RecoveryChunks: refuses what they cannot be made for, and starts the parity.
+  void fStartRecovery();
+  // The recovery chunks of the set just written, beside its last chunk.
+  void fWriteRecoveryChunks();
+  // Rebuilds the chunks that are missing or fail the manifest's checks from
+  // the recovery chunks, where the set has some; false (with the problem set)
+  // when more are bad than can be rebuilt.
+  bool fRebuildBadChunks();
+  // A restore may start from any chunk of a set or from its manifest: sets
+  // Sourcename to chunk 1's name, and headerFrom to the file its header is
+  // read from (chunk 1 rebuilt when it is lost or damaged); false (with the
+  // problem set) when a rebuild was needed and refused.
+  bool fFindChunkOne(String& headerFrom);
+  // The file a chunk is read from: the chunk, or the one rebuilt for it.
+  String fChunkSource(int32_t index) const;
   // Reads the manifest beside chunk 1, if there is one; false (with the
   // problem set) when it is damaged or does not fit chunk 1's header.
   bool fLoadManifest(const String& folder, const String& chunkOne);
@@ -218,6 +253,14 @@ private:
   // The set's manifest: built while writing, read when restoring.
   std::unique_ptr<manifest::TManifest> fManifest;
   std::unique_ptr<TBackgroundDigest> fDigest;
+  std::unique_ptr<recovery::TParityEncoder> fParity;
+  // By index: where a rebuilt chunk is read from; empty for the others.
+  std::vector<String> fChunkSources;
+  std::vector<String> fRebuilt;
+  // The rebuilt chunks of the running restore, until it ends.
+  std::vector<std::unique_ptr<files::TPendingFile>> fRebuiltFiles;
+  int32_t fRecoveryCount = 0;
+  bool fRepair = false;
   // Size and CRC-32 of each whole chunk file written or read.
   std::vector<std::pair<int64_t, uint32_t>> fChunkRecords;
   uint32_t fHeaderCrc = 0;

@@ -19,6 +19,7 @@
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
 #include "file_chunker_mark.h"
+#include "file_chunker_recovery.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -226,14 +227,18 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   // chunk is ever cut short under its real name and nothing is written
   // through a link planted there.
   files::TPendingFile chunk(name);
-  Rtl::THandleStream& out = chunk.Stream();
+  Rtl::THandleStream& file = chunk.Stream();
+  // With recovery chunks, every byte written also goes into their parity.
+  std::optional<recovery::TEncodingStream> encoding;
+  if (fParity) encoding.emplace(file, *fParity, index);
+  Rtl::TStream& out = encoding ? static_cast<Rtl::TStream&>(*encoding) : file;
   const int64_t room = int64_t{fChunksize} - fComputeOverhead(index);
   const auto P = static_cast<int32_t>(std::min(left, room));
   if (index == 0) fWriteHeader(out);
   fthis_filenum = index;
   layout::WriteLE<int32_t>(out, fthis_filenum);
   const int64_t prefix = out.Position();
-  const uint32_t checksum = files::CopyChecksummed(data, out, P, out.Handle(), fDigest.get());
+  const uint32_t checksum = files::CopyChecksummed(data, out, P, file.Handle(), fDigest.get());
   layout::WriteLE<int32_t>(out, static_cast<int32_t>(checksum));
   chunk.MoveInto();
   fChunkRecords.emplace_back(prefix + P + 4, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, index, checksum, P));
@@ -242,6 +247,64 @@ void TFileChunker::fWriteChunk(int32_t index, Rtl::TStream& data, int64_t& left,
   left -= P;
   if (left <= fChunksize) need = left;
   if (OnChunkMade) OnChunkMade(name, index + 1, fOut_of);
+}
+
+namespace {
+
+// A recovery chunk's name may hold nothing, a link (replaced, never
+// followed) or a recovery chunk of an earlier set.
+void CheckRecoveryNameFree(const String& name) {
+  struct stat st {};
+  if (::lstat(Rtl::ToUtf8(name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+  if (!recovery::HoldsRecoveryChunk(name)) throw Rtl::EFCreateError(name + LoadResString(_QXNotARecoveryChunk));
+}
+
+}  // namespace
+
+void TFileChunker::fStartRecovery() {
+  fParity.reset();
+  if (fRecoveryCount <= 0) return;
+  if (int64_t{fOut_of} + fRecoveryCount > recovery::MaxSymbols)
+    throw Rtl::Exception(LoadResString(_QXTooManyRecoveryChunks) + Rtl::IntToStr(recovery::MaxSymbols));
+  if (int64_t{fRecoveryCount} * fChunksize > recovery::MaxParityBytes)
+    throw Rtl::Exception(LoadResString(_QXRecoveryTooLarge) + Rtl::IntToStr(recovery::MaxParityBytes));
+  // On disks the host changes, the names are checked when they are written.
+  if (!(OnNewDiskNeeded && fWaitForNewDisk))
+    for (int32_t r = 0; r < fRecoveryCount; ++r)
+      CheckRecoveryNameFree(recovery::RecoveryName(fDirCreating, r, fRecoveryCount, fOut_of));
+  fParity = std::make_unique<recovery::TParityEncoder>(fOut_of, fRecoveryCount, fChunksize);
+}
+
+void TFileChunker::fWriteRecoveryChunks() {
+  if (!fParity) return;
+  const int32_t count = fParity->Recovery();
+  fManifest->RecoveryChunks = count;
+  const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
+  const int64_t need = recovery::HeaderSize + fChunksize + recovery::TrailerSize;
+  // They follow the last chunk onto its disk, or onto the disks after it,
+  // asked for as the chunks' are.
+  for (int32_t r = 0; r < count; ++r) {
+    const int32_t disk = fOut_of + r + 1;
+    if (hostChangesDisks) {
+      OnNewDiskNeeded(disk);
+    } else if (Rtl::DiskFree(FolderOrRoot(fDirCreating)) < need && !fGetNewDisk(disk, need, fDirCreating, true)) {
+      fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomForRecovery) + Rtl::IntToStr(r + 1);
+      break;
+    }
+    const String name = recovery::RecoveryName(fDirCreating, r, count, fOut_of);
+    CheckRecoveryNameFree(name);
+    if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
+    files::TPendingFile chunk(name);
+    const uint32_t crc = fParity->WriteChunk(chunk.Stream(), r, fManifest->SetId);
+    chunk.MoveInto();
+    fManifest->RecoveryFiles.push_back({need, crc});
+    Mykpsmall::MyYieldProcess();
+    if (!processing && r + 1 < count) {
+      fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXRecoveryStopped) + Rtl::IntToStr(r + 2);
+      break;
+    }
+  }
+  fParity.reset();
 }
 
 bool TFileChunker::fConfirmReplacingSet(int32_t from, int32_t to, bool& allowed) {
@@ -285,8 +348,11 @@ void TFileChunker::fStartSet(int64_t dataSize) {
       if (const String name = fAChunkfilename(fDirCreating, k, fOut_of); files::SameFile(name, fSourcename))
         throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
   files::RemoveLeftovers(FolderOrRoot(fDirCreating), [&](const String& base) {
-    return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName);
+    int32_t number = 0, recovery = 0, chunks = 0;
+    return files::IsChunkFileName(base) || base == Rtl::ExtractFileName(manifestName) ||
+           recovery::ParseRecoveryName(base, number, recovery, chunks);
   });
+  fStartRecovery();
   fWriteProblem.clear();
 }
 
@@ -331,7 +397,18 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
   }
   if (result == fOut_of) {
     if (hostChangesDisks) manifest::CheckReplaceable(manifestName);
+    // The data chunks are whole whatever befalls the recovery chunks: the
+    // manifest then lists those that were written, and the error follows.
+    std::exception_ptr failed;
+    try {
+      fWriteRecoveryChunks();
+    } catch (const Rtl::Exception&) {
+      failed = std::current_exception();
+    }
+    fParity.reset();
     fWriteManifest();
+    if (failed) std::rethrow_exception(failed);
+    if (!fWriteProblem.empty()) throw Rtl::Exception(LoadResString(_QXCopyFailure));
   }
   return result;
 }
@@ -363,10 +440,12 @@ int32_t TFileChunker::MakeChunkFiles() {
     }
   } catch (...) {
     fChunks->Clear();
+    fParity.reset();
     throw;
   }
   data.reset();
   fChunks->Clear();
+  fParity.reset();
   if (fOut_of != result) throw Rtl::Exception(LoadResString(_QXCopyFailure));
   return result;
 }

@@ -82,6 +82,9 @@ std::string Format(const TManifest& m) {
   text += "data-sha256 " + m.DataSha256 + "\n";
   for (size_t k = 0; k < m.ChunkFiles.size(); ++k)
     text += "chunk " + std::to_string(k + 1) + " " + std::to_string(m.ChunkFiles[k].Size) + " " + Hex8(m.ChunkFiles[k].Crc) + "\n";
+  for (size_t r = 0; r < m.RecoveryFiles.size(); ++r)
+    text += "recovery " + std::to_string(r + 1) + " of " + std::to_string(m.RecoveryChunks) + " " +
+            std::to_string(m.RecoveryFiles[r].Size) + " " + Hex8(m.RecoveryFiles[r].Crc) + "\n";
   text += "end " + Hex8(Bare_assemb::My4Checksum(text.data(), static_cast<int64_t>(text.size()))) + "\n";
   return text;
 }
@@ -115,6 +118,20 @@ std::optional<TManifest> Parse(const std::string& text) {
   while (std::getline(in, line)) {
     f = Fields(line);
     TChunkRecord r;
+    if (!f.empty() && f[0] == "recovery") {
+      // After every chunk line, numbered from 1, all of one count.
+      if (static_cast<int64_t>(m.ChunkFiles.size()) != m.Chunks || f.size() != 6 || f[2] != "of" ||
+          !ReadCount(f[1], INT32_MAX, v) || v != static_cast<int64_t>(m.RecoveryFiles.size()) + 1)
+        return std::nullopt;
+      int64_t count = 0;
+      if (!ReadCount(f[3], 255, count) || count < v || (m.RecoveryChunks != 0 && count != m.RecoveryChunks) ||
+          !ReadCount(f[4], INT64_MAX, r.Size) || !ReadHex8(f[5], r.Crc))
+        return std::nullopt;
+      m.RecoveryChunks = static_cast<int32_t>(count);
+      m.RecoveryFiles.push_back(r);
+      continue;
+    }
+    if (!m.RecoveryFiles.empty()) return std::nullopt;
     if (f.size() != 4 || f[0] != "chunk" || !ReadCount(f[1], INT32_MAX, v) || v != static_cast<int64_t>(m.ChunkFiles.size()) + 1 ||
         !ReadCount(f[2], INT64_MAX, r.Size) || !ReadHex8(f[3], r.Crc))
       return std::nullopt;

@@ -14,6 +14,9 @@
 //   chunk <k> <file size> <8 hex digits: CRC-32 of the chunk file but its
 //                                      last four bytes>
 //   ...
+//   recovery <r> of <m> <file size> <8 hex digits: CRC-32 of the recovery
+//                                   chunk file but its last four bytes>
+//   ...                           (only for a set written with recovery chunks)
 //   end <8 hex digits: CRC-32 of every byte before this line>
 #include <cstdint>
 #include <memory>
@@ -41,6 +44,9 @@ struct TManifest {
   int64_t DataSize = 0;
   std::string DataSha256;  // 64 hex digits
   std::vector<TChunkRecord> ChunkFiles;
+  // The recovery chunks 1, 2, ... written of RecoveryChunks.
+  int32_t RecoveryChunks = 0;
+  std::vector<TChunkRecord> RecoveryFiles;
 };
 
 // "<folder>/manifest of <n> chunks.qxset": a name no chunk mask matches.

@@ -22,6 +22,7 @@
 #include "file_chunker_layout.h"
 #include "file_chunker_manifest.h"
 #include "file_chunker_mark.h"
+#include "file_chunker_recovery.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
 #include "rtl/MessageBox.h"
@@ -100,11 +101,16 @@ bool TFileChunker::fFindHeaderInfo() {
   fRestoreProblem.clear();
   fManifest.reset();
   fMembershipChecked = false;
-  if (!Rtl::FileExists(fSourcename)) return false;
+  fChunkSources.clear();
+  fRebuilt.clear();
+  fRebuiltFiles.clear();
+  String headerFrom;
+  if (!fFindChunkOne(headerFrom)) return false;
+  if (!Rtl::FileExists(headerFrom)) return false;
   const String chunkName = fSourcename;
   bool valid = false;
   try {
-    auto stream = files::OpenRegularForReading(chunkName);
+    auto stream = files::OpenRegularForReading(headerFrom);
     Rtl::TStream& chunk = *stream;
     valid = fReadHeader(chunk);
     // Chunk 1 of a set of several is exactly ChunkSize bytes, of a set of one
@@ -133,6 +139,7 @@ bool TFileChunker::fFindHeaderInfo() {
   fRestoredName = fDirRestoring + u"/" + part;
   const String folder = ChunkFolderOf(chunkName);
   if (!fLoadManifest(folder, chunkName)) return false;
+  fChunks->Clear();
   fChunks->Reserve(static_cast<size_t>(fOut_of));
   for (int32_t k = 0; k < fOut_of; ++k) fChunks->Add(fAChunkfilename(folder, k, fOut_of));
   // Chunk 1 is the file named, whatever its name.
@@ -181,7 +188,7 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
   const String name = fChunks->Get(index);
   bool passed = true;
   {
-    auto stream = files::OpenRegularForReading(name);
+    auto stream = files::OpenRegularForReading(fChunkSource(index));
     Rtl::TStream& chunk = *stream;
     int64_t overhead = layout::ChunkOverhead;
     if (index == 0) {
@@ -290,7 +297,7 @@ bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
     const String name = fChunks->Get(j);
     if (OnNewDiskNeeded && fWaitForNewDisk)
       OnNewDiskNeeded(j + 1);
-    else
+    else if (fChunkSource(j) == name)  // a rebuilt chunk needs no disk
       processing = fGetNewDisk(j + 1, fChunksize, name, false);
     Mykpsmall::MyYieldProcess();
     if (fRestoreChunk(j, joined, restored))
@@ -326,12 +333,24 @@ void TFileChunker::fDeleteRestoredSet() {
   // What was restored stays, whatever its name.
   for (int32_t j = 0; j < fChunks->Count(); ++j)
     if (!files::SameFile(fChunks->Get(j), fRestoredName)) Rtl::DeleteFile(fChunks->Get(j));
-  // The manifest goes with the set it describes.
-  if (fManifest && !files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
+  // The manifest goes with the set it describes, and so do its recovery chunks.
+  if (!fManifest) return;
+  for (const recovery::TRecoveryChunk& r :
+       recovery::FindRecoveryChunks(ChunkFolderOf(fChunks->Get(0)), recovery::ListOf(*fManifest)))
+    if (!files::SameFile(r.Name, fRestoredName)) Rtl::DeleteFile(r.Name);
+  if (!files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
 }
 
 bool TFileChunker::RestoreAllChunks() {
   const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
+  // Chunks rebuilt for this restore live in the folder restored into (or,
+  // repairing, in the set's folder) until it ends.
+  struct TDropRebuilt {
+    std::vector<std::unique_ptr<files::TPendingFile>>& Files;
+    ~TDropRebuilt() { Files.clear(); }
+  } dropRebuilt{fRebuiltFiles};
+  // Finding chunk 1 may rebuild it, which Stop ends.
+  processing = true;
   processing = fFindHeaderInfo();
   int32_t restored = 0;
   if (!processing) {
@@ -344,11 +363,14 @@ bool TFileChunker::RestoreAllChunks() {
   if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
   bool replacing = false;
   if (!fConfirmReplacingTarget(replacing)) return false;
-  // Files a killed restore of this target left beside it.
+  // Files a killed restore of this target left beside it, and chunks it
+  // was rebuilding there.
   const String targetStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(fRestoredName));
   const String backupStem = Rtl::ExtractFileName(Rtl::SiblingStemOf(Rtl::BackupNameOf(fRestoredName)));
-  files::RemoveLeftovers(FolderOf(fRestoredName),
-                         [&](const String& base) { return base == targetStem || base == backupStem; });
+  files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) {
+    return base == targetStem || base == backupStem || files::IsChunkFileName(base);
+  });
+  if (!fRebuildBadChunks()) return false;
   // The set is joined beside the target, which stays as it was until every
   // chunk has passed its checks.
   files::TPendingFile joined(fRestoredName);

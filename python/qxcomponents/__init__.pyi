@@ -132,6 +132,7 @@ class Chunker:
     zip: bool
     wait_for_new_disk: bool
     delete_after_restore: bool
+    recovery_chunks: int
     on_chunk_made: Callable[[str, int, int], object] | None
     on_restore_one: Callable[[str, int, int], object] | None
     on_new_disk_needed: Callable[[int], object] | None
@@ -145,6 +146,8 @@ class Chunker:
     def chunk_names(self) -> list[str]: ...
     @property
     def restored_name(self) -> str: ...
+    @property
+    def rebuilt_chunks(self) -> list[str]: ...
 
 def load_source_text(
     path: _Path, language: int | Literal["auto"] = 0, *, codepage: int | None = None

@@ -140,6 +140,18 @@ void BindChunker(py::module_& m) {
       "delete_after_restore", [](TPyChunker& p) { return p.Chunker().DeleteAfterRestore(); },
       [](TPyChunker& p, bool v) { p.Chunker().SetDeleteAfterRestore(v); },
       "Delete the chunks once the restored file is in place.");
+  c.def_property(
+      "recovery_chunks", [](TPyChunker& p) { return p.Chunker().RecoveryChunks(); },
+      [](TPyChunker& p, int32_t v) { p.Chunker().SetRecoveryChunks(v); },
+      "Recovery chunks written beside a set: as many lost or damaged chunks can be rebuilt when restoring.");
+  c.def_property_readonly(
+      "rebuilt_chunks",
+      [](TPyChunker& p) {
+        py::list names;
+        for (const Rtl::String& name : p.Chunker().RebuiltChunks()) names.append(FromString(name));
+        return names;
+      },
+      "The chunks the last restore rebuilt from the recovery chunks.");
   CallbackProperty(c, "on_chunk_made", &TPyChunker::on_chunk_made, "callable(name, number, out_of) after each chunk");
   CallbackProperty(c, "on_restore_one", &TPyChunker::on_restore_one,
                    "callable(name, number, out_of) per chunk restored");

@@ -38,6 +38,29 @@ def test_chunk_and_restore_round_trip(source, tmp_path):
     assert (out / "doc.bin").read_bytes() == source.read_bytes()
 
 
+def test_recovery_chunks_rebuild_a_lost_and_a_damaged_chunk(source, tmp_path):
+    folder = tmp_path / "set"
+    folder.mkdir()
+    writer = qx.Chunker(chunk_size=100_000)
+    writer.recovery_chunks = 2
+    assert writer.recovery_chunks == 2
+    assert writer.make_chunks(source, folder) == 4
+    assert sorted(p.name for p in folder.glob("recovery *")) == [
+        "recovery 1 of 2 for 4 chunks.qxrec", "recovery 2 of 2 for 4 chunks.qxrec"]
+    (folder / "chunk 2 of 4.tmp").unlink()
+    damaged = bytearray((folder / "chunk 4 of 4.tmp").read_bytes())
+    damaged[100] ^= 0x40
+    (folder / "chunk 4 of 4.tmp").write_bytes(bytes(damaged))
+
+    out = tmp_path / "out"
+    out.mkdir()
+    restorer = qx.Chunker()
+    assert restorer.restore(folder / "chunk 1 of 4.tmp", out)
+    assert [os.path.basename(n) for n in restorer.rebuilt_chunks] == ["chunk 2 of 4.tmp", "chunk 4 of 4.tmp"]
+    assert (out / "doc.bin").read_bytes() == source.read_bytes()
+    assert not (folder / "chunk 2 of 4.tmp").exists()
+
+
 def test_replacing_a_file_is_asked_and_cancel_keeps_it(source, tmp_path):
     make_set(source, tmp_path / "set")
     out = tmp_path / "out"

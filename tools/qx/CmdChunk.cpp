@@ -16,6 +16,7 @@ CommandAction SetupChunk(CommandLine& commandLine) {
   struct Options {
     std::string file, out;
     int64_t size = 1400000;
+    int64_t recovery = 0;
     bool zip = false;
   };
   auto o = std::make_shared<Options>();
@@ -23,6 +24,8 @@ CommandAction SetupChunk(CommandLine& commandLine) {
   sub.AddOption("FILE", o->file, "File to split").Required();
   sub.AddOption("--size", o->size, "Largest chunk in bytes (default 1400000)").InRange(1, 2147483647);
   sub.AddFlag("--zip", o->zip, "Zip the file first and split the archive");
+  sub.AddOption("--recovery", o->recovery, "Recovery chunks to write: as many lost or damaged chunks can be rebuilt")
+      .InRange(0, 254);
   sub.AddOption("--out", o->out, "Folder for the chunks (default: the current folder)");
   return [o]() {
     std::optional<Rtl::String> source = ExistingFile(o->file), out = ExistingFolder(o->out);
@@ -31,6 +34,7 @@ CommandAction SetupChunk(CommandLine& commandLine) {
     chunker.SetSourcename(*source);
     chunker.SetChunkSize(static_cast<int32_t>(o->size));
     chunker.SetZipToo(o->zip);
+    chunker.SetRecoveryChunks(static_cast<int32_t>(o->recovery));
     chunker.SetDirCreating(*out);
     chunker.SetDirWorking(*out);
     chunker.SetWaitForNewDisk(true);
@@ -60,7 +64,10 @@ CommandAction SetupChunk(CommandLine& commandLine) {
       ReportError("no chunk was written");
       return 2;
     }
-    std::printf("%d chunks written to %s\n", made, Utf8(*out).c_str());
+    if (o->recovery > 0)
+      std::printf("%d chunks and %d recovery chunk%s written to %s\n", made, static_cast<int>(o->recovery),
+                  o->recovery == 1 ? "" : "s", Utf8(*out).c_str());
+    else std::printf("%d chunks written to %s\n", made, Utf8(*out).c_str());
     return 0;
   };
 }
@@ -69,12 +76,17 @@ CommandAction SetupRestore(CommandLine& commandLine) {
   struct Options {
     std::string first, out;
     bool deleteAfter = false;
+    bool repair = false;
   };
   auto o = std::make_shared<Options>();
   Subcommand sub = commandLine.AddSubcommand("restore", "Join a chunk set back into the file it was made from");
-  sub.AddOption("FIRST", o->first, "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\")").Required();
+  sub.AddOption("FIRST", o->first,
+                "Chunk 1 of the set (\"DIR/chunk 1 of N.tmp\"), or another of its chunks or its manifest")
+      .Required();
   sub.AddOption("--out", o->out, "Folder for the restored file (default: the current folder)");
   sub.AddFlag("--delete", o->deleteAfter, "Delete the chunks once the file is restored");
+  sub.AddFlag("--repair", o->repair,
+              "Put chunks rebuilt from the recovery chunks back into the set, over damaged ones");
   return [o]() {
     std::optional<Rtl::String> first = ExistingFile(o->first), out = ExistingFolder(o->out);
     if (!first || !out) return 2;
@@ -84,11 +96,16 @@ CommandAction SetupRestore(CommandLine& commandLine) {
     chunker.SetDirRestoring(*out);
     chunker.SetDirWorking(*out);
     chunker.SetDeleteAfterRestore(o->deleteAfter);
+    chunker.SetRepairChunks(o->repair);
     chunker.SetWaitForNewDisk(true);
     SetStopAction([&chunker] { chunker.Stop(); });
     Progress progress("restoring");
     chunker.OnRestoreOne = [&](const Rtl::String&, int32_t number, int32_t outOf) {
       progress.Percent(outOf > 0 ? static_cast<int>(int64_t{number} * 100 / outOf) : 100);
+    };
+    chunker.OnChunkRebuilt = [&](const Rtl::String& name, int32_t, int32_t) {
+      progress.Done();
+      std::printf("rebuilt %s\n", PrintableName(Utf8(name)).c_str());
     };
     bool ok = false;
     // The names in a restore's messages come from a header anyone may have
