@@ -57,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"test.example@http://vk.com", {u"http://vk.com"}},
         UrlCase{u"a,http://b.org or x:https://d.org", {u"http://b.org", u"https://d.org"}},
         UrlCase{u"x.www.example.com and wwww.example.com", {}},
-        // A host is needed, and starts with a letter or digit.
+        // A host is needed, and starts with a letter, a digit or a symbol beyond ASCII.
         UrlCase{u"http:// and www. alone", {}},
+        UrlCase{u"http://\u272Adf.ws/123 http://\u2605.example/", {u"http://\u272Adf.ws/123", u"http://\u2605.example/"}},
+        UrlCase{u"http://\u2014x.org http://+x.org", {}},
         UrlCase{u"http://# http://## https://?q ftp:///x", {}},
         UrlCase{u"http://.example.com http://-example.com www..example.com www.-x.org", {}},
         UrlCase{u"mailto:bar mailto:bar@ mailto:@example.com mailto:me@.org", {}},
@@ -73,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"http://x.org/?q=1&r=2. http://x.org/p#top!", {u"http://x.org/?q=1&r=2", u"http://x.org/p#top"}},
         UrlCase{u"http://x.org/page? Next: www.x.org/...", {u"http://x.org/page", u"www.x.org/"}},
         UrlCase{u"Done at http://x.org/it's here", {u"http://x.org/it's"}},
+        UrlCase{u"http://example.com_ _http://x.org/a_b_", {u"http://example.com", u"http://x.org/a_b"}},
         // Brackets and quotes pair; an unbalanced closer ends the link.
         UrlCase{u"[site](https://www.example.com)[mail](mailto:someone@example.com)",
                 {u"https://www.example.com", u"mailto:someone@example.com"}},

@@ -56,8 +56,9 @@ qsizetype ScanUrl(QStringView text, qsizetype from) {
   return end;
 }
 
-// Trailing punctuation belongs to the sentence around the URL; so does a
-// closing quote that no quote inside the URL opens.
+// Trailing punctuation (and an underscore, as of emphasis) belongs to the
+// sentence around the URL; so does a closing quote that no quote inside the
+// URL opens.
 qsizetype TrimUrlEnd(QStringView text, qsizetype start, qsizetype end) {
   qsizetype quotes = 0;
   for (qsizetype i = start; i < end; ++i) quotes += text[i] == u'\'';
@@ -69,15 +70,19 @@ qsizetype TrimUrlEnd(QStringView text, qsizetype start, qsizetype end) {
       --end;
       continue;
     }
-    if (!QStringView(u".,;:!?").contains(last)) break;
+    if (!QStringView(u".,;:!?_").contains(last)) break;
     --end;
   }
   return end;
 }
 
-// A host starts with a letter or digit (or '[' of an IPv6 address).
+// A host starts with a letter or digit, '[' of an IPv6 address, or a
+// symbol beyond ASCII, which internationalised names may start with.
 bool StartsHost(QStringView text, qsizetype at, qsizetype end) {
-  return at < end && (text[at].isLetterOrNumber() || text[at] == u'[');
+  if (at >= end) return false;
+  const QChar c = text[at];
+  return c.isLetterOrNumber() || c == u'[' || (c.unicode() >= 0x80 && c.isSymbol() && !EndsUrl(c)) ||
+         (c.isHighSurrogate() && at + 1 < end && QChar::isSymbol(QChar::surrogateToUcs4(c, text[at + 1])));
 }
 
 // The first of the stop characters at or after from, or end; characters
