@@ -14,7 +14,8 @@ namespace {
 
 using myFileStringlists::TQXSourceTextFileStringList;
 
-constexpr uint32_t Languages[] = {0x0409, 0x0419, 0x041E, 0x0411, 0x0804, 0x0412, 0x0404, 0};
+constexpr uint32_t Languages[] = {
+    0x0409, 0x0419, 0x041E, 0x0411, 0x0804, 0x0412, 0x0404, 0, myFileStringlists::LanguageAuto};
 
 // A list whose last file was enciphered: later LoadFromStream calls keep
 // treating UTF-16 texts as enciphered.
@@ -41,7 +42,8 @@ void CheckTable(const TQXSourceTextFileStringList& list) {
   Check(t.size() >= n && (t.size() == 300 || (t.size() > 300 && (t.size() - 300) % 100 == 0) || t.empty()));
   for (size_t i = 0; i < n; ++i) Check(t[i] > 0 && (i == 0 || t[i] > t[i - 1]) && t[i] <= list.SizeInBytes());
   for (size_t i = n; i < t.size(); ++i) Check(t[i] == 0);
-  for (int32_t b : {0, 1, 2, 103, 104, list.SizeInBytes(), list.SizeInBytes() + 1}) (void)list.RichedCharacterPosition(b);
+  for (int32_t b : {0, 1, 2, 103, 104, list.SizeInBytes(), list.SizeInBytes() + 1})
+    (void)list.RichedCharacterPosition(b);
 }
 
 }  // namespace
@@ -60,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TQXSourceTextFileStringList list(Languages[mode % std::size(Languages)]);
     list.LoadFromStream(stream);
     CheckTable(list);
+    // A found encoding is a page the loader reads.
+    const auto found = list.DetectedCodePage();
+    Check(found.Confidence >= 0 && found.Confidence <= 100);
+    const uint32_t cp = found.CodePage;
+    Check(cp == 874 || cp == 932 || cp == 936 || cp == 949 || cp == 950 || (cp >= 1250 && cp <= 1258) || cp == 1200 ||
+          cp == 1201 || cp == 65001);
   }
   return 0;
 }

@@ -56,10 +56,6 @@ protected:
   std::unique_ptr<Themed::TElWinTextPainter> CreateTextPainter() override;
 };
 
-// The ground of a keyword while its memo does not have the focus: three
-// tenths of the highlight colour on the window colour.
-Rtl::TColor InactiveKeyWordColour();
-
 class TMyElTextPainter : public Themed::TElWinTextPainter {
 public:
   using TElWinTextPainter::TElWinTextPainter;

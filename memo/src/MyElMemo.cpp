@@ -78,23 +78,12 @@ public:
 
 }  // namespace
 
-Rtl::TColor InactiveKeyWordColour() {
-  const Rtl::TColor mark = Controls::ColorToRGB(Rtl::clHighlight);
-  const Rtl::TColor ground = Controls::ColorToRGB(Rtl::clWindow);
-  auto mix = [](uint8_t m, uint8_t g) { return static_cast<uint8_t>((m * 3 + g * 7) / 10); };
-  return Rtl::RGB(mix(Rtl::GetRValue(mark), Rtl::GetRValue(ground)), mix(Rtl::GetGValue(mark), Rtl::GetGValue(ground)),
-                  mix(Rtl::GetBValue(mark), Rtl::GetBValue(ground)));
-}
-
 void TMyElTextPainter::DrawAColouredWord(bool AKeyWord, Controls::TCanvas& ACanvas, int32_t x, int32_t y,
                                          const Controls::TRect& ARect, const String& AText) {
-  // A keyword looks like selected text while the memo has the focus;
-  // without it, a pale tint of the highlight on plain text: a memo full of
-  // keywords would otherwise look wholly selected wherever the user works.
-  const bool active = Edit() && Edit()->Focused();
+  // A keyword looks like selected text, with the focus or without it.
   if (AKeyWord) {
-    ACanvas.Brush().SetColor(active ? Rtl::clHighlight : InactiveKeyWordColour());
-    ACanvas.Font().SetColor(active ? Rtl::clHighlightText : Rtl::clWindowText);
+    ACanvas.Brush().SetColor(Rtl::clHighlight);
+    ACanvas.Font().SetColor(Rtl::clHighlightText);
   } else {
     ACanvas.Brush().SetColor(Rtl::clWindow);
     ACanvas.Font().SetColor(Rtl::clWindowText);
@@ -124,7 +113,9 @@ void TMyElTextPainter::DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, int
 // ---- registration ----
 
 void Register() {
-  Rtl::RegisterComponentClass<TMyElMemo>({.Name = u"TMyElMemo", .Parent = u"TElMemo", .PalettePage = u"Samples",
+  Rtl::RegisterComponentClass<TMyElMemo>({.Name = u"TMyElMemo",
+                                          .Parent = u"TElMemo",
+                                          .PalettePage = u"Samples",
                                           .PaletteImage = PaletteImages::TMYELMEMO});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Basic_types.h"
+#include "CodePageDetection.h"
 #include "My_string_functions.h"
 #include "Mykpsmall.h"
 #include "Wingenok.h"
@@ -18,6 +19,11 @@
 #include "rtl/StringList.h"
 
 namespace myFileStringlists {
+
+// The language that is not given: each load finds the code page of its text
+// (DetectedCodePage says which it chose), UTF-8 and UTF-16 without signature
+// among them.
+constexpr uint32_t LanguageAuto = 0xFFFFFFFF;
 
 class TQXSourceTextFileStringList : public Rtl::TStringList {
 public:
@@ -60,6 +66,10 @@ public:
   const Basic_types::TArray_of_integer& ParaStarts() const { return source_text_para_starts; }
   int32_t SizeInBytes() const { return Size_in_Bytes; }
   int32_t Codepage() const { return fCodepage; }
+  // How the last load read its text: the code page (1200 and 1201 for
+  // UTF-16, 65001 for UTF-8), whether a byte-order mark or signature said so,
+  // and how sure the choice is (100 where a language or a mark gave it).
+  const CodePageDetection::TDetectedCodePage& DetectedCodePage() const { return fDetected; }
   bool Encrypted() const { return encrypted; }
   bool WindowsFormat() const { return windows_format; }
 
@@ -88,7 +98,9 @@ private:
   void SplitText(std::shared_ptr<const char16_t> holder, const char16_t* S, const char16_t* end);
   void LoadStream(Rtl::TStream& Stream);
   void StoreParaStart(int32_t n, int64_t offset);
-  void LoadUnicode(Rtl::TStream& Stream, bool bigEndian);
+  void LoadUnicode(Rtl::TStream& Stream, bool bigEndian, int32_t markBytes);
+  // The encoding of the text from the stream's position, which it keeps.
+  CodePageDetection::TDetectedCodePage Detect(Rtl::TStream& Stream) const;
   void LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian);
   void LoadEightBit(Rtl::TStream& Stream);
 
@@ -105,6 +117,10 @@ private:
   // not shown).
   int32_t fSkippedSignature = 0;
   TByteMap fByteMap;
+  CodePageDetection::TDetectedCodePage fDetected;
+  // Bytes of the byte-order mark of the last UTF-16 text (none when its
+  // encoding was found without one).
+  int32_t fMarkBytes = 2;
   int32_t fCipherArgument = Wingenok::StagedIsItStandardArgument;
   Rtl::TOperationGuard fBusy;
 };

@@ -40,6 +40,8 @@ constexpr char16_t HeaderEnd = 0xFFFF;
 // Bytes of an 8-bit text read from a stream at a time: small enough to stay
 // in the cache while they are widened.
 constexpr int64_t BlockBytes = int64_t{1} << 18;
+// Bytes of a text whose encoding is to be found that the detectors read.
+constexpr int64_t DetectionBytes = int64_t{1} << 16;
 // Units of a text sampled to size the line tables before the split.
 constexpr size_t SampleUnits = size_t{1} << 20;
 
@@ -49,7 +51,8 @@ const char16_t* FindLineEnd(const char16_t* p, const char16_t* end) {
   const __m128i lf = _mm_set1_epi16(10), cr = _mm_set1_epi16(13), nul = _mm_setzero_si128();
   for (; end - p >= 8; p += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, nul));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, nul));
     if (const int bits = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(bits)) / 2;
   }
 #endif
@@ -103,7 +106,8 @@ char16_t* MapHugePages(size_t bytes, bool populate) {
   const auto at = reinterpret_cast<uintptr_t>(p);
   const uintptr_t aligned = (at + HugePageBytes - 1) & ~(uintptr_t{HugePageBytes} - 1);
   if (aligned > at) munmap(p, aligned - at);
-  if (const size_t tail = at + mapped - (aligned + bytes); tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  if (const size_t tail = at + mapped - (aligned + bytes); tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
   // One call maps every page that is about to be written (where huge pages
@@ -153,7 +157,8 @@ TQXSourceTextFileStringList::~TQXSourceTextFileStringList() {
 
 void TQXSourceTextFileStringList::SetLanguage(uint32_t value) {
   if (value == fLCID) return;
-  fCodepage = static_cast<int32_t>(Wingenok::LCIDToCodePage(value));
+  // LanguageAuto has no page until a text is loaded.
+  fCodepage = value == LanguageAuto ? 0 : static_cast<int32_t>(Wingenok::LCIDToCodePage(value));
   fLCID = value;
 }
 
@@ -183,20 +188,55 @@ void TQXSourceTextFileStringList::LoadStream(Rtl::TStream& Stream) {
   const int64_t got = Stream.Read(mark, MarkBytes);
   if (got == MarkBytes && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
     SaveUnicode = true;
-    if (encrypted)
-      LoadEnciphered(Stream, start, mark[0] == 0xFE);
-    else
-      LoadUnicode(Stream, mark[0] == 0xFE);
+    const bool bigEndian = mark[0] == 0xFE;
+    fDetected = {bigEndian ? CodePageDetection::Utf16BE : CodePageDetection::Utf16LE, true, 100};
+    if (encrypted) LoadEnciphered(Stream, start, bigEndian);
+    else LoadUnicode(Stream, bigEndian, MarkBytes);
     return;
   }
-  SaveUnicode = false;
   Stream.Seek(-got, Rtl::TSeekOrigin::soCurrent);
+  if (fLCID == LanguageAuto) {
+    fDetected = Detect(Stream);
+    const uint32_t found = fDetected.CodePage;
+    if (found == CodePageDetection::Utf16LE || found == CodePageDetection::Utf16BE) {
+      SaveUnicode = true;
+      LoadUnicode(Stream, found == CodePageDetection::Utf16BE, 0);
+      return;
+    }
+    fCodepage = static_cast<int32_t>(found);
+  } else {
+    fDetected = {fCodepage == 0 ? 1252u : static_cast<uint32_t>(fCodepage), false, 100};
+  }
+  SaveUnicode = false;
   LoadEightBit(Stream);
 }
 
+// The detectors read the text's first stretch; where that is all ASCII (a
+// header, markup, English), the first stretch that is not.
+CodePageDetection::TDetectedCodePage TQXSourceTextFileStringList::Detect(Rtl::TStream& Stream) const {
+  const int64_t start = Stream.Position();
+  std::vector<uint8_t> stretch(static_cast<size_t>(std::min<int64_t>(Size_in_Bytes, DetectionBytes)));
+  int64_t got = Stream.Read(stretch.data(), static_cast<int64_t>(stretch.size()));
+  const auto isAscii = [&] {
+    return std::all_of(stretch.begin(), stretch.begin() + got, [](uint8_t b) { return b < 0x80; });
+  };
+  auto found = CodePageDetection::DetectCodePage(stretch.data(), got);
+  // Stretches start after ASCII bytes, so on a character of every page.
+  const bool plainAscii = found.CodePage == 1252 && isAscii();
+  while (plainAscii && got == static_cast<int64_t>(stretch.size()) &&
+         (got = Stream.Read(stretch.data(), static_cast<int64_t>(stretch.size()))) > 0) {
+    if (isAscii()) continue;
+    found = CodePageDetection::DetectCodePage(stretch.data(), got);
+    break;
+  }
+  Stream.SetPosition(start);
+  return found;
+}
+
 // The units are read straight into the text the lines share.
-void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndian) {
-  const auto units = static_cast<size_t>(Size_in_Bytes - MarkBytes) / 2;  // an odd last byte is not text
+void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndian, int32_t markBytes) {
+  fMarkBytes = markBytes;
+  const auto units = static_cast<size_t>(Size_in_Bytes - markBytes) / 2;  // an odd last byte is not text
   const auto text = NewText(units);
   Stream.ReadBuffer(text.get(), static_cast<int64_t>(units) * 2);
   if (bigEndian) std::transform(text.get(), text.get() + units, text.get(), Swapped);
@@ -207,6 +247,7 @@ void TQXSourceTextFileStringList::LoadUnicode(Rtl::TStream& Stream, bool bigEndi
 // The whole text is read, byte-swapped and deciphered; its header is read
 // again as stored, so a big-endian file's header keys the cipher unswapped.
 void TQXSourceTextFileStringList::LoadEnciphered(Rtl::TStream& Stream, int64_t start, bool bigEndian) {
+  fMarkBytes = MarkBytes;
   // Too short to hold the mark, the header and any body.
   if (Size_in_Bytes <= MarkBytes + HeaderBytes) {
     SetTextP(nullptr);
@@ -244,7 +285,8 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   if (const char16_t* table = Wingenok::SingleByteCodePageTable(static_cast<uint32_t>(fCodepage)); table && !utf8) {
     const auto text = NewText(count);
     const bool asciiIsAscii = MapsAsciiToItself(table);
-    const std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(std::min<int64_t>(BlockBytes, Size_in_Bytes)) + 1]);
+    const std::unique_ptr<uint8_t[]> block(
+        new uint8_t[static_cast<size_t>(std::min<int64_t>(BlockBytes, Size_in_Bytes)) + 1]);
     for (size_t done = 0; done < count;) {
       const size_t n = std::min(count - done, static_cast<size_t>(BlockBytes));
       Stream.ReadBuffer(block.get(), static_cast<int64_t>(n));
@@ -262,8 +304,8 @@ void TQXSourceTextFileStringList::LoadEightBit(Rtl::TStream& Stream) {
   // Characters of several bytes give fewer units than bytes.
   const auto text = NewText(count, false);
   std::vector<My_string_functions::TDecodeRestart> restarts;
-  const auto units = static_cast<size_t>(My_string_functions::ConvertInto(
-      static_cast<uint32_t>(fCodepage), bytes.get(), Size_in_Bytes, text.get(), restarts));
+  const auto units = static_cast<size_t>(My_string_functions::ConvertInto(static_cast<uint32_t>(fCodepage), bytes.get(),
+                                                                          Size_in_Bytes, text.get(), restarts));
   text[units] = 0;
   if (!restarts.empty()) fByteMap = {bytes, static_cast<uint32_t>(fCodepage), std::move(restarts)};
   SplitText(Shared(text), text.get(), text.get() + units);
@@ -325,11 +367,13 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
   std::vector<TLineSpan> spans;
   {
     // Sized from the lines of a sample, so that large texts rarely regrow.
-    const char16_t* const sampleEnd = cur + std::min<std::ptrdiff_t>(end - cur, static_cast<std::ptrdiff_t>(SampleUnits));
+    const char16_t* const sampleEnd =
+        cur + std::min<std::ptrdiff_t>(end - cur, static_cast<std::ptrdiff_t>(SampleUnits));
     size_t breaks = 0;
     for (const char16_t* p = cur; (p = FindLineEnd(p, sampleEnd)) != sampleEnd && *p; ++p) ++breaks;
     const auto estimate = static_cast<size_t>(static_cast<double>(breaks) * 1.05 * static_cast<double>(end - cur) /
-                                              static_cast<double>(std::max<std::ptrdiff_t>(1, sampleEnd - cur))) + 16;
+                                              static_cast<double>(std::max<std::ptrdiff_t>(1, sampleEnd - cur))) +
+                          16;
     spans.reserve(estimate);
     source_text_para_starts.reserve(estimate + InitialParaStarts);
   }
@@ -357,7 +401,7 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
       }
       if (u == u'\n') ++cur;
       o = cur - S;
-      if (SaveUnicode) o = 2 * o + 2;
+      if (SaveUnicode) o = 2 * o + fMarkBytes;
       StoreParaStart(n, o);
       u = peek();
     } while (u == u'\n' || u == u'\r');
@@ -369,9 +413,9 @@ void TQXSourceTextFileStringList::SplitText(std::shared_ptr<const char16_t> hold
 int32_t TQXSourceTextFileStringList::RichedCharacterPosition(int32_t FileByte) const {
   // The table counts bytes for UTF-16 and units for 8-bit text.
   const int64_t units = SaveUnicode ? FileByte : fByteMap.UnitsBefore(FileByte, Size_in_Bytes);
-  const auto key = static_cast<int32_t>(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
-                                                            std::numeric_limits<int32_t>::max()));
-  int32_t c = SaveUnicode ? FileByte / 2 - 1 : key;
+  const auto key = static_cast<int32_t>(
+      std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  int32_t c = SaveUnicode ? FileByte / 2 - fMarkBytes / 2 : key;
   if (windows_format) {
     const auto& table = source_text_para_starts;
     const int32_t linesBefore = bare_assemb2::ScanForIntBigger(key, table, static_cast<int32_t>(table.size()));

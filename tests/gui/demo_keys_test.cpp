@@ -37,8 +37,8 @@ TEST(DemoKeys, TabVisitsTheControlsInReadingOrder) {
   ASSERT_NE(demo.Window(), 0u);
   ASSERT_TRUE(demo.ClickOn("FolderEdit"));
   ASSERT_TRUE(demo.WaitForState("focus", "FolderEdit"));
-  const std::vector<std::string> order{"FilterCombo", "OpenButton", "FileList", "GreyCheck", "WithoutMarkupCheck",
-                                       "PrevButton", "NextButton", "Viewer", "PrintButton", "Notes",
+  const std::vector<std::string> order{"FilterCombo", "OpenButton",  "FileList",   "GreyCheck",   "WithoutMarkupCheck",
+                                       "PrevButton",  "NextButton",  "Viewer",     "PrintButton", "Notes",
                                        "KeywordMemo", "ApplyButton", "ColourList", "FolderEdit"};
   for (const std::string& next : order) {
     ASSERT_TRUE(Key("Tab"));
@@ -77,9 +77,8 @@ TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
   // A drag moves the bar...
   const int before = demo.Rect("FileList").Width;
   ASSERT_TRUE(drag(60, false));
-  ASSERT_TRUE(demo.WaitForState("rect.FileList", [&](const std::string& v) {
-    return QxTest::ParseRect(v).Width >= before + 50;
-  }));
+  ASSERT_TRUE(demo.WaitForState("rect.FileList",
+                                [&](const std::string& v) { return QxTest::ParseRect(v).Width >= before + 50; }));
   // ...one ended with Escape puts it back, and the window stays.
   const std::string moved = demo.State("rect.FileList");
   ASSERT_TRUE(drag(-60, true));
@@ -91,8 +90,9 @@ TEST(DemoKeys, EscapeDuringASplitterDragPutsTheBarBackAndKeepsTheWindow) {
   EXPECT_GT(Capture(bar.X, bar.Y + 10, bar.Width, 20).ShareDrawn(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"),
-                         [](const auto& param_info) { return std::string(param_info.index == 0 ? "Escape" : "CtrlQ"); });
+INSTANTIATE_TEST_SUITE_P(Keys, DemoClosingKey, ::testing::Values("Escape", "ctrl+q"), [](const auto& param_info) {
+  return std::string(param_info.index == 0 ? "Escape" : "CtrlQ");
+});
 
 }  // namespace
 
@@ -127,13 +127,12 @@ double MemoShare(TDemoSession& demo, TRgb colour) {
   return Capture(m.X + 4, m.Y + 4, m.Width / 2, 90).ShareNear(colour, 16);
 }
 
-TEST(DemoFocus, TheKeywordMemoLooksSelectedOnlyWhileItHasTheFocus) {
+TEST(DemoFocus, TheKeywordMemosKeywordsLookSelectedWithTheFocusAndWithout) {
   TDemoSession demo(SampleCorpus());
   ASSERT_NE(demo.Window(), 0u);
-  const TRgb selected{48, 140, 198}, pale{193, 220, 238};
+  const TRgb selected{48, 140, 198};
   ASSERT_NE(demo.State("focus"), "KeywordMemo");
-  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, pale) > 0.05; })) << MemoShare(demo, pale);
-  EXPECT_LT(MemoShare(demo, selected), 0.01);
+  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) > 0.05; })) << MemoShare(demo, selected);
 
   ASSERT_TRUE(demo.ClickOn("KeywordMemo"));
   ASSERT_TRUE(demo.WaitForState("focus", "KeywordMemo"));
@@ -141,7 +140,7 @@ TEST(DemoFocus, TheKeywordMemoLooksSelectedOnlyWhileItHasTheFocus) {
 
   ASSERT_TRUE(demo.ClickOn("FileList"));
   ASSERT_TRUE(demo.WaitForState("focus", "FileList"));
-  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) < 0.01; })) << MemoShare(demo, selected);
+  EXPECT_TRUE(WaitFor([&] { return MemoShare(demo, selected) > 0.05; })) << MemoShare(demo, selected);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "MyElMemo.h"
 #include "YieldHookScope.h"
 #include "controls/Forms.h"
+#include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 #include "controls/QtImage.h"
 #include "rtl/Application.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"
-#include "controls/QtBridge.h"
 
 using MyElMemo::TMyElMemo;
 using MyElMemo::TMyElTextPainter;
@@ -56,9 +56,8 @@ TEST(Memo, ANewMemoIsMultiLineWithReturnsAndAnEmptyKeywordList) {
   EXPECT_EQ(&memo.TextPainter(), painter);  // kept, not asked for again
 }
 
-// A keyword looks selected while the memo has the focus, and pale without
-// it (a memo of keywords would otherwise look all selected).
-TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
+// A keyword looks like selected text, with the focus and without it.
+TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndWithout) {
   Controls::TForm form(nullptr);
   form.SetBounds(0, 0, 300, 100);
   TMyElMemo memo(nullptr);
@@ -71,22 +70,19 @@ TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
   EXPECT_EQ(ColumnsOf(plain, Q(Rtl::clHighlight)).first, -1);
   memo.TheKeyWords->Add(u"CAT");
 
-  const struct {
-    bool focused;
-    QColor ground, letters;
-  } cases[] = {{false, Q(MyElMemo::InactiveKeyWordColour()), Q(Rtl::clWindowText)},
-               {true, Q(Rtl::clHighlight), Q(Rtl::clHighlightText)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.focused ? "focused" : "without the focus");
-    if (c.focused) {
+  const QColor ground = Q(Rtl::clHighlight), letters = Q(Rtl::clHighlightText);
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "without the focus");
+    if (focused) {
       WidgetOf(form)->activateWindow();
       memo.SetFocus();
       for (int i = 0; i < 100 && !memo.Focused(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
       ASSERT_TRUE(memo.Focused());
+    } else {
+      ASSERT_FALSE(memo.Focused());
     }
     const QImage marked = Controls::PaintControlToImage(memo);
-    EXPECT_EQ(ColumnsOf(marked, c.focused ? Q(MyElMemo::InactiveKeyWordColour()) : Q(Rtl::clHighlight)).first, -1);
-    const auto [first, last] = ColumnsOf(marked, c.ground);
+    const auto [first, last] = ColumnsOf(marked, ground);
     ASSERT_GE(first, 0);
     // The ground of "cat" alone, after "the" and a space.
     Controls::TScreenCanvas measure;
@@ -98,13 +94,13 @@ TEST(Memo, AKeywordIsPaintedInTheHighlightColoursWithTheFocusAndPaleWithout) {
     EXPECT_LE(first, before + 8);  // frame and document margin
     // Letters in the text colour (within what smoothing leaves of it).
     auto near = [&](const QColor& p) {
-      return std::abs(p.red() - c.letters.red()) < 60 && std::abs(p.green() - c.letters.green()) < 60 &&
-             std::abs(p.blue() - c.letters.blue()) < 60;
+      return std::abs(p.red() - letters.red()) < 60 && std::abs(p.green() - letters.green()) < 60 &&
+             std::abs(p.blue() - letters.blue()) < 60;
     };
-    bool letters = false;
-    for (int x = first; x <= last && !letters; ++x)
-      for (int y = 0; y < marked.height() && !letters; ++y) letters = near(marked.pixelColor(x, y));
-    EXPECT_TRUE(letters);
+    bool drawn = false;
+    for (int x = first; x <= last && !drawn; ++x)
+      for (int y = 0; y < marked.height() && !drawn; ++y) drawn = near(marked.pixelColor(x, y));
+    EXPECT_TRUE(drawn);
   }
   memo.SetParent(nullptr);
 }
@@ -126,8 +122,8 @@ TEST(Memo, ThePainterMeasuresTheWholeStretchAndYieldsBeforeEachRunOfSpaces) {
   EXPECT_EQ(size, canvas.TextExtent(u"a  b c"));
   EXPECT_EQ(yields, 2);
   EXPECT_EQ(Controls::Screen()->Cursor(), Controls::crDefault);
-  // The memo has no window, so no focus: the keyword's pale ground.
-  EXPECT_EQ(image.pixelColor(3 + canvas.TextWidth(u"a  ") + 1, 3), Q(MyElMemo::InactiveKeyWordColour()));
+  // The memo has no window, so no focus: still the highlight's ground.
+  EXPECT_EQ(image.pixelColor(3 + canvas.TextWidth(u"a  ") + 1, 3), Q(Rtl::clHighlight));
 
   // An empty stretch draws nothing and still gives the measure.
   memo.TextPainter().DrawTabbedText(canvas, 0, 0, Controls::Rect(0, 0, 200, 30), u"", size);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "InputEvents.h"
-#include "controls/RichEdit.h"
 #include "controls/QtBridge.h"
+#include "controls/RichEdit.h"
 
 using namespace Controls;
 
@@ -59,14 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{u"x.www.example.com and wwww.example.com", {}},
         // A host is needed, and starts with a letter, a digit or a symbol beyond ASCII.
         UrlCase{u"http:// and www. alone", {}},
-        UrlCase{u"http://\u272Adf.ws/123 http://\u2605.example/", {u"http://\u272Adf.ws/123", u"http://\u2605.example/"}},
+        UrlCase{u"http://\u272Adf.ws/123 http://\u2605.example/",
+                {u"http://\u272Adf.ws/123", u"http://\u2605.example/"}},
         UrlCase{u"http://\u2014x.org http://+x.org", {}},
         UrlCase{u"http://# http://## https://?q ftp:///x", {}},
         UrlCase{u"http://.example.com http://-example.com www..example.com www.-x.org", {}},
         UrlCase{u"mailto:bar mailto:bar@ mailto:@example.com mailto:me@.org", {}},
         UrlCase{u"mailto:someone@example.com?subject=Hi", {u"mailto:someone@example.com?subject=Hi"}},
         // Ports, IPv4 and IPv6 hosts, user and password.
-        UrlCase{u"http://example.com:8080/path, http://example.com:", {u"http://example.com:8080/path", u"http://example.com"}},
+        UrlCase{u"http://example.com:8080/path, http://example.com:",
+                {u"http://example.com:8080/path", u"http://example.com"}},
         UrlCase{u"http://192.168.0.1/a http://10.0.0.1:3000", {u"http://192.168.0.1/a", u"http://10.0.0.1:3000"}},
         UrlCase{u"http://[::1]:8080/x", {u"http://[::1]:8080/x"}},
         UrlCase{u"ftp://user:secret@files.example.org/pub", {u"ftp://user:secret@files.example.org/pub"}},

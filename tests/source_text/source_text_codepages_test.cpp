@@ -38,7 +38,10 @@ TEST(CodePages, EightBitTextsDecodeInTheLanguagesPage) {
   const Case cases[] = {
       {"Western", 0x0409, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
       {"WesternIsDefault", 0, "\xE9\x9C", u"\u00E9\u0153"},
-      {"CentralEuropean", 0x0415, "\xB3\xF3" "d\xBF", u"\u0142\u00F3d\u017C"},
+      {"CentralEuropean", 0x0415,
+       "\xB3\xF3"
+       "d\xBF",
+       u"\u0142\u00F3d\u017C"},
       {"Cyrillic", 0x0419, "\xCC\xE8\xF0", u"\u041C\u0438\u0440"},
       {"Greek", 0x0408, "\xE1\xE2", u"\u03B1\u03B2"},
       {"Turkish", 0x041F, "\xFD\xF0", u"\u0131\u011F"},
@@ -50,16 +53,26 @@ TEST(CodePages, EightBitTextsDecodeInTheLanguagesPage) {
       {"SimplifiedChinese", 0x0804, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"},
       {"Korean", 0x0412, "\xC7\xD1\xB1\xB9", u"\uD55C\uAD6D"},
       {"TraditionalChinese", 0x0404, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
-      // Undefined bytes become U+FFFD, one unit per byte on single-byte pages.
-      {"GreekUndefined", 0x0408, "a\xD2" "b", u"a\uFFFDb"},
-      {"HebrewUndefined", 0x040D, "\xD9\xFB", u"\uFFFD\uFFFD"},
+      // Bytes a page leaves unassigned give the Windows tables' private-use
+      // characters, one unit per byte on single-byte pages.
+      {"GreekUnassigned", 0x0408,
+       "a\xD2"
+       "b",
+       u"a\uF8FAb"},
+      {"HebrewPointAndUnassigned", 0x040D, "\xCA\xD9\xFB", u"\u05BA\uF88D\uF894"},
       {"JapaneseTruncatedLead", 0x0411, "a\x93", u"a\uFFFD"},
       {"KoreanInvalidPair", 0x0412, "\xC7\x20x", u"\uFFFD x"},
       // The UTF-8 signature makes the text UTF-8 whatever the page; without
       // it the page holds.
-      {"Utf8WithSignature", 0x0409, "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+      {"Utf8WithSignature", 0x0409,
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 \xE2\x82\xAC",
+       u"caf\u00E9 \u20AC"},
       {"Utf8WithSignatureInAMultiBytePage", 0x0411, "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
-      {"Utf8IllFormedAndBeyondTheBmp", 0, "\xEF\xBB\xBF" "a\xC3(\xF0\x9F\x98\x80\xED\xA0\x80", u"a\uFFFD(\U0001F600\uFFFD\uFFFD\uFFFD"},
+      {"Utf8IllFormedAndBeyondTheBmp", 0,
+       "\xEF\xBB\xBF"
+       "a\xC3(\xF0\x9F\x98\x80\xED\xA0\x80",
+       u"a\uFFFD(\U0001F600\uFFFD\uFFFD\uFFFD"},
       {"Utf8WithoutSignatureIsThePage", 0x0409, "caf\xC3\xA9", u"caf\u00C3\u00A9"},
   };
   for (const Case& c : cases) {
@@ -76,8 +89,8 @@ TEST(CodePages, ConversionKeepsEveryByteOfSingleBytePages) {
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   for (uint32_t cp : {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
-    const auto text = My_string_functions::ConvertedToWideString(
-        cp, reinterpret_cast<const uint8_t*>(all.data()), static_cast<int64_t>(all.size()));
+    const auto text = My_string_functions::ConvertedToWideString(cp, reinterpret_cast<const uint8_t*>(all.data()),
+                                                                 static_cast<int64_t>(all.size()));
     EXPECT_EQ(text.size(), all.size()) << cp;
     EXPECT_EQ(text.find(u'\0'), Rtl::String::npos) << cp;
   }

@@ -1,5 +1,6 @@
 // Every single byte and every lead/trail pair of the code pages a language
-// can select, decoded on its own by us and by the C library's iconv.
+// can select, decoded on its own by us and by the C library's iconv, and
+// where iconv defines nothing, by the Windows tables.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include "rtl/String.h"
 
 namespace {
-
 
 struct TSequence {
   std::string bytes;
@@ -83,9 +83,11 @@ std::u16string Ours(uint32_t codePage, const std::string& bytes) {
                                                     static_cast<int64_t>(bytes.size()));
 }
 
-// Where iconv defines nothing, Windows' own tables (and ours, from ICU) still
-// map some bytes: to the C1 control of the same value (firstUnit 0) or to
-// consecutive private-use characters from firstUnit.
+// Where iconv defines nothing, the Windows tables still map some bytes: to
+// the C1 control of the same value (firstUnit 0), or to consecutive
+// characters from firstUnit (private use but for 1255's Hebrew point). The
+// rows are those tables' entries, checked byte by byte against their .nls
+// files; Python's codecs agree for 932's lone bytes.
 struct TWindowsSingles {
   uint32_t codePage;
   std::string bytes;
@@ -98,25 +100,30 @@ const TWindowsSingles kWindowsSingles[] = {
     {1251, "\x98", 0},
     {1252, "\x81\x8D\x8F\x90\x9D", 0},
     {1253, "\x81\x88\x8A\x8C\x8D\x8E\x8F\x90\x98\x9A\x9C\x9D\x9E\x9F", 0},
+    {1253, "\xAA\xD2\xFF", 0xF8F9},
     {1254, "\x81\x8D\x8E\x8F\x90\x9D\x9E", 0},
     {1255, "\x81\x8A\x8C\x8D\x8E\x8F\x90\x9A\x9C\x9D\x9E\x9F", 0},
+    {1255, "\xCA", 0x05BA},
+    {1255, "\xD9\xDA\xDB\xDC\xDD\xDE\xDF\xFB\xFC\xFF", 0xF88D},
     {1257, "\x81\x83\x88\x8A\x8C\x90\x98\x9A\x9C\x9F", 0},
+    {1257, "\xA1\xA5", 0xF8FC},
     {1258, "\x81\x8A\x8D\x8E\x8F\x90\x9A\x9D\x9E", 0},
+    {932, "\x80", 0},
+    {932, "\xA0\xFD\xFE\xFF", 0xF8F0},
     {936, "\xFF", 0xF8F5},
     {949, "\x80", 0},
     {949, "\xFF", 0xF8F7},
     {950, "\xFF", 0xF8F8},
 };
 
-// Lead bytes of the user-defined areas, whose pairs Windows maps to private
-// use and iconv leaves undefined.
-struct TUserDefinedLeads {
+// Pairs of the user-defined areas, which iconv leaves undefined.
+struct TPrivateUseRun {
   uint32_t codePage;
-  uint8_t first, last;
+  uint8_t lead, firstTrail, lastTrail;
+  char16_t firstUnit;
 };
-const TUserDefinedLeads kUserDefinedLeads[] = {
-    {936, 0xA1, 0xA9}, {936, 0xAA, 0xAF}, {936, 0xD7, 0xD7}, {936, 0xF8, 0xFE},
-    {949, 0xC9, 0xC9}, {949, 0xFE, 0xFE}, {950, 0x81, 0xA0}, {950, 0xFA, 0xFE},
+const TPrivateUseRun kPrivateUseRuns[] = {
+#include "windows_private_use_pairs.inc"
 };
 
 // Sequences iconv does not decode on their own: it swallows bytes after them.
@@ -135,10 +142,12 @@ std::u16string WindowsSingle(uint32_t codePage, uint8_t byte) {
   return u"\uFFFD";
 }
 
-bool InUserDefinedArea(uint32_t codePage, uint8_t lead) {
-  for (const TUserDefinedLeads& u : kUserDefinedLeads)
-    if (u.codePage == codePage && u.first <= lead && lead <= u.last) return true;
-  return false;
+// The private-use unit the Windows tables give a pair, or nothing.
+std::optional<char16_t> PrivateUsePair(uint32_t codePage, uint8_t lead, uint8_t trail) {
+  for (const TPrivateUseRun& r : kPrivateUseRuns)
+    if (r.codePage == codePage && r.lead == lead && r.firstTrail <= trail && trail <= r.lastTrail)
+      return static_cast<char16_t>(r.firstUnit + (trail - r.firstTrail));
+  return std::nullopt;
 }
 
 bool IconvUnreadable(uint32_t codePage, const std::string& bytes) {
@@ -146,8 +155,6 @@ bool IconvUnreadable(uint32_t codePage, const std::string& bytes) {
     if (u.codePage == codePage && u.bytes == bytes) return true;
   return false;
 }
-
-bool IsPrivateUse(char16_t u) { return u >= 0xE000 && u <= 0xF8FF; }
 
 class CodeSpace : public testing::TestWithParam<uint32_t> {};
 
@@ -184,8 +191,10 @@ TEST_P(CodeSpace, EverySequenceDecodesAsIconvDecodesIt) {
     const bool defined = !theirs->empty() && *theirs != *decoded[trail];
     if (defined) {
       EXPECT_EQ(Hex(ours), Hex(*theirs)) << where;
-    } else if (ours.size() == 1 && ours[0] != u'\uFFFD') {
-      EXPECT_TRUE(IsPrivateUse(ours[0]) && InUserDefinedArea(cp, lead)) << where << " gives " << Hex(ours);
+    } else if (const auto privateUse = PrivateUsePair(cp, lead, trail)) {
+      EXPECT_EQ(Hex(ours), Hex(std::u16string(1, *privateUse))) << where;
+    } else {
+      EXPECT_FALSE(ours.size() == 1 && ours[0] != u'\uFFFD') << where << " gives " << Hex(ours);
     }
   }
 }

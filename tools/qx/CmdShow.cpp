@@ -1,9 +1,12 @@
 // qx show FILE ...: a source text through the real source-text rich edit,
 // offscreen, rendered to PNG (and printed to PDF with a header).
 #include <QApplication>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "CommandLine.h"
 #include "Console.h"
@@ -22,7 +25,7 @@ namespace {
 
 struct ShowOptions {
   std::string file, png, pdf, header, keywords;
-  uint32_t language = 0;
+  std::string language = "0";
   bool withoutMarkup = false, grey = false;
   int width = 900, height = 700;
 };
@@ -60,10 +63,28 @@ Rtl::TStringList KeywordList(const std::string& commaSeparated) {
   return words;
 }
 
+// A locale identifier (decimal, or hexadecimal after 0x), or "auto" to find
+// the text's code page.
+std::optional<uint32_t> ShowLanguage(const std::string& text) {
+  if (text == "auto") return myFileStringlists::LanguageAuto;
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const std::string digits = hex ? text.substr(2) : text;
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    ReportError("unknown --language " + text +
+                ": give a Windows locale identifier such as 1033, 1049 or 1041, or auto");
+    return std::nullopt;
+  }
+  if (!KnownLanguage(value)) return std::nullopt;
+  return value;
+}
+
 int RunShow(const ShowOptions& o) {
   std::optional<Rtl::String> file = ExistingFile(o.file);
   if (!file) return 2;
-  if (!KnownLanguage(o.language)) return 2;
+  const std::optional<uint32_t> language = ShowLanguage(o.language);
+  if (!language) return 2;
   if (o.png.empty() && o.pdf.empty()) {
     ReportError("give --png OUT or --pdf OUT");
     return 2;
@@ -91,12 +112,17 @@ int RunShow(const ShowOptions& o) {
     view.SetWithOrWithoutMarkup(o.withoutMarkup);
     SetStopAction([&view] { view.Stop(); });
     Progress progress("loading");
-    if (!view.LoadedASourceText(*file, o.language, [&](int32_t p) { progress.Percent(p); })) {
+    if (!view.LoadedASourceText(*file, *language, [&](int32_t p) { progress.Percent(p); })) {
       progress.Done();
       ReportError("cannot load the text of " + o.file);
       return 2;
     }
     progress.Done();
+    if (*language == myFileStringlists::LanguageAuto) {
+      const auto found = view.SourceText().DetectedCodePage();
+      std::fprintf(stderr, "code page %u found (confidence %d%s)\n", found.CodePage, found.Confidence,
+                   found.Signature ? ", by its signature" : "");
+    }
     const Rtl::TStringList words = KeywordList(o.keywords);
     if (words.Count() > 0) {
       Progress hl("highlighting");
@@ -128,8 +154,11 @@ int RunShow(const ShowOptions& o) {
 CommandAction ShowCommand(CommandLine& commandLine) {
   auto o = std::make_shared<ShowOptions>();
   Subcommand sub = commandLine.AddSubcommand(kShowName, kShowDescription);
-  sub.AddOption("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)").Required();
-  sub.AddOption("--language", o->language, "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese)");
+  sub.AddOption("FILE", o->file, "Source text: UTF-16 with a byte-order mark, 8-bit, or enciphered (.QXencrypted)")
+      .Required();
+  sub.AddOption("--language", o->language,
+                "Locale identifier of an 8-bit text's language (e.g. 1049 Russian, 1041 Japanese), or auto to find "
+                "the text's code page");
   sub.AddFlag("--without-markup", o->withoutMarkup, "Remove the markup");
   sub.AddFlag("--grey", o->grey, "Grey the markup");
   sub.AddOption("--keywords", o->keywords, "Keywords to highlight, comma-separated (one argument)");

@@ -7,10 +7,16 @@
 
 namespace My_string_functions {
 
+// Page 65001 is UTF-8, with or without the signature.
+constexpr uint32_t Utf8CodePage = 65001;
+
 // The bytes converted to UTF-16 with the code page (0: Windows-1252).
-// Control bytes (0x00-0x1F, 0x7F) stand for themselves, undefined sequences
-// become U+FFFD. Bytes that start with the UTF-8 signature are UTF-8: the
-// signature gives its three bytes as three units (U+00EF U+00BB U+00BF).
+// Control bytes (0x00-0x1F, 0x7F) stand for themselves; every other byte and
+// pair gives what the Windows tables give it (private use where a page
+// leaves a byte unassigned), and sequences they leave undefined become
+// U+FFFD. Bytes that start with the UTF-8 signature are UTF-8 whatever the
+// page: the signature gives its three bytes as three units (U+00EF U+00BB
+// U+00BF).
 Rtl::String ConvertedToWideString(uint32_t codePage, const uint8_t* bytes, int64_t count);
 // Where decoding can start again: the byte and the unit of the result that
 // begin a stretch decoded on its own.

@@ -1,8 +1,9 @@
 // 8-bit text to UTF-16 through ICU's converters for the Windows code pages.
 // Single-byte pages go through a 256-unit table built once from ICU, so that
-// every byte gives exactly one unit; multi-byte pages are decoded by ICU; a
+// every byte gives exactly one unit; multi-byte pages are decoded by ICU;
+// where ICU's tables differ from Windows', Windows' win; a
 // text that starts with the UTF-8 signature is decoded as UTF-8 whatever the
-// page.
+// page, and page 65001 is UTF-8 with or without it.
 #include "My_string_functions.h"
 
 #include <algorithm>
@@ -35,13 +36,46 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
-// Every byte sequence the code page does not define becomes U+FFFD (ICU's
-// own substitute is U+001A for some pages).
-void SubstituteReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+// Units the Windows tables give to single bytes where ICU's tables give
+// none or another: private-use characters for bytes a page leaves undefined
+// (as 874's table already does), one Hebrew point, and 932's lone bytes.
+struct TWindowsByte {
+  uint32_t codePage;
+  uint8_t byte;
+  char16_t unit;
+};
+constexpr TWindowsByte kWindowsBytes[] = {
+    {1253, 0xAA, 0xF8F9}, {1253, 0xD2, 0xF8FA}, {1253, 0xFF, 0xF8FB}, {1255, 0xCA, 0x05BA}, {1255, 0xD9, 0xF88D},
+    {1255, 0xDA, 0xF88E}, {1255, 0xDB, 0xF88F}, {1255, 0xDC, 0xF890}, {1255, 0xDD, 0xF891}, {1255, 0xDE, 0xF892},
+    {1255, 0xDF, 0xF893}, {1255, 0xFB, 0xF894}, {1255, 0xFC, 0xF895}, {1255, 0xFF, 0xF896}, {1257, 0xA1, 0xF8FC},
+    {1257, 0xA5, 0xF8FD}, {932, 0x80, 0x0080},  {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},  {932, 0xFE, 0xF8F2},
+    {932, 0xFF, 0xF8F3},
+};
+
+// Per byte, the unit the Windows tables give it alone where ICU's do not
+// (0: none).
+using LoneByteUnits = std::array<char16_t, 256>;
+
+const LoneByteUnits* WindowsLoneBytes(uint32_t codePage) {
+  static const std::map<uint32_t, LoneByteUnits> pages = [] {
+    std::map<uint32_t, LoneByteUnits> m;
+    for (const TWindowsByte& w : kWindowsBytes) m[w.codePage][w.byte] = w.unit;
+    return m;
+  }();
+  const auto it = pages.find(codePage);
+  return it == pages.end() ? nullptr : &it->second;
+}
+
+// A lone byte the Windows tables define becomes their unit; every other
+// byte sequence the code page does not define becomes U+FFFD (ICU's own
+// substitute is U+001A for some pages).
+void SubstituteReplacement(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
                            UConverterCallbackReason reason, UErrorCode* err) {
   if (reason > UCNV_IRREGULAR) return;
   *err = U_ZERO_ERROR;
-  const UChar sub = Replacement;
+  const auto* lone = static_cast<const LoneByteUnits*>(context);
+  const char16_t windows = lone && length == 1 ? (*lone)[static_cast<uint8_t>(codeUnits[0])] : 0;
+  const UChar sub = windows ? windows : Replacement;
   ucnv_cbToUWriteUChars(args, &sub, 1, 0, err);
 }
 
@@ -51,7 +85,7 @@ ConverterPtr OpenCodePage(uint32_t codePage) {
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr c(ucnv_open((prefix + std::to_string(cp)).c_str(), &err));
     if (U_SUCCESS(err) && c) {
-      ucnv_setToUCallBack(c.get(), SubstituteReplacement, nullptr, nullptr, nullptr, &err);
+      ucnv_setToUCallBack(c.get(), SubstituteReplacement, WindowsLoneBytes(cp), nullptr, nullptr, &err);
       if (U_SUCCESS(err)) return c;
     }
   }
@@ -62,13 +96,6 @@ ConverterPtr OpenCodePage(uint32_t codePage) {
 // converters: ICU's tables for 932 follow an IBM convention that swaps 0x1A,
 // 0x1C and 0x7F.
 constexpr bool IsControlByte(uint8_t b) { return b < 0x20 || b == 0x7F; }
-
-// Bytes a page leaves undefined that ICU's table maps to a character.
-struct TUndefinedByte {
-  uint32_t codePage;
-  uint8_t byte;
-};
-constexpr TUndefinedByte kUndefinedBytes[] = {{1253, 0xAA}};
 
 using ByteTable = std::array<char16_t, 256>;
 
@@ -83,8 +110,9 @@ std::unique_ptr<ByteTable> BuildByteTable(UConverter* c, uint32_t codePage) {
     (*table)[static_cast<size_t>(b)] = (U_SUCCESS(err) && n == 1) ? static_cast<char16_t>(out[0]) : Replacement;
     if (IsControlByte(static_cast<uint8_t>(b))) (*table)[static_cast<size_t>(b)] = static_cast<char16_t>(b);
   }
-  for (const TUndefinedByte& u : kUndefinedBytes)
-    if (u.codePage == codePage) (*table)[u.byte] = Replacement;
+  if (const LoneByteUnits* lone = WindowsLoneBytes(codePage))
+    for (int b = 0; b < 256; ++b)
+      if ((*lone)[static_cast<size_t>(b)]) (*table)[static_cast<size_t>(b)] = (*lone)[static_cast<size_t>(b)];
   return table;
 }
 
@@ -180,12 +208,71 @@ void DecodeWindow(UConverter* c, const char* src, const char* srcEnd, TUnitSink&
   }
 }
 
+// A double-byte page as two tables read once from its converter: the unit
+// of each byte alone, and of each lead byte with each trail byte. Decoding
+// through them gives what the converter gives, at the cost of a lookup per
+// character.
+struct TDoubleBytePage {
+  std::array<char16_t, 256> single;
+  std::array<bool, 256> lead;
+  // By lead << 8 | trail: the pair's unit (U+FFFD for a pair the page
+  // leaves unassigned), or 0 where the trail does not follow the lead: the
+  // lead alone is then undefined and the trail is read anew.
+  std::vector<char16_t> pair;
+};
+
+std::u16string ConverterUnits(UConverter* c, const char* bytes, int32_t n) {
+  UChar out[8];
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(c);
+  const int32_t units = ucnv_toUChars(c, out, 8, bytes, n, &err);
+  ucnv_reset(c);
+  if (U_FAILURE(err) || units > 8) return u"";
+  return {reinterpret_cast<const char16_t*>(out), static_cast<size_t>(units)};
+}
+
+// Null where a byte or pair gives what the tables cannot hold (more than
+// one unit, or a pair whose trail the converter reads otherwise alone).
+std::unique_ptr<TDoubleBytePage> ReadDoubleBytePage(UConverter* c, const std::array<bool, 256>& misdecoded) {
+  auto page = std::make_unique<TDoubleBytePage>();
+  page->pair.assign(size_t{1} << 16, 0);
+  std::array<std::u16string, 256> alone;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    alone[static_cast<size_t>(b)] = ConverterUnits(c, &byte, 1);
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto ub = static_cast<size_t>(b);
+    page->lead[ub] = false;
+    page->single[ub] = misdecoded[ub] || IsControlByte(static_cast<uint8_t>(b)) ? static_cast<char16_t>(b) : 0;
+    // A lead byte alone is cut short; other bytes give one unit.
+    for (int t = 0; t < 256 && b >= 0x80; ++t) {
+      const char bytes[2] = {static_cast<char>(b), static_cast<char>(t)};
+      const std::u16string units = ConverterUnits(c, bytes, 2);
+      if (units.size() == 1 && units[0] != 0) {  // 0 stands for no pair
+        page->lead[ub] = true;
+        page->pair[ub << 8 | static_cast<size_t>(t)] = units[0];
+      } else if (const std::u16string& trail = alone[static_cast<size_t>(t)];
+                 units.size() != 2 || trail.size() != 1 || units[1] != trail[0]) {
+        return nullptr;
+      }
+    }
+    if (page->single[ub] == 0) {
+      if (page->lead[ub]) page->single[ub] = Replacement;
+      else if (alone[ub].size() == 1) page->single[ub] = alone[ub][0];
+      else return nullptr;
+    }
+  }
+  return page;
+}
+
 // A page's converter with the control bytes it misdecodes, kept per thread
 // so that finding one byte's unit costs only the decoding of its stretch.
 struct TPageDecoder {
   ConverterPtr converter;
   std::array<bool, 256> misdecoded;
   bool anyMisdecoded;
+  std::shared_ptr<const TDoubleBytePage> doubleByte;
 };
 
 // The first misdecoded byte in [from, end), or end; only control bytes can
@@ -208,6 +295,21 @@ int64_t NextMisdecoded(const uint8_t* bytes, int64_t from, int64_t end, const st
   return end;
 }
 
+// Read once per process, shared by the threads' decoders.
+std::shared_ptr<const TDoubleBytePage> DoubleBytePage(uint32_t codePage) {
+  static std::mutex guard;
+  static std::map<uint32_t, std::shared_ptr<const TDoubleBytePage>> pages;
+  std::lock_guard lock(guard);
+  auto it = pages.find(codePage);
+  if (it == pages.end()) {
+    ConverterPtr c = OpenCodePage(codePage);
+    std::shared_ptr<const TDoubleBytePage> page;
+    if (ucnv_getMaxCharSize(c.get()) == 2) page = ReadDoubleBytePage(c.get(), MisdecodedControls(c.get()));
+    it = pages.emplace(codePage, std::move(page)).first;
+  }
+  return it->second;
+}
+
 TPageDecoder& PageDecoder(uint32_t codePage) {
   thread_local std::map<uint32_t, TPageDecoder> decoders;
   auto it = decoders.find(codePage);
@@ -215,15 +317,62 @@ TPageDecoder& PageDecoder(uint32_t codePage) {
     ConverterPtr c = OpenCodePage(codePage);
     const std::array<bool, 256> misdecoded = MisdecodedControls(c.get());
     const bool any = std::find(misdecoded.begin(), misdecoded.end(), true) != misdecoded.end();
-    it = decoders.emplace(codePage, TPageDecoder{std::move(c), misdecoded, any}).first;
+    it = decoders.emplace(codePage, TPageDecoder{std::move(c), misdecoded, any, DoubleBytePage(codePage)}).first;
   }
   ucnv_reset(it->second.converter.get());
   return it->second;
 }
 
+// Through the tables, with a restart every window's worth of bytes at the
+// start of a character.
+void DecodeDoubleByte(const TDoubleBytePage& page, const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
+  const char16_t* const single = page.single.data();
+  const bool* const lead = page.lead.data();
+  const char16_t* const pair = page.pair.data();
+  int64_t i = from;
+  while (i < count) {
+    sink.RestartAt(i);
+    const int64_t windowEnd = std::min(count, i + WindowBytes);
+    if (sink.UnitBytes()) {
+      while (i < windowEnd) {
+        const uint8_t b = bytes[i];
+        const char16_t u = lead[b] && i + 1 < count ? pair[size_t{b} << 8 | bytes[i + 1]] : 0;
+        if (u) {
+          sink.Add(u, 2);
+          i += 2;
+        } else {
+          sink.Add(single[b], 1);
+          ++i;
+        }
+      }
+      continue;
+    }
+    // Every character takes a byte at least: the units fit where the bytes
+    // left would.
+    char16_t* out = sink.Cursor();
+    char16_t* const start = out;
+    while (i < windowEnd) {
+      const uint8_t b = bytes[i];
+      if (!lead[b]) {
+        *out++ = single[b];
+        ++i;
+        continue;
+      }
+      const char16_t u = i + 1 < count ? pair[size_t{b} << 8 | bytes[i + 1]] : 0;
+      *out++ = u ? u : single[b];
+      i += u ? 2 : 1;
+    }
+    sink.Advance(out - start);
+  }
+}
+
 // Bytes [from, count) of a text, from a point where decoding starts afresh.
 void DecodeMultiByte(uint32_t codePage, const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
   TPageDecoder& decoder = PageDecoder(codePage);
+  if (decoder.doubleByte) {
+    DecodeDoubleByte(*decoder.doubleByte, bytes, from, count, sink);
+    return;
+  }
   UConverter* const c = decoder.converter.get();
   const std::array<bool, 256>& misdecoded = decoder.misdecoded;
   std::vector<int32_t> offsets;
@@ -252,7 +401,7 @@ bool StartsWithUtf8Signature(const uint8_t* bytes, int64_t count) {
 // it, so that readers that skip it find it; each ill-formed sequence becomes
 // one U+FFFD.
 void DecodeUtf8(const uint8_t* bytes, int64_t from, int64_t count, TUnitSink& sink) {
-  if (from == 0) {
+  if (from == 0 && StartsWithUtf8Signature(bytes, count)) {
     sink.RestartAt(0);
     for (uint8_t b : Utf8Signature) sink.Add(b, 1);
     from = 3;
@@ -273,7 +422,7 @@ enum class TEncoding { SingleByte, Utf8, MultiByte };
 
 TEncoding EncodingOf(uint32_t codePage, const uint8_t* bytes, int64_t count, const char16_t*& table) {
   table = nullptr;
-  if (StartsWithUtf8Signature(bytes, count)) return TEncoding::Utf8;
+  if (codePage == My_string_functions::Utf8CodePage || StartsWithUtf8Signature(bytes, count)) return TEncoding::Utf8;
   table = Wingenok::SingleByteCodePageTable(codePage);
   return table ? TEncoding::SingleByte : TEncoding::MultiByte;
 }
@@ -292,8 +441,7 @@ int64_t Decode(uint32_t codePage, const uint8_t* bytes, int64_t count, char16_t*
       DecodeUtf8(bytes, 0, count, sink);
       return sink.Units();
     }
-    case TEncoding::MultiByte:
-      break;
+    case TEncoding::MultiByte: break;
   }
   TUnitSink sink(out, count, nullptr, restarts);
   DecodeMultiByte(codePage, bytes, 0, count, sink);
@@ -308,6 +456,7 @@ const char16_t* SingleByteCodePageTable(uint32_t codePage) {
   static std::mutex guard;
   static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;  // null: multi-byte
   const uint32_t cp = codePage == 0 ? 1252 : codePage;
+  if (cp == My_string_functions::Utf8CodePage) return nullptr;
   std::lock_guard lock(guard);
   auto it = tables.find(cp);
   if (it == tables.end()) {
@@ -347,10 +496,8 @@ int64_t UnitsBeforeByte(uint32_t codePage, const uint8_t* bytes, int64_t count,
   std::vector<char16_t> units(static_cast<size_t>(to - from.Byte) + 16);
   TUnitSink sink(units.data(), static_cast<int64_t>(units.size()), &widths, nullptr);
   const char16_t* table;
-  if (EncodingOf(codePage, bytes, count, table) == TEncoding::Utf8)
-    DecodeUtf8(bytes, from.Byte, to, sink);
-  else
-    DecodeMultiByte(codePage, bytes, from.Byte, to, sink);
+  if (EncodingOf(codePage, bytes, count, table) == TEncoding::Utf8) DecodeUtf8(bytes, from.Byte, to, sink);
+  else DecodeMultiByte(codePage, bytes, from.Byte, to, sink);
   int64_t unit = from.Unit, at = from.Byte;
   size_t i = 0;
   while (i < widths.size() && at + widths[i] <= byte) at += widths[i++];
