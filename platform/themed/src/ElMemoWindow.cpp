@@ -3,8 +3,8 @@
 // selection and scrolling; only the drawing of the text is replaced.
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "ElMemoEditor.h"
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentEditorBackend.h"
+#include "backends/EditorPaintGuard.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 

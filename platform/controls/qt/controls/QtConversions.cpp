@@ -13,6 +13,8 @@ QString ToQtString(Rtl::StringView s) {
 
 Rtl::String FromQtString(const QString& s) { return s.toStdU16String(); }
 
+std::u16string_view ToStringView(QStringView s) { return {s.utf16(), static_cast<size_t>(s.size())}; }
+
 QColor ToQColor(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return QColor(Rtl::GetRValue(rgb), Rtl::GetGValue(rgb), Rtl::GetBValue(rgb));
