@@ -120,13 +120,13 @@ TEST_F(RichEditFormat, FormatsCollectedWhileRedrawIsOffAreAllApplied) {
   std::u16string text;
   for (int i = 0; i < 20000; ++i) text += u"word ";
   edit.SetText(text);
-  edit.Perform(0x000B /* WM_SETREDRAW */, 0, 0);
+  edit.Perform(WM_SETREDRAW, 0, 0);
   EXPECT_FALSE(edit.Redrawing());
   for (int32_t i = 0; i < 20000; i += 2) edit.SetCharFormatOfRange(i * 5, 4, Bold(true));
   edit.SetCharFormatOfRange(10, 4, Bold(false));
   EXPECT_TRUE(IsBold(0));
   edit.SetCharFormatOfRange(20, 4, Bold(false));
-  edit.Perform(0x000B, 1, 0);
+  edit.Perform(WM_SETREDRAW, 1, 0);
   EXPECT_TRUE(edit.Redrawing());
   EXPECT_EQ(BoldMap(0, 35), "BBBB" + std::string(26, '-') + "BBBB-");
   EXPECT_TRUE(IsBold(99990));

@@ -12,8 +12,6 @@ namespace Controls {
 
 namespace {
 
-constexpr uint32_t WM_SETREDRAW = 0x000B;
-
 // The first occurrence of needle within text[from, to), or -1. A whole word
 // has no word character just before or after it in the text.
 qsizetype FindIn(const QString& text, qsizetype from, qsizetype to, const QString& needle, Qt::CaseSensitivity cs,

@@ -135,6 +135,8 @@ struct TMessage {
 };
 
 constexpr uint32_t WM_SIZE = 0x0005;
+// WParam: 0 switches the control's redrawing off, 1 on again.
+constexpr uint32_t WM_SETREDRAW = 0x000B;
 constexpr uint32_t WM_CANCELMODE = 0x001F;
 // WParam: the control (TControl*) whose window is under the pointer.
 // LParam: hit-test code in the low word, the mouse message in the high word.
