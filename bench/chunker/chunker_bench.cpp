@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "PeerProcess.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
@@ -104,15 +104,8 @@ void RestorePeer(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-    else if (std::strncmp(argv[i], "--chunk-size=", 13) == 0)
-      g.chunkSize = std::atoi(argv[i] + 13);
-    else
-      names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names =
+      QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}, {"--chunk-size=", &g.chunkSize}});
   if (names.size() != 2) {
     std::fprintf(stderr, "usage: %s SOURCE WORKDIR [--rounds=N] [--chunk-size=N] [benchmark options]\n", argv[0]);
     return 2;

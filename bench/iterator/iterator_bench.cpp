@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "MyFileHandling.h"
 #include "PeerProcess.h"
 #include "rtl/Application.h"
@@ -65,11 +65,7 @@ void Find(benchmark::State& state, const std::string& head) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-    else names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names = QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}});
   if (names.size() != 1) {
     std::fprintf(stderr, "usage: %s HEAD [--rounds=N] [benchmark options]\n", argv[0]);
     return 2;
