@@ -1,13 +1,12 @@
 // Prints a sample text with links, an e-mail address, formatting and a
 // header line through the real rich edit with links, to a PDF file:
 //   source_text_sample_pdf <file.pdf>
-#include <QApplication>
 #include <cstdio>
 #include <memory>
 
 #include "RichEditWithLinksU.h"
+#include "SampleApp.h"
 #include "controls/Printers.h"
-#include "rtl/Exception.h"
 
 namespace {
 
@@ -22,15 +21,9 @@ const char16_t* const kSample =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <file.pdf>\n", argv[0]);
-    return 2;
-  }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  try {
+  return QxTest::RunSample(argc, argv, "<file.pdf>", [](const char* file) {
     Controls::TPrinter* printer = Controls::SetPrinter(std::make_unique<Controls::TPrinter>());
-    printer->SetOutputFileName(Rtl::FromUtf8(argv[1]));
+    printer->SetOutputFileName(Rtl::FromUtf8(file));
     RichEditWithLinksU::TRichEditWithLinks edit(nullptr);
     edit.SetBounds(0, 0, 600, 300);
     edit.HandleNeeded();
@@ -42,11 +35,8 @@ int main(int argc, char** argv) {
     edit.AddBulleted(u"highlighted keywords");
     edit.SetPrintHeader(u"Sample corpus text");
     edit.Print(u"Sample corpus text");
-    std::printf("written %s\n", argv[1]);
+    std::printf("written %s\n", file);
     Controls::SetPrinter(nullptr);
     return 0;
-  } catch (const Rtl::Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  });
 }

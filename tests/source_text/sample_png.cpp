@@ -1,15 +1,14 @@
 // Renders a sample source text through the real source-text rich edit,
 // offscreen, with its markup greyed and its keywords highlighted:
 //   source_text_sample_png <file.png>
-#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <string>
 
 #include "RicheditSourceTextU.h"
+#include "SampleApp.h"
 #include "TempDir.h"
-#include "rtl/Exception.h"
 #include "controls/QtBridge.h"
 
 namespace {
@@ -25,13 +24,7 @@ const char* const kSample =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <file.png>\n", argv[0]);
-    return 2;
-  }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  try {
+  return QxTest::RunSample(argc, argv, "<file.png>", [](const char* file) {
     QxTest::TempDir dir;
     RicheditSourceTextU::TSourceTextRichEdit edit(nullptr);
     edit.SetBounds(0, 0, 640, 220);
@@ -49,14 +42,11 @@ int main(int argc, char** argv) {
     edit.ColourMarkupGrey(nullptr);
     QWidget* window = WidgetOf(edit);
     window->show();
-    if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!window->grab().save(QString::fromLocal8Bit(file), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", file);
       return 1;
     }
-    std::printf("%d highlights; written %s\n", edit.HighlightsFoundCount(), argv[1]);
+    std::printf("%d highlights; written %s\n", edit.HighlightsFoundCount(), file);
     return 0;
-  } catch (const Rtl::Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  });
 }
