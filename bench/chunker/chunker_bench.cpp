@@ -81,7 +81,8 @@ void RestoreOurs(benchmark::State& state) {
 void SplitPeer(benchmark::State& state) {
   Clean({"ours", "restored", "peer", "peer_restored"});
   for (auto _ : state)
-    if (!Run({"split", "-b", std::to_string(g.chunkSize), g.source, (Folder("peer") / "x").string()})) state.SkipWithError("split failed");
+    if (!Run({"split", "-b", std::to_string(g.chunkSize), g.source, (Folder("peer") / "x").string()}))
+      state.SkipWithError("split failed");
   state.SetBytesProcessed(g.sourceSize);
 }
 
@@ -116,10 +117,15 @@ int main(int argc, char** argv) {
   // Alternate the peers so that both meet the same cache and machine state.
   for (int round = 1; round <= rounds; ++round) {
     const std::string suffix = "/round:" + std::to_string(round);
-    const std::pair<const char*, void (*)(benchmark::State&)> turns[] = {
-        {"split/ours", SplitOurs}, {"restore/ours", RestoreOurs}, {"split/peer", SplitPeer}, {"restore/peer", RestorePeer}};
+    const std::pair<const char*, void (*)(benchmark::State&)> turns[] = {{"split/ours", SplitOurs},
+                                                                         {"restore/ours", RestoreOurs},
+                                                                         {"split/peer", SplitPeer},
+                                                                         {"restore/peer", RestorePeer}};
     for (const auto& [name, fn] : turns)
-      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -40,7 +40,8 @@ TEST(AsciiWeights, OrderNamesAsTheCollatorDoes) {
   }
   for (const String& a : names)
     for (const String& b : names)
-      ASSERT_EQ(ByWeights(weights, a, b), Sign(Rtl::AnsiCompareText(a, b))) << Rtl::ToUtf8(a) << " | " << Rtl::ToUtf8(b);
+      ASSERT_EQ(ByWeights(weights, a, b), Sign(Rtl::AnsiCompareText(a, b)))
+          << Rtl::ToUtf8(a) << " | " << Rtl::ToUtf8(b);
 }
 
 }  // namespace

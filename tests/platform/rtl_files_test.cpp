@@ -67,7 +67,8 @@ TEST(Files, FindFirstListsMatchingEntries) {
   dir.Write("sub/x", "");
   std::vector<String> names;
   TSearchRec r;
-  for (int e = FindFirst(dir.Path() + u"*.txt", faAnyFile & ~faHidden & ~faDirectory, r); e == 0; e = FindNext(r)) names.push_back(r.Name);
+  for (int e = FindFirst(dir.Path() + u"*.txt", faAnyFile & ~faHidden & ~faDirectory, r); e == 0; e = FindNext(r))
+    names.push_back(r.Name);
   FindClose(r);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<String>{u"a.txt", u"b.TXT"}));

@@ -178,7 +178,8 @@ TEST_F(FormFiles, LoadingStateHookAndLoadedOrder) {
 
   // Every nested object is owned by the root, whatever its depth.
   EXPECT_EQ(root.ComponentCount(), 3);
-  EXPECT_EQ(hooked, (std::vector<std::pair<String, String>>{{u"Outer", u"Root"}, {u"Inner", u"Outer"}, {u"Last", u"Root"}}));
+  EXPECT_EQ(hooked,
+            (std::vector<std::pair<String, String>>{{u"Outer", u"Root"}, {u"Inner", u"Outer"}, {u"Last", u"Root"}}));
   EXPECT_EQ(FormTest::LoadedLog, (std::vector<std::string>{"Root loading", "Outer loading partner=Inner",
                                                           "Inner loading partner=Root", "Last loading"}));
   EXPECT_FALSE(root.IsLoading());
@@ -197,7 +198,8 @@ TEST_F(FormFiles, InheritedObjectReusesTheOwnedComponent) {
 TEST_F(FormFiles, CreatesRootFromRegistryAndReadsFiles) {
   QxTest::TempDir dir;
   TComponent owner(nullptr);
-  String file = dir.Write("form.txt", "\xEF\xBB\xBFobject Made: TFormItem\r\n  Caption = '\xC3\xA9t\xC3\xA9'\r\nend\r\n");
+  String file =
+      dir.Write("form.txt", "\xEF\xBB\xBFobject Made: TFormItem\r\n  Caption = '\xC3\xA9t\xC3\xA9'\r\nend\r\n");
   std::unique_ptr<TComponent> made = CreateComponentFromText(FromUtf8(QxTest::ReadAll(file).substr(3)), &owner);
   auto* item = dynamic_cast<TFormItem*>(made.get());
   ASSERT_NE(item, nullptr);

@@ -9,7 +9,8 @@
 using namespace Rtl;
 
 TEST(Utf8, RoundTripsValidTextAndInvalidBytes) {
-  const std::string cases[] = {"plain", "caf\xC3\xA9", "\xF0\x9F\x98\x80 emoji", "bad \xFF\xFE byte", "cut \xE2\x82", ""};
+  const std::string cases[] = {"plain", "caf\xC3\xA9", "\xF0\x9F\x98\x80 emoji", "bad \xFF\xFE byte", "cut \xE2\x82",
+                               ""};
   for (const auto& c : cases) EXPECT_EQ(ToUtf8(FromUtf8(c)), c) << c;
   EXPECT_EQ(FromUtf8("\xFF"), String(1, char16_t(0xDCFF)));
   EXPECT_EQ(FromUtf8("\xC3\xA9"), u"\u00E9");
@@ -50,7 +51,8 @@ TEST(Masks, WindowsRules) {
       {u"a12.txt", u"a?.txt", false},  {u"abc", u"abc.*", true},       {u"x.doc", u"*.htm; *.txt", false},
       {u"x.txt", u"*.htm; *.txt", true}, {u"anything", u"", false},     {u"aXbXc", u"a*b*c", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << ToUtf8(c.name) << " ~ " << ToUtf8(c.mask);
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << ToUtf8(c.name) << " ~ " << ToUtf8(c.mask);
 }
 
 TEST(StringList, SortedWithDuplicatesAndLocaleOrder) {

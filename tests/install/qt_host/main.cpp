@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   const QString textFile = dir.filePath(QStringLiteral("carta.txt"));
   {
     QFile f(textFile);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write("<carta>\nOs <b>livros</b> chegaram antes.\n</carta>\n") < 0) {
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) ||
+        f.write("<carta>\nOs <b>livros</b> chegaram antes.\n</carta>\n") < 0) {
       std::fprintf(stderr, "qt_host_check: cannot write %s\n", qPrintable(textFile));
       return 2;
     }
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
   CheckFollows("rich edit", *textHost, edit, window);
 
   if (failures) return 1;
-  std::printf("qt_host_check: the components follow the %s layout and work\n", external ? "real display's" : "window's");
+  std::printf("qt_host_check: the components follow the %s layout and work\n",
+              external ? "real display's" : "window's");
   return 0;
 }
