@@ -58,7 +58,8 @@ foreach(header IN LISTS private_headers)
 endforeach()
 # The public control headers stay usable where the package sees them.
 file(WRITE "${hidden}"
-  "${hidden_text}#if __has_include(\"controls/Controls.h\")\n#include \"controls/Controls.h\"\n#endif\nint main() { return 0; }\n")
+  "${hidden_text}#if __has_include(\"controls/Controls.h\")\n#include \"controls/Controls.h\"\n#endif\n"
+  "int main() { return 0; }\n")
 file(WRITE "${seen}" "${seen_text}int main() { return 0; }\n")
 
 set(failures "")
