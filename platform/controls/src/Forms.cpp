@@ -62,11 +62,12 @@ void RegisterControlClasses() {
 
 // Loading the library makes its classes known and puts nested controls of a
 // form file on their container.
-const bool kRegistered = [] {
+void Register() {
   RegisterControlClasses();
   InstallFormFileHooks();
-  return true;
-}();
+}
+
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 

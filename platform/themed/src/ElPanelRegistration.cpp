@@ -7,11 +7,13 @@ namespace Themed {
 
 namespace {
 
-const bool kRegistered = [] {
+void Register() {
   Rtl::RegisterComponentClass<TCustomElPanel>(
       {.Name = u"TCustomElPanel", .Parent = u"TCustomControl", .Abstract = true});
-  return true;
-}();
+}
+
+// Loading the library makes the class known.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 
