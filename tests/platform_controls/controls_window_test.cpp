@@ -8,7 +8,7 @@
 #include "rtl/Application.h"
 #include <QWidget>
 #include "InputEvents.h"
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
 #include "backends/WinControlBackend.h"

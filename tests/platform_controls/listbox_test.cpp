@@ -3,6 +3,7 @@
 #include <QImage>
 #include <vector>
 #include "InputEvents.h"
+#include "QtTestApp.h"
 #include "controls/ListBox.h"
 #include "controls/QtBridge.h"
 #include "controls/QtImage.h"
@@ -22,6 +23,7 @@ struct VirtualList : ::testing::Test {
   TCustomListBox list{nullptr};
   std::vector<TDrawn> drawn;
   void SetUp() override {
+    QxTest::App();
     list.SetBorderStyle(bsNone);
     list.SetBounds(0, 0, 116, 64);
     list.SetStyle(lbVirtualOwnerDraw);

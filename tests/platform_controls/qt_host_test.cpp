@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include "InputEvents.h"
+#include "QtTestApp.h"
 #include "controls/QtHost.h"
 
 using Controls::TControl;
@@ -53,6 +54,7 @@ struct THostWindow {
 };
 
 TEST(QtHost, TheControlFollowsTheHostsLayoutAndKeepsItsOwnAlignLayout) {
+  QxTest::App();
   TBarAndClient c;
   THostWindow w(new TControlHost(c.panel));
   EXPECT_EQ(w.host->sizeHint(), QSize(200, 150));
@@ -82,6 +84,7 @@ TEST(QtHost, TheControlFollowsTheHostsLayoutAndKeepsItsOwnAlignLayout) {
 }
 
 TEST(QtHost, TheLayoutKeepsTheHostAtTheControlsMinimum) {
+  QxTest::App();
   TBarAndClient c;
   c.panel.Constraints().SetMinWidth(150);
   c.panel.Constraints().SetMinHeight(120);
@@ -93,6 +96,7 @@ TEST(QtHost, TheLayoutKeepsTheHostAtTheControlsMinimum) {
 }
 
 TEST(QtHost, EitherSideMayGoFirst) {
+  QxTest::App();
   {  // the control freed first: the host is left empty
     auto c = std::make_unique<TBarAndClient>();
     TControlHost host(c->panel);

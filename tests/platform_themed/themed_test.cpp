@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <memory>
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
 #include "controls/QtCanvas.h"
