@@ -3,7 +3,7 @@
 # while the control library's own sources do.
 #   cmake -DCOMPILE_COMMANDS=... -DSOURCE_DIR=... -DWORK_DIR=... -P BridgeIsPrivate.cmake
 
-set(private_headers "controls/QtBridge.h" "backends/WinControlBackend.h")
+set(private_headers "controls/QtBridge.h" "backends/WindowBridge.h")
 set(packages file_handling source_text splitter filter_combo memo colour_list)
 
 file(READ "${COMPILE_COMMANDS}" commands)

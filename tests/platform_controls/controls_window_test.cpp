@@ -11,7 +11,7 @@
 #include "ControlTypesOutput.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtImage.h"
 

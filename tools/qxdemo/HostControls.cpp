@@ -6,13 +6,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "backends/WinControlBackend.h"
-#include "controls/QtBridge.h"
+#include "controls/QtHostBackend.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
 
 namespace {
+
+QString ToQString(Rtl::StringView s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The backend of control, when it has one; each control below makes its own.
 template <class TBackend>
@@ -26,12 +27,12 @@ class TCaptionBackend : public Controls::TWinControlBackend {
 public:
   using TWinControlBackend::TWinControlBackend;
   void CaptionChanged() override {
-    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(Controls::ToQtString(Control().Caption()));
+    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(ToQString(Control().Caption()));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    return new TWidget(Controls::ToQtString(Control().Caption()), parent);
+    return new TWidget(ToQString(Control().Caption()), parent);
   }
 };
 
@@ -108,14 +109,14 @@ class THostEditBackend : public Controls::TWinControlBackend {
 public:
   explicit THostEditBackend(THostEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
   void SetText(const Rtl::String& v) {
-    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(Controls::ToQtString(v));
+    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(ToQString(v));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    auto* e = new QLineEdit(Controls::ToQtString(FEdit.FText), parent);
+    auto* e = new QLineEdit(ToQString(FEdit.FText), parent);
     QObject::connect(e, &QLineEdit::textChanged, e,
-                     [this](const QString& t) { FEdit.FText = Controls::FromQtString(t); });
+                     [this](const QString& t) { FEdit.FText = t.toStdU16String(); });
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
       if (FEdit.OnAccept) FEdit.OnAccept(&FEdit);
     });
@@ -146,7 +147,7 @@ public:
     if (!l) return;
     QSignalBlocker block(l);
     l->clear();
-    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
+    for (const auto& s : FList.FItems) l->addItem(ToQString(s));
   }
   void ShowItemIndex() {
     QListWidget* l = List();
@@ -158,7 +159,7 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* l = new QListWidget(parent);
-    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
+    for (const auto& s : FList.FItems) l->addItem(ToQString(s));
     l->setCurrentRow(FList.FItemIndex);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
       if (row == FList.FItemIndex) return;

@@ -1,7 +1,7 @@
 // Forms, the Qt message pump for Application()->ProcessMessages, the
 // form-file hook and the registration of the library's classes.
 #include <QCoreApplication>
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "controls/Forms.h"
 #include "rtl/Application.h"
 #include "rtl/FormFiles.h"

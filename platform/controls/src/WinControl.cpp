@@ -1,7 +1,7 @@
 // TWinControl: children, the align layout, and the lazily created window,
 // which the control's backend makes and keeps in step.
 #include <algorithm>
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 #include "rtl/Exception.h"

@@ -1,5 +1,5 @@
 // The base backend: a plain widget, the mirrored state and the event bridge.
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 
 #include "backends/WindowBridge.h"
 #include "controls/Forms.h"

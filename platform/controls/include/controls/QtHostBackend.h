@@ -1,9 +1,17 @@
 #pragma once
-// The window side of a windowed control. One backend class per kind of
-// control: it makes the widget when the window is first needed, mirrors the
-// control's state into it and forwards the widget's events to the control.
-// Every operation does nothing while there is no widget, so the control can
-// call its backend at any time.
+// For Qt host programs that add a control kind of their own, and for the
+// platform's own kinds: the window side of a windowed control. One backend
+// class per kind of control: it makes the widget when the window is first
+// needed, mirrors the control's state into it and forwards the widget's
+// events to the control. Every operation does nothing while there is no
+// widget, so the control can call its backend at any time.
+//
+// A new kind derives its control from TWinControl (or a descendant) with
+//   std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
+// and its backend from TWinControlBackend: CreateWidget makes the widget,
+// the virtual ...Changed operations mirror what the base does not, and the
+// widget's own signals report to the control. Like QtHost.h, this header
+// names Qt types; a program that includes it links Qt6::Widgets itself.
 #include <QWidget>
 #include <memory>
 #include "controls/Controls.h"
