@@ -8,24 +8,16 @@
 namespace Controls {
 
 void TRichEdit::ApplyLook() {
-  const TFont& font = Font();
-  FEditor->SetDefaultFont(ToQFont(font));
-  TEditorWidget* editor = FEditor->Editor();
-  if (!editor) return;
-  QAbstractScrollArea* edit = editor->Widget();
-  editor->SetReadOnly(ReadOnly());
+  using TBar = TEditorLook::TBar;
   const TScrollStyle bars = ScrollBars();
-  edit->setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAsNeeded);
-  edit->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                            : Qt::ScrollBarAlwaysOff);
-  editor->SetWrap(!(bars == ssHorizontal || bars == ssBoth));
-  const int b = BorderWidth();
-  edit->setContentsMargins(b, b, b, b);
-  QPalette p = edit->palette();
-  p.setColor(QPalette::Base, ToQColor(BackgroundColor()));
-  p.setColor(QPalette::Text, ToQColor(font.Color()));
-  edit->setPalette(p);
+  const bool horizontal = bars == ssHorizontal || bars == ssBoth;
+  FEditor->ApplyLook({.Font = &Font(),
+                      .Background = BackgroundColor(),
+                      .ReadOnly = ReadOnly(),
+                      .Wrap = !horizontal,
+                      .VerticalBar = bars == ssVertical || bars == ssBoth ? TBar::AlwaysOn : TBar::AsNeeded,
+                      .HorizontalBar = horizontal ? TBar::AlwaysOn : TBar::AlwaysOff,
+                      .Border = BorderWidth()});
 }
 
 std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/EditorLook.h"
 #include "backends/EditorWidget.h"
 #include "controls/Controls.h"
 #include "controls/RichEdit.h"
@@ -102,6 +103,9 @@ public:
   TFormatOverlay* Overlay() const { return FOverlay.get(); }
   // Sets the document's default font without disturbing the overlay's runs.
   void SetDefaultFont(const QFont& font);
+  // The look's font becomes the document's default font; the rest is
+  // mirrored into the editor widget when there is one.
+  void ApplyLook(const TEditorLook& look);
   void SetRedraw(bool on);
   bool RedrawOff() const { return FRedrawOff; }
 
