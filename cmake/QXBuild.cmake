@@ -65,7 +65,9 @@ function(qx_add_test prefix name)
   if(props)
     set(props PROPERTIES ${props})
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 ${props})
+  # Parameterised cases are named by their rows (RowName.h), not by the printed
+  # values, which may hold addresses and run to hundreds of columns.
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 ${props})
 endfunction()
 
 # qx_embed_resources(target NAMESPACE ns HEADER name.h FILES a.xpm ...)

@@ -20,12 +20,17 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import walk_trees  # noqa: E402
+
 
 class Sizes:
     def __init__(self, quick):
-        # Trees of folders three levels deep (a x b x c), files per folder:
-        # 10,000 files (quick), or 100,000 and 1,000,000.
+        # Grids of folders three levels deep (a x b x c), files per folder:
+        # 10,000 files (quick), or 100,000 and 1,000,000; besides them the
+        # trees shaped like users' (walk_trees).
         self.trees = ((10, 10, 1, 100),) if quick else ((10, 10, 10, 100), (10, 10, 100, 100))
+        self.shaped_files = 10000 if quick else 100000
         self.text_bytes = (10 if quick else 100) * 1000 * 1000
         self.big_bytes = (64 if quick else 1024) * 1024 * 1024
         self.chunk_size = (10 if quick else 100) * 1000 * 1000
@@ -38,14 +43,8 @@ class Sizes:
 
 
 def make_tree(head, shape):
+    walk_trees.make_grid(head, shape)
     a_n, b_n, c_n, files = shape
-    for a in range(a_n):
-        for b in range(b_n):
-            for c in range(c_n):
-                folder = head / f"level1 {a}" / f"level2 {b}" / f"level3 {c}"
-                folder.mkdir(parents=True)
-                for f in range(files):
-                    (folder / f"text {f:03d}.txt").write_bytes(b"x" * (f % 7))
     return a_n * b_n * c_n * files
 
 
@@ -119,7 +118,8 @@ TIME = "/usr/bin/time"
 
 
 def run_once(step):
-    """Runs one command; returns (seconds, peak MiB)."""
+    """Runs one command; returns (seconds, peak MiB), and with "cpu" in step
+    (seconds, peak MiB, CPU seconds)."""
     argv, stdout_name, timed_inside = step["argv"], step.get("stdout"), step.get("inside", False)
     if "before" in step:
         step["before"]()
@@ -128,7 +128,9 @@ def run_once(step):
         start = time.perf_counter()
         child = subprocess.Popen([TIME, "-f", "%M", "-o", peak.name, *argv], stdout=out, stderr=err)
         printed = child.stdout.read() if timed_inside else b""
-        child.wait()
+        # The CPU time of GNU time's process counts that of the command it waited for.
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
         wall = time.perf_counter() - start
         if stdout_name:
             out.close()
@@ -137,6 +139,8 @@ def run_once(step):
             sys.exit(f"{' '.join(map(str, argv))}: exit status {child.returncode}\n{err.read().decode(errors='replace')}")
         peak_kib = int(open(peak.name).read().split()[-1])
     seconds = float(printed.split()[-1]) if timed_inside else wall
+    if step.get("cpu"):
+        return seconds, peak_kib / 1024.0, usage.ru_utime + usage.ru_stime
     return seconds, peak_kib / 1024.0
 
 
@@ -159,6 +163,66 @@ def compare(name, ours, peer, goal, rounds):
     return row
 
 
+def compare_walk(tree, qx, rounds, pin):
+    """qx files --subfolders against find -printf on tree, alternating; pin
+    names the one processor to run on, or None for all. Medians of wall and
+    CPU seconds of each side, and our peak MiB."""
+    prefix = ["taskset", "-c", str(pin)] if pin is not None else []
+    ours = {"argv": [*prefix, qx, "files", str(tree), "--subfolders"], "cpu": True}
+    peer = {"argv": [*prefix, "find", str(tree), "-type", "f", "-printf", "%p %s %T@\n"], "cpu": True}
+    run_once(ours)
+    run_once(peer)
+    got = {"ours": [], "peer": []}
+    for r in range(rounds):
+        for side, step in ((("ours", ours), ("peer", peer)) if r % 2 == 0 else (("peer", peer), ("ours", ours))):
+            got[side].append(run_once(step))
+    median = {side: (statistics.median(x[0] for x in runs), statistics.median(x[2] for x in runs))
+              for side, runs in got.items()}
+    return {"wall": median["ours"][0] / median["peer"][0], "cpu": median["ours"][1] / median["peer"][1],
+            "ours": median["ours"], "peer": median["peer"], "peak": max(x[1] for x in got["ours"])}
+
+
+def walk_rows(trees, qx, rounds, work):
+    """One row per tree: one processor and all, wall and CPU as ratios to
+    find's, and the memory our walk holds per file (its peak beyond that of
+    qx's start-up) against 300 bytes plus the names'."""
+    one = min(os.sched_getaffinity(0))
+    every = len(os.sched_getaffinity(0))
+    empty = work / "empty walk"
+    empty.mkdir(exist_ok=True)
+    start_up = min(run_once({"argv": [qx, "files", str(empty)]})[1] for _ in range(3))
+    rows = []
+    for name, tree in trees:
+        files, name_bytes = walk_trees.listed_files(tree)
+        if files == 0:
+            continue
+        single = compare_walk(tree, qx, rounds, one)
+        multi = compare_walk(tree, qx, rounds, None)
+        per_file = (max(single["peak"], multi["peak"]) - start_up) * (1 << 20) / files
+        allowed = 300 + name_bytes / files
+        met = (single["wall"] <= 1.0 and multi["wall"] <= 0.8 and single["cpu"] <= 1.3 and multi["cpu"] <= 1.3
+               and per_file <= allowed)
+        rows.append((f"{name}, {files:,} files", single, multi, per_file, allowed, met))
+        print(f"  walk {name}: 1 core {single['wall']:.2f}/{single['cpu']:.2f}, "
+              f"{every} cores {multi['wall']:.2f}/{multi['cpu']:.2f}, {per_file:.0f} B/file", file=sys.stderr)
+    return rows, every
+
+
+def print_walk_table(rows, every, rounds):
+    print(f"walk: qx files --subfolders / find -printf, medians of {rounds} alternating runs after a warm-up;")
+    print(f"goals: wall <= 1.0 on 1 core and <= 0.8 on all {every}, CPU <= 1.3 on both, "
+          "memory per file (peak beyond qx's start-up) <= 300 bytes + the names' own")
+    head = ("tree", "1 core wall", "1 core CPU", f"{every} cores wall", f"{every} cores CPU",
+            "ours s (1 / all)", "find s (1 / all)", "peak B/file (goal)", "goals")
+    body = [(r[0], f"{r[1]['wall']:.2f}", f"{r[1]['cpu']:.2f}", f"{r[2]['wall']:.2f}", f"{r[2]['cpu']:.2f}",
+             f"{r[1]['ours'][0]:.3f} / {r[2]['ours'][0]:.3f}", f"{r[1]['peer'][0]:.3f} / {r[2]['peer'][0]:.3f}",
+             f"{r[3]:.0f} ({r[4]:.0f})", "met" if r[5] else "MISSED") for r in rows]
+    widths = [max(len(x[i]) for x in [head, *body]) for i in range(len(head))]
+    for line in [head, tuple("-" * w for w in widths), *body]:
+        print("  ".join(c.ljust(w) for c, w in zip(line, widths)).rstrip())
+    print()
+
+
 def clear(folder):
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
@@ -171,6 +235,7 @@ def main():
     parser.add_argument("--build", required=True, help="build folder with tools/qx/qx and bench/peers/peers_driver")
     parser.add_argument("--only", help="comma-separated operations to run (walk,load,chunk,compare,show,single)")
     parser.add_argument("--show-mb", help="comma-separated sizes in MB of the grey and highlight rows (1,10,30)")
+    parser.add_argument("--scratch", help="where the trees made once are kept (default: BUILD/bench-trees)")
     args = parser.parse_args()
     if not os.access(TIME, os.X_OK):
         sys.exit(f"{TIME} is needed for the peak memory (Debian package time)")
@@ -189,18 +254,20 @@ def main():
         if free < need:
             sys.exit(f"need {need >> 20} MiB free in {work}, have {free >> 20} MiB")
         rows, notes, missed = [], [], []
+        walk, every = [], 0
         if "walk" in only:
+            scratch = Path(args.scratch) if args.scratch else build / "bench-trees"
+            trees = [("shaped like users'", walk_trees.shaped_tree(scratch, sizes.shaped_files))]
+            system = walk_trees.system_copy(scratch)
+            if system is not None:
+                trees.append((f"copy of {walk_trees.SYSTEM_FOLDER}", system))
+            walk, every = walk_rows(trees, qx, args.rounds, work)
             for shape in sizes.trees:
                 print("generating the folder tree", file=sys.stderr)
                 count = make_tree(work / "tree", shape)
-                tree = str(work / "tree")
-                rows.append(compare(
-                    f"walk and file pass, {count:,} files",
-                    {"label": "qx files --subfolders", "argv": [qx, "files", tree, "--subfolders"]},
-                    {"label": "find -printf", "argv": ["find", tree, "-type", "f", "-printf", "%p %s %T@\n"]},
-                    1.0, args.rounds))
-                goal = " (goal < 64 MiB)" if count <= 100000 else ""
-                notes.append(f"peak memory of the walk of {count:,} files: {rows[-1][7]:.0f} MiB{goal}")
+                grid_rows, every = walk_rows([(f"grid {shape[0]}x{shape[1]}x{shape[2]} folders", work / "tree")], qx,
+                                             args.rounds, work)
+                walk += grid_rows
                 shutil.rmtree(work / "tree")
             # Start-up is what a walk of a small folder costs most.
             (work / "empty").mkdir()
@@ -351,9 +418,12 @@ def main():
                 missed.append(memory > 2)
             single.unlink()
             lines.unlink()
+        if walk:
+            print_walk_table(walk, every, args.rounds)
         print_table(rows, args.rounds)
         for note in notes:
             print(f"* {note}")
+        missed += [not r[5] for r in walk]
         return 0 if all(r[6] is None or r[5] <= r[6] for r in rows) and not any(missed) else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -3,6 +3,7 @@
 // numbers them in one sequence across the folders, hands them to the host
 // one by one with progress, and saves or reloads the whole result as a
 // favourites file.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +71,9 @@ public:
   // Safe at any time, also from a handler of a running operation.
   void Stop();
   void Clear();
-  // Refused (EComponentBusy) during a walk; a handler of the passes may free
+  // Refused (EComponentBusy) during a walk, except for the listings the walk
+  // has already handed to OnDirProgress (so that a host taking each folder as
+  // it comes need not hold them all); a handler of the passes may free
   // listings it has finished with.
   void FreeAFolderFul(int32_t index);
   TFolderful* fGetOneFolderful(int32_t index) const;
@@ -181,6 +184,8 @@ private:
   int32_t fHeadDirFiles = 0;
   int32_t fDircount = 0;
   int32_t fTotal = 0;
+  // Slots below this one the running walk has finished listing.
+  std::atomic<int32_t> fListedSlots{0};
   TMySearchRecSort fSortOrder = TMySearchRecSort::srName;
   String fFavouritesFilename;
   String fExcluded_dirs_mask;

@@ -78,6 +78,8 @@ void TFileAndDirIterator::IterateFindingFiles() {
   walker.OnCheckFileAcceptable = OnCheckFileAcceptable;
   walker.ZipExtractionBudget = fZipExtractionBudget;
   walker.OnFolderProblem = OnFolderProblem;
+  // Kept readings may come sorted only when no handler sees the files in reading order.
+  if (!OnCheckFileAcceptable) walker.ListingOrder = fSortOrder;
   fPeruseDir = &walker;
   // Always runs last, also when an error leaves the walk.
   auto finish = [this, &walker] {
@@ -94,6 +96,7 @@ void TFileAndDirIterator::IterateFindingFiles() {
 }
 
 void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
+  fListedSlots = 0;
   ClearResult();
   fHeadDir = Rtl::IncludeTrailingPathDelimiter(fHeadDir);
   fHeadDirFiles = 0;
@@ -126,6 +129,8 @@ void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
       // A folder that cannot be visited, or a handler's error: the walk goes on.
     }
   }
+  // The read-ahead's helpers end with the listing, before any handler runs.
+  walker.ReadAhead({});
 }
 
 void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
@@ -146,6 +151,8 @@ void TFileAndDirIterator::VisitFolder(TPeruseDir& walker, int32_t i) {
     listing.fSetSort(fSortOrder);
   }
   listing.FolderIndex = i;
+  // The walk is done with this listing: OnDirProgress may free it.
+  fListedSlots = i + 1;
   if (OnDirProgress) OnDirProgress(i);
 }
 
@@ -188,7 +195,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
       if (!listing || j >= listing->fGetTotalFiles()) break;
       ++k;
       if (OnFilesProgress) OnFilesProgress(PercentHalfEven(k, fTotal));
-      rec = listing->fGetASearchRec(j);
+      listing->AssignSearchRec(j, rec);
       listing->AssignFullname(j, fullName);
       if (OnProcessingAFile) OnProcessingAFile(fullName, rec);
       Mykpsmall::MyYieldProcess();
@@ -274,8 +281,9 @@ void TFileAndDirIterator::ClearResult() {
 }
 
 void TFileAndDirIterator::FreeAFolderFul(int32_t index) {
-  // The walk holds the listing it is filling.
-  fBusy.RefuseDuring(u"FreeAFolderFul", kIterateFindingFiles);
+  // The walk holds the listing it is filling and the slots after it; those
+  // it has handed to OnDirProgress are the host's to free.
+  if (index >= fListedSlots) fBusy.RefuseDuring(u"FreeAFolderFul", kIterateFindingFiles);
   if (index < 0 || index >= static_cast<int32_t>(fFolders.size())) return;
   fFolders[static_cast<size_t>(index)].reset();
 }

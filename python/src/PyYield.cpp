@@ -1,7 +1,8 @@
 #include "PyYield.h"
 
+#include <cctype>
+#include <chrono>
 #include <exception>
-#include <mutex>
 
 #include "PyStrings.h"
 #include "rtl/Application.h"
@@ -11,12 +12,9 @@ namespace qxpy {
 
 namespace {
 
-// The components run on one thread at a time: their yield hook and question
-// handler are process-wide.
-std::mutex& OperationLock() {
-  static std::mutex lock;
-  return lock;
-}
+// How often a run looks for Ctrl-C: taking the GIL at every yield would
+// stall the walk behind any busy Python thread.
+constexpr std::chrono::milliseconds kSignalCheckInterval{20};
 
 const char* ButtonsName(Rtl::TMsgButtons b) {
   switch (b) {
@@ -34,19 +32,31 @@ Rtl::TModalResult DefaultAnswer(Rtl::TMsgButtons b) {
   return Rtl::TModalResult::mrCancel;
 }
 
-Rtl::TModalResult AnswerNamed(const std::string& name, Rtl::TMsgButtons b) {
-  struct TName {
+// The answer the question offers under that name, ASCII case ignored.
+Rtl::TModalResult AnswerNamed(std::string name, Rtl::TMsgButtons b) {
+  using R = Rtl::TModalResult;
+  struct TOffer {
+    Rtl::TMsgButtons buttons;
     const char* name;
-    Rtl::TModalResult result;
+    R result;
   };
-  static const TName names[] = {{"ok", Rtl::TModalResult::mrOk},
-                                {"cancel", Rtl::TModalResult::mrCancel},
-                                {"yes", Rtl::TModalResult::mrYes},
-                                {"no", Rtl::TModalResult::mrNo}};
-  for (const TName& n : names)
-    if (name == n.name) return n.result;
-  throw py::value_error("a question's answer is one of 'ok', 'cancel', 'yes', 'no', not '" + name + "' (buttons: " +
-                        ButtonsName(b) + ")");
+  static const TOffer offers[] = {{Rtl::TMsgButtons::mbOK, "ok", R::mrOk},
+                                  {Rtl::TMsgButtons::mbOKCancel, "ok", R::mrOk},
+                                  {Rtl::TMsgButtons::mbOKCancel, "cancel", R::mrCancel},
+                                  {Rtl::TMsgButtons::mbYesNo, "yes", R::mrYes},
+                                  {Rtl::TMsgButtons::mbYesNo, "no", R::mrNo},
+                                  {Rtl::TMsgButtons::mbYesNoCancel, "yes", R::mrYes},
+                                  {Rtl::TMsgButtons::mbYesNoCancel, "no", R::mrNo},
+                                  {Rtl::TMsgButtons::mbYesNoCancel, "cancel", R::mrCancel}};
+  const std::string given = name;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string offered;
+  for (const TOffer& o : offers) {
+    if (o.buttons != b) continue;
+    if (name == o.name) return o.result;
+    offered += std::string(offered.empty() ? "" : ", ") + "'" + o.name + "'";
+  }
+  throw py::value_error("the answer to this question is one of " + offered + ", not '" + given + "'");
 }
 
 }  // namespace
@@ -64,16 +74,20 @@ void TPythonRun::Run(const std::function<void()>& operation) {
   std::exception_ptr failure;
   {
     py::gil_scoped_release released;
-    std::lock_guard<std::mutex> one(OperationLock());
-    Rtl::TApplication& app = *Rtl::Application();
-    auto previousHook = app.ProcessMessagesHook();
-    app.SetProcessMessagesHook([this] { CheckSignals(); });
-    Rtl::TScopedMessageBoxHandler questions([this](const Rtl::TMessageBoxRequest& r) {
+    // This thread's own: runs on other threads, and runs started from a
+    // callback of this one, each answer to their own caller.
+    Rtl::TScopedThreadProcessMessagesHook yields([this] {
+      if (fYieldCheck) fYieldCheck();
+      CheckSignals();
+    });
+    Rtl::TScopedThreadMessageBoxHandler questions([this](const Rtl::TMessageBoxRequest& r) {
       Rtl::TModalResult answer = DefaultAnswer(r.Buttons);
       if (fQuestion.is_none()) return answer;
       WithPython([&] {
         py::object reply = fQuestion(FromString(r.Text), FromString(r.Caption), ButtonsName(r.Buttons));
-        answer = AnswerNamed(py::cast<std::string>(py::str(reply)), r.Buttons);
+        // Only a str names a button; anything else is refused like a wrong name.
+        answer =
+            AnswerNamed(py::cast<std::string>(py::isinstance<py::str>(reply) ? reply : py::repr(reply)), r.Buttons);
       });
       return fType ? DefaultAnswer(r.Buttons) : answer;
     });
@@ -82,7 +96,6 @@ void TPythonRun::Run(const std::function<void()>& operation) {
     } catch (...) {
       failure = std::current_exception();
     }
-    app.SetProcessMessagesHook(std::move(previousHook));
   }
   if (fType) {
     PyErr_Restore(fType, fValue, fTrace);
@@ -110,9 +123,13 @@ void TPythonRun::WithPython(const std::function<void()>& code) {
 }
 
 void TPythonRun::CheckSignals() {
-  py::gil_scoped_acquire held;
-  if (fType) return;
-  if (PyErr_CheckSignals() != 0) Fail();
+  if (std::chrono::steady_clock::now() < fNextSignalCheck) return;
+  {
+    py::gil_scoped_acquire held;
+    if (!fType && PyErr_CheckSignals() != 0) Fail();
+  }
+  // Counted from when the GIL was had: a busy thread may have held it long.
+  fNextSignalCheck = std::chrono::steady_clock::now() + kSignalCheckInterval;
 }
 
 void TPythonRun::Fail() {

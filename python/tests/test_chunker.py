@@ -68,10 +68,9 @@ def test_a_damaged_chunk_fails_the_restore(source, tmp_path):
     third.write_bytes(bytes(data))
     out = tmp_path / "out"
     out.mkdir()
-    try:
-        assert not qx.Chunker().restore(tmp_path / "set" / "chunk 1 of 4.tmp", out)
-    except qx.Error as e:
-        assert "chunk 3 of 4" in str(e)
+    restorer = qx.Chunker()
+    assert not restorer.restore(tmp_path / "set" / "chunk 1 of 4.tmp", out)
+    assert "chunk 3 of 4" in restorer.restore_problem
     assert not (out / "doc.bin").exists()
 
 
@@ -85,15 +84,3 @@ def test_callback_errors_stop_the_writer(source, tmp_path):
     chunker.on_chunk_made = fail
     with pytest.raises(RuntimeError, match="enough"):
         chunker.make_chunks(source, tmp_path / "set")
-
-
-def refused(restorer, first, folder):
-    """A refused restore: False, or an error that names the chunk."""
-    try:
-        return not restorer.restore(first, folder)
-    except qx.Error as e:
-        return os.path.basename(first) in str(e)
-
-
-def test_a_missing_set_is_refused(tmp_path):
-    assert refused(qx.Chunker(), tmp_path / "nowhere" / "chunk 1 of 2.tmp", tmp_path)

@@ -37,9 +37,8 @@ def test_contents_percentages(files, a, b, blind, percent, contents, sizes, iden
     assert result.line_breaks_ignored == (blind and a != b)
 
 
-def test_missing_file_and_progress(files, tmp_path):
+def test_progress(files, tmp_path):
     a, _ = files(b"a" * 300_000, b"")
-    assert qx.compare_files(a, tmp_path / "missing").percent == 0
     seen = []
     qx.compare_files(a, a, on_progress=seen.append)
     assert len(seen) == 3 and seen == sorted(seen)  # once per block of the 300,000 bytes

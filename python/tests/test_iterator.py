@@ -41,6 +41,23 @@ def test_walk_numbers_every_file_once_with_size_and_date(tree):
     assert len(it) == 5
 
 
+def test_names_of_every_width_come_back_as_the_file_system_gives_them(tmp_path):
+    # ASCII, Latin-1, the rest of the first plane, a pair of surrogates, and
+    # a name that is not UTF-8.
+    given = ["plain.txt", "café.txt", "ÿ.txt", "Ωμέγα.txt", "日本語.txt", "emoji 😀.txt", "mixed ÿĀ😀.txt"]
+    for name in given:
+        (tmp_path / name).write_bytes(b"x")
+    (tmp_path / os.fsdecode(b"bad \xff.txt")).write_bytes(b"x")
+    it = qx.FileIterator(tmp_path, sort="unsorted")
+    it.walk()
+    walked = sorted(os.path.basename(f.name) for f in it)
+    on_disk = sorted(n for n in os.listdir(tmp_path))
+    assert [n for n in walked if n in given] == sorted(given)
+    assert len(walked) == len(on_disk)
+    for f in it:
+        assert os.path.exists(f.path), f.path
+
+
 @pytest.mark.parametrize(
     "options, expected",
     [
@@ -63,7 +80,10 @@ def test_zip_entries_are_listed(tmp_path):
         z.writestr("two.txt", "second letter")
     it = qx.FileIterator(str(tmp_path), zips=True)
     assert it.walk() == 2
-    assert sorted(open(f.name, encoding="ascii").read() for f in it) == ["first letter", "second letter"]
+    # Named under the archive, opened through the path.
+    assert [f.name for f in it] == [str(tmp_path / "letters.zip" / n) for n in ("one.txt", "two.txt")]
+    assert [open(f.path, encoding="ascii").read() for f in it] == ["first letter", "second letter"]
+    assert all(f.size == os.path.getsize(f.path) for f in it)
 
 
 def test_callbacks_stop_and_errors(tree):
@@ -123,9 +143,8 @@ def test_bad_arguments():
     with pytest.raises(ValueError, match="sort order"):
         qx.FileIterator(".", sort="colour")
     it = qx.FileIterator(".")
-    it.on_progress = 42
-    with pytest.raises(TypeError):
-        it.walk()
+    with pytest.raises(TypeError, match="on_progress"):
+        it.on_progress = 42
 
 
 CHILD = r"""
@@ -160,3 +179,71 @@ def test_a_real_ctrl_c_ends_a_long_walk(tmp_path):
     out, err = child.communicate(timeout=60)
     assert child.returncode == 130, err
     assert int(out.strip()) < 2000
+
+
+def test_records_slices_and_reversed(tree):
+    import gc
+
+    it = qx.FileIterator(tree, subfolders=True)
+    it.walk()
+    assert gc.isenabled()  # held off while the records were made, and back
+    gc.disable()
+    try:
+        it.walk()
+        assert not gc.isenabled()
+    finally:
+        gc.enable()
+    files = it.files
+    assert type(files[0]) is qx.FoundFile and qx.FoundFile.__module__ == "qxcomponents"
+    assert it[0] == files[0] and it[-1] == files[-1] and it[1:3] == files[1:3] and it[::-1] == files[::-1]
+    assert list(reversed(it)) == files[::-1]
+    assert all(f.name == f.path for f in files)  # files on disk open under their names
+    with pytest.raises(IndexError):
+        it[len(files)]
+
+
+def test_scan_gives_what_walk_gives_and_keeps_nothing(tree, tmp_path_factory):
+    with zipfile.ZipFile(tree / "sub" / "letters.zip", "w") as z:
+        z.writestr("one.txt", "first letter")
+    it = qx.FileIterator(tree, subfolders=True, zips=True)
+    it.walk()
+    walked = it.files
+    scanned = list(it.scan())
+    assert scanned == walked and len(walked) == 6
+    assert len(it) == 0  # the scan kept no records
+    it.walk()
+    assert it.files == walked
+
+
+def test_a_scan_may_end_early_and_marks_the_iterator_busy(tmp_path):
+    for i in range(50):
+        (tmp_path / f"d{i:02}").mkdir()
+        for j in range(200):
+            (tmp_path / f"d{i:02}" / f"f{j:03}.txt").write_bytes(b"")
+    it = qx.FileIterator(tmp_path, subfolders=True)
+    scan = it.scan()
+    assert next(scan).number == 1
+    with pytest.raises(qx.BusyError, match=r"scan\(\)"):
+        it.mask = "*.htm"
+    with pytest.raises(qx.BusyError):
+        it.walk()
+    scan.close()
+    with pytest.raises(StopIteration):
+        next(scan)
+    with it.scan() as again:
+        assert [f.number for f, _ in zip(again, range(3))] == [1, 2, 3]
+    assert it.walk() == 10_000  # free again, however the scans ended
+    del scan, again
+
+
+def test_a_scan_raises_what_its_callbacks_raise(tree):
+    it = qx.FileIterator(tree, subfolders=True)
+
+    def fail(_):
+        raise ValueError("from the callback")
+
+    it.on_folder = fail
+    with pytest.raises(ValueError, match="from the callback"):
+        list(it.scan())
+    it.on_folder = None
+    assert len(list(it.scan())) == 5

@@ -74,3 +74,62 @@ def test_progress_and_errors(tmp_path):
         qx.SourceText(codepage=437)
     with pytest.raises(IndexError):
         text[20000]
+
+
+@pytest.mark.parametrize(
+    "sample, codepage, line",
+    [
+        ("nihongo/nikki.txt", 932, "富士山"),
+        ("zhongwen/riji.txt", 936, None),
+        ("hangugeo/ilgi.txt", 949, None),
+        ("phasathai/banthuek.txt", 874, None),
+        ("russkij/pismo.txt", 1251, None),
+    ],
+)
+def test_auto_finds_the_code_page_of_the_sample_texts(sample, codepage, line):
+    path = os.path.join(SAMPLES, *sample.split("/"))
+    text = qx.load_source_text(path, "auto")
+    assert text.language == "auto"
+    assert text.detected.codepage == codepage and not text.detected.signature and text.codepage == codepage
+    assert 0 < text.detected.confidence <= 100
+    by_page = qx.load_source_text(path, codepage=codepage)
+    assert text.lines == by_page.lines
+    if line:
+        assert line in "".join(text.lines)
+
+
+def test_auto_reads_unicode_texts_and_says_how(tmp_path):
+    path = tmp_path / "t.txt"
+    text = qx.SourceText("auto")
+    assert text.detected is None and text.codepage == 0
+    cases = [
+        # bytes, codepage, signature, confidence
+        ("\r\n".join(LINES).encode("utf-8"), 65001, False, 100),
+        (b"\xef\xbb\xbf" + "\r\n".join(LINES).encode("utf-8"), 65001, True, 100),
+        (b"\xff\xfe" + "\r\n".join(LINES).encode("utf-16-le"), 1200, True, 100),
+        ("\r\n".join(LINES).encode("utf-16-be"), 1201, False, None),
+        (b"plain ASCII\r\nonly", 1252, False, 100),
+    ]
+    for data, codepage, signature, confidence in cases:
+        path.write_bytes(data)
+        text.load(path)
+        found = text.detected
+        assert isinstance(found, qx.DetectedCodePage)
+        assert (found.codepage, found.signature) == (codepage, signature), data[:12]
+        assert confidence is None or found.confidence == confidence, data[:12]
+        expected = ["plain ASCII", "only"] if codepage == 1252 else LINES
+        assert text.lines == expected, data[:12]
+
+    # A language given: its page, sure.
+    path.write_bytes("вторая строка".encode("cp1251"))
+    assert qx.load_source_text(path, 0x0419).detected == (1251, False, 100)
+    # A load that fails leaves nothing detected.
+    with pytest.raises(FileNotFoundError):
+        text.load(tmp_path / "missing.txt")
+    assert text.detected is None
+
+
+@pytest.mark.parametrize("language, error", [("english", ValueError), (True, TypeError), (0xFFFFFFFF, ValueError)])
+def test_a_language_is_a_locale_identifier_or_auto(language, error):
+    with pytest.raises(error):
+        qx.SourceText(language)

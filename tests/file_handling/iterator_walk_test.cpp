@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "MyFileHandling.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "YieldHookScope.h"
 #include "iterator_test_util.h"
 #include "rtl/Exception.h"
 #include "rtl/Files.h"
+#include "rtl/OperationGuard.h"
 #include "rtl/Paths.h"
 #include "rtl/Published.h"
 
@@ -278,7 +280,7 @@ TEST_F(IteratorWalk, FoldersThatCannotBeReadAreReportedOnceAndTheRestIsListed) {
 }
 
 struct FilterCase {
-  const char* what;
+  const char* name;
   const char* fileMask;
   const char* dirMask;
   const char* excludedFolders;
@@ -288,7 +290,7 @@ struct FilterCase {
 };
 
 // Without it GoogleTest prints the struct's bytes, padding included.
-void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class IteratorFilters : public IteratorWalk, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -304,7 +306,7 @@ TEST_P(IteratorFilters, SelectFilesAndFolders) {
   Walk(true);
   std::vector<std::string> got;
   for (const auto& n : PassNames()) got.push_back(n.substr(U8(head).size()));
-  EXPECT_EQ(got, c.expected) << c.what;
+  EXPECT_EQ(got, c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"extensions with or without dot, either separator", "*.*", "*.*", "", " .TXT, gz;x ", false, {"c.doc"}},
         FilterCase{"hidden files and folders on request", "*.txt", "*.*", "old;sub", "", true,
                    {".h.txt", "a.txt", "B.TXT", ".cfg/h.txt"}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    QxTest::RowName());
 
 TEST_F(IteratorWalk, CheckFileAcceptableMayRefuseFiles) {
   Files({"keep.txt", "drop.txt"});
@@ -333,11 +335,12 @@ TEST_F(IteratorWalk, CheckFileAcceptableMayRefuseFiles) {
 }
 
 struct SortCase {
+  const char* name;
   TMySearchRecSort order;
   std::vector<std::string> expected;
 };
 
-void PrintTo(const SortCase& c, std::ostream* os) { *os << "order " << static_cast<int>(c.order); }
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class IteratorSort : public IteratorWalk, public ::testing::WithParamInterface<SortCase> {};
 
@@ -355,12 +358,14 @@ TEST_P(IteratorSort, OrdersEachListing) {
   EXPECT_EQ(got, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, IteratorSort,
-                         ::testing::Values(SortCase{TMySearchRecSort::srName, {"A.doc", "b.txt", "c.avi"}},
-                                           SortCase{TMySearchRecSort::srNameDescending, {"c.avi", "b.txt", "A.doc"}},
-                                           SortCase{TMySearchRecSort::srExtension, {"c.avi", "A.doc", "b.txt"}},
-                                           SortCase{TMySearchRecSort::srSize, {"c.avi", "b.txt", "A.doc"}},
-                                           SortCase{TMySearchRecSort::srDate, {"c.avi", "b.txt", "A.doc"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, IteratorSort,
+    ::testing::Values(SortCase{"Name", TMySearchRecSort::srName, {"A.doc", "b.txt", "c.avi"}},
+                      SortCase{"NameDescending", TMySearchRecSort::srNameDescending, {"c.avi", "b.txt", "A.doc"}},
+                      SortCase{"Extension", TMySearchRecSort::srExtension, {"c.avi", "A.doc", "b.txt"}},
+                      SortCase{"Size", TMySearchRecSort::srSize, {"c.avi", "b.txt", "A.doc"}},
+                      SortCase{"Date", TMySearchRecSort::srDate, {"c.avi", "b.txt", "A.doc"}}),
+    QxTest::RowName());
 
 // Names of every kind in one folder: the name order is the collator's, case
 // deciding only between names that are otherwise equal, for ASCII names and
@@ -477,6 +482,31 @@ TEST_F(IteratorWalk, FoundMatchesWildcardedAsksTheDisk) {
   // After a Stop every folder still gives its first match.
   it.Stop();
   EXPECT_EQ(it.FoundMatchesWildcarded(u"*.txt")->Count(), 2);
+}
+
+// A host that takes each folder as it is listed may free it at once, so a
+// walk need not hold every listing; the slots still to come stay the walk's.
+TEST_F(IteratorWalk, ProgressHandlerFreesTheListingsHandedToIt) {
+  Files({"a", "sub/b", "sub/c", "sub/deeper/d"});
+  it.SetIncludeSubFolders(true);
+  it.SetHeadDir(head);
+  std::vector<int32_t> counts;
+  std::string refusal;
+  it.OnDirProgress = [&](int32_t i) {
+    counts.push_back(it.fGetOneFolderful(i)->fGetTotalFiles());
+    it.FreeAFolderFul(i);
+    if (i > 0) it.FreeAFolderFul(i - 1);  // already gone: nothing to do
+    try {
+      it.FreeAFolderFul(i + 1);
+    } catch (const Rtl::EComponentBusy& e) {
+      refusal = U8(e.Message());
+    }
+  };
+  it.IterateFindingFiles();
+  EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 1}));
+  EXPECT_EQ(it.TotalFiles(), 4);
+  for (int32_t i = 0; i < it.DirCount(); ++i) EXPECT_EQ(it.fGetOneFolderful(i), nullptr) << i;
+  EXPECT_EQ(refusal, "FreeAFolderFul refused: IterateFindingFiles is already running on this component");
 }
 
 TEST_F(IteratorWalk, ClearAndFreeAFolderFul) {

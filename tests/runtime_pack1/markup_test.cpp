@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "My_string_functions.h"
+#include "RowName.h"
 #include "Useful_classes.h"
 #include "rtl/Exception.h"
 
@@ -37,6 +38,7 @@ TEST(MarkupScanner, DistanceCountsCrLfOnce) {
 }
 
 struct WithoutMarkupCase {
+  const char* name;
   std::u16string text;
   int32_t span;
   std::u16string expected;
@@ -50,16 +52,17 @@ TEST_P(WithoutMarkupTest, RemovesTheStretchesGreyingWouldColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutMarkupTest,
-                         testing::Values(WithoutMarkupCase{u"<b>x</b>", 500, u"x"},
-                                         WithoutMarkupCase{u"<a <b> tail", 500, u" tail"},
-                                         WithoutMarkupCase{u"<ab> <abc>", 3, u" <abc>"},
-                                         WithoutMarkupCase{u"a < b", 500, u"a < b"},
-                                         WithoutMarkupCase{u"x > y <z", 500, u"x > y <z"},
+                         testing::Values(WithoutMarkupCase{"Tags", u"<b>x</b>", 500, u"x"},
+                                         WithoutMarkupCase{"OpeningInsideATag", u"<a <b> tail", 500, u" tail"},
+                                         WithoutMarkupCase{"TagLongerThanTheSpan", u"<ab> <abc>", 3, u" <abc>"},
+                                         WithoutMarkupCase{"UnclosedOpening", u"a < b", 500, u"a < b"},
+                                         WithoutMarkupCase{"ClosingBeforeOpening", u"x > y <z", 500, u"x > y <z"},
                                          // A CR LF inside a tag counts as one character of the span.
-                                         WithoutMarkupCase{u"<a\r\nb>c", 4, u"c"},
-                                         WithoutMarkupCase{u"line\r\n<p>\r\n", 500, u"line\r\n\r\n"},
-                                         WithoutMarkupCase{u"", 500, u""}),
-                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+                                         WithoutMarkupCase{"CrLfInsideATag", u"<a\r\nb>c", 4, u"c"},
+                                         WithoutMarkupCase{"TagBetweenLineBreaks", u"line\r\n<p>\r\n", 500,
+                                                           u"line\r\n\r\n"},
+                                         WithoutMarkupCase{"EmptyText", u"", 500, u""}),
+                         QxTest::RowName());
 
 TEST(WithoutMarkup, ManyUnclosedOpeningsStayLinear) {
   // 200,000 openings and no closing: a search to the end for each would take

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Perusedir.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "rtl/DateTime.h"
@@ -139,12 +140,12 @@ TEST(WalkerListing, OrdersWithTiesByName) {
 // out without a word; one that cannot be read is reported once, however
 // often it is tried. Either way it is not entered.
 struct EnterCase {
-  const char* what;
+  const char* name;
   void (*change)(const fs::path& folder);
   bool reported;
 };
 
-void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkerEnter : public ::testing::TestWithParam<EnterCase> {};
 
@@ -171,7 +172,7 @@ TEST_P(WalkerEnter, TellsAFolderThatCannotBeEnteredAtMostOnce) {
     }
     return reports == (c.reported ? 1 : 0) && walker->FolderProblems == reports ? 0 : 13;
   });
-  EXPECT_EQ(outcome, 0) << c.what;
+  EXPECT_EQ(outcome, 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,6 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 false},
                       EnterCase{"not readable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+    QxTest::RowName());
 
 }  // namespace

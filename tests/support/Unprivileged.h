@@ -20,7 +20,9 @@ inline constexpr uid_t kUnprivilegedId = 65534;
 int RunUnprivileged(const std::function<int()>& body);
 
 // Runs a command (argv[0] looked up in PATH) the same way and returns its exit
-// status, 128 + signal, or -1 (127 if it could not be executed).
+// status, 128 + signal, or -1 (127 if it could not be executed). A program of
+// the build folder may be out of that user's reach (a checkout in a private
+// home): run a copy brought to a folder it can read (unprivileged.bash).
 int RunUnprivileged(const std::vector<std::string>& argv);
 
 // Hands a fixture to the unprivileged user: when running as root, changes the

@@ -86,7 +86,7 @@ void AssignUtf8(std::string& out, const Rtl::String& s) {
   out.clear();
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] >= 0x80) {
-      out += Rtl::ToUtf8(Rtl::StringView(s).substr(i));
+      Rtl::AppendUtf8(out, Rtl::StringView(s).substr(i));
       return;
     }
     out += static_cast<char>(s[i]);
@@ -195,8 +195,16 @@ void HeapInHugePages() {
   for (void* block : blocks) std::free(block);
 }
 
+// The walk's helper threads keep what they read of each folder until its
+// listing takes it. In heaps of their own, what they leave free when the
+// listing is done cannot hold the records made after: one heap for all.
+void OneHeapForAllThreads() { ::mallopt(M_ARENA_MAX, 1); }
+
 int RunFiles(const FilesOptions& o) {
-  if (o.load.empty()) HeapInHugePages();
+  if (o.load.empty()) {
+    OneHeapForAllThreads();
+    HeapInHugePages();
+  }
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetFileMask(Rtl::FromUtf8(o.mask));
   it.SetDirMask(Rtl::FromUtf8(o.dirMask));
@@ -226,7 +234,8 @@ int RunFiles(const FilesOptions& o) {
     if (!head) return 2;
     it.SetHeadDir(*head);
     Progress progress("walking");
-    it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(PrintableName(Utf8(dir))); };
+    // Made only where it is shown: a walk finds thousands of folders.
+    if (progress.Shown()) it.OnFoundDir = [&](const Rtl::String& dir) { progress.Text(PrintableName(Utf8(dir))); };
     it.IterateFindingFiles();
   }
 

@@ -21,6 +21,8 @@ public:
   void Percent(int percent);
   void Text(const std::string& text);
   void Done();
+  // Whether anything is shown at all (stderr is a terminal).
+  bool Shown() const { return tty_; }
 private:
   std::string label_;
   bool tty_;

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "rtl/Exception.h"
+#include "rtl/ThreadsEnd.h"
 
 #include "CommandList.h"
 #include "TextCommands.h"
@@ -38,5 +39,8 @@ int main(int argc, char** argv) {
     status = 130;
   }
   const int output = Qx::CheckStandardOutput();
+  // Qt's helper threads are told to stop with the application, not waited
+  // for to the end: exit only once they are gone.
+  Rtl::AwaitOtherThreadsEnd();
   return status == 130 || output == 0 ? status : output;
 }

@@ -28,6 +28,7 @@
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
+#include "rtl/ThreadsEnd.h"
 #include "controls/QtHost.h"
 #include "controls/QtBridge.h"
 
@@ -52,9 +53,7 @@ void InstallQtMessageBoxes() {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string folder = "samples/corpus";
   std::string shot;
   std::string stateFile;
@@ -111,4 +110,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qxdemo: %s\n", Rtl::ToUtf8(e.Message()).c_str());
     return 2;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // Qt's helper threads are told to stop with the application, not waited
+  // for to the end: exit only once they are gone.
+  Rtl::AwaitOtherThreadsEnd();
+  return status;
 }

@@ -1,7 +1,5 @@
 #include "rtl/MessageBox.h"
 
-#include <mutex>
-
 namespace Rtl {
 
 namespace {
@@ -9,6 +7,7 @@ TMessageBoxHandler& Handler() {
   static TMessageBoxHandler h;
   return h;
 }
+thread_local const TMessageBoxHandler* threadHandler = nullptr;
 }  // namespace
 
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
@@ -19,6 +18,7 @@ TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
 
 TModalResult MessageBox(const String& text, const String& caption, TMsgButtons buttons, TMsgIcon icon) {
   TMessageBoxRequest req{caption, text, buttons, icon};
+  if (threadHandler) return (*threadHandler)(req);
   if (Handler()) return Handler()(req);
   switch (buttons) {
     case TMsgButtons::mbOK: return TModalResult::mrOk;
@@ -28,5 +28,12 @@ TModalResult MessageBox(const String& text, const String& caption, TMsgButtons b
   }
   return TModalResult::mrCancel;
 }
+
+TScopedThreadMessageBoxHandler::TScopedThreadMessageBoxHandler(TMessageBoxHandler h)
+    : handler_(std::move(h)), previous_(threadHandler) {
+  threadHandler = handler_ ? &handler_ : nullptr;
+}
+
+TScopedThreadMessageBoxHandler::~TScopedThreadMessageBoxHandler() { threadHandler = previous_; }
 
 }  // namespace Rtl

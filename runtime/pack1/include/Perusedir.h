@@ -47,6 +47,8 @@
 //   and "a/c.txt") or do not fit the walk's extraction budget or the free
 //   space and inodes are refused and reported through OnZipProblem, as is a
 //   damaged archive; the walk goes on.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,6 +134,8 @@ struct TZipCacheWrite {
 struct TArchiveFinds;  // the walker's own, while it reads an archive
 struct TFolderReading;  // the walker's own, while it reads a folder
 class TReadAhead;       // the walker's own, while it lists folders
+struct TSearchSlot;     // the walker's own, while it searches
+class TSearchReader;    // the walker's own, while it searches
 
 // What one walk may extract from zip archives unless told otherwise.
 constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
@@ -220,6 +224,9 @@ public:
 
   // Used by TFolderful::FillList.
   bool AcceptsFileName(const String& name) const;
+  // Whether every file that is not hidden is taken, whatever its name, and
+  // none is an archive to read: then names need no look.
+  bool AcceptsEveryName() const;
   bool IsZipToRead(const String& name) const;
   bool AcceptsHidden() const { return FAcceptHiddenFiles; }
   bool AcceptsSystem() const { return FAcceptSystemFiles; }
@@ -242,19 +249,29 @@ public:
   // FillList takes what they read when the folder has not changed since
   // (see Perusedir_readahead.h). No event runs on a helper; they end with
   // the walker or the next ReadAhead. ReadAheadHelpers is one fewer than the
-  // processors, at most 3; 0 reads nothing ahead. A folder changed less than
+  // processors, at most 2; 0 reads nothing ahead. A folder changed less than
   // ReadAheadSettledSeconds before it would be read ahead is not (unset: as
   // the folder's file system keeps times, 0.1 s or 3 s).
   void ReadAhead(std::vector<String> folders);
   unsigned ReadAheadHelpers = 0;
   std::optional<double> ReadAheadSettledSeconds;
-  // Folders the helpers have read so far, and listings that took what they
-  // read (the others read their folder again).
+  // The order the listings are sorted in, when only their order matters (not
+  // that of the OnCheckFileAcceptable calls): the search's helpers then sort
+  // what they keep of a folder so, and its listing needs no sort of its own.
+  // srUnsorted: they keep the reading order.
+  TMySearchRecSort ListingOrder = TMySearchRecSort::srUnsorted;
+  // The search keeps what it read of each folder to be listed, so that its
+  // listing needs not read it again; those count among the folders read
+  // ahead. Folders read ahead so far, and listings that took what was read
+  // (the others read their folder again).
   int32_t FoldersReadAhead() const;
   int32_t ListingsReadAhead = 0;
   // Used by TFolderful::FillList: what was read ahead of folder, now open as
   // folderFd, or nullptr; and the reading of a folder that was not.
   std::unique_ptr<TFolderReading> TakeReadAhead(const String& folder, int folderFd);
+  // What the search read of folder, when TryEnterFolder has just found it
+  // unchanged since; the listing then needs no descriptor. Else nullptr.
+  std::unique_ptr<TFolderReading> TakeVerifiedReading(const String& folder);
   TFolderReading& Reading();
 
   // ---- folders that cannot be read ----
@@ -267,14 +284,25 @@ public:
   // FolderAccessError), checked against what the search found.
   int FolderAccessError(const String& folder);
 
-private:
-  bool AcceptsFolderName(const String& name) const;
+  // Used by the search's readers: a folder left out with what is below it,
+  // and a folder reported and listed.
   bool IsExcludedFolder(const String& name) const;
+  bool AcceptsFolderName(const String& name) const;
+
+private:
+  // Reads slot's folder for the search on this thread; false (reported)
+  // when it cannot be read.
+  bool SearchHere(TSearchSlot& slot, TSearchReader& reader);
   bool HasExcludedExtension(const String& name) const;
   bool AcceptsZipEntryName(const String& name) const;
   int OpenFolder(const String& folder);
-  // OpenFolder without raising: -1 and error set.
-  int TryOpenFolder(const String& folder, int& error);
+  // OpenFolder without raising: -1 and error set; seen gets the folder's
+  // status when the search found it.
+  int TryOpenFolder(const String& folder, int& error, struct stat* seen = nullptr);
+  // Whether what the search kept of folder is still what it holds, told
+  // without opening it; false when there is no such reading.
+  bool KeptReadingHolds(const String& folder);
+  std::unique_ptr<TFolderReading> TakeKeptReading(const String& folder);
   // Opens a name of PATH_MAX or more below the folder of such a name opened
   // last, when it is that folder or one just below it.
   int OpenLongName(const String& folder, const std::string& path, int flags) const;
@@ -285,12 +313,18 @@ private:
   struct TSeenFolder {
     uint64_t Dev = 0, Ino = 0;
     bool IsHead = false;  // named by the caller, so a link there is followed
+    // What the search read of a folder to be listed, with the folder's state then.
+    std::unique_ptr<TFolderReading> Kept;
   };
   std::unordered_map<String, TSeenFolder> FSeenFolders;
   std::unique_ptr<TFolderReading> FReading;
   std::unique_ptr<TReadAhead> FReadAhead;
   std::unordered_set<String> FReportedFolders;
   int FEnteredFd = -1;
+  int32_t FFoldersKept = 0;
+  // The folder TryEnterFolder found unchanged since the search read it: its
+  // listing takes that reading and opens nothing.
+  String FVerifiedName;
   // The folder with a name of PATH_MAX or more opened last, kept open so that
   // a deep tree is not resolved from its head again for each folder.
   int FAnchorFd = -1;
@@ -316,10 +350,12 @@ public:
   String fGetAFullname(int32_t j) const;
   // fGetAFullname into a string that keeps its room from file to file.
   void AssignFullname(int32_t j, String& out) const;
-  const String& fGetAShortName(int32_t j) const;
+  String fGetAShortName(int32_t j) const;
   // File j as a user is shown it: see ShownName.
   String fGetAShownName(int32_t j) const;
-  const TMySearchRec& fGetASearchRec(int32_t j) const;
+  TMySearchRec fGetASearchRec(int32_t j) const;
+  // fGetASearchRec into a record that keeps its room from file to file.
+  void AssignSearchRec(int32_t j, TMySearchRec& out) const;
   void fSetSort(TMySearchRecSort order);
 
   // A versioned binary layout; ReadFromFile leaves the stream just after what
@@ -336,9 +372,34 @@ public:
   int32_t LastFileNum = -1;
 
 private:
-  const TMySearchRec& At(int32_t j) const;
+  // A file of the listing, small: a walk keeps one for every file it finds.
+  // The names lie one after another in FNames; the names that only entries
+  // of zip archives have, in FZipNames.
+  struct TEntry {
+    uint32_t NameAt = 0, NameLength = 0;
+    int64_t Size = 0;
+    double Time = 0;
+    int32_t Attr = 0;
+    int32_t ZipNames = -1;  // index in FZipNames, or -1
+  };
+  struct TZipNames {
+    String ZipFile, ZipEntryName, ExtractedName;
+  };
+  const TEntry& At(int32_t j) const;
+  Rtl::StringView NameOf(const TEntry& e) const { return Rtl::StringView(FNames).substr(e.NameAt, e.NameLength); }
+  void Clear();
+  // Adds a file whose name is already at the end of FNames, from at on.
+  void AddNamed(size_t at, int64_t size, double time, int32_t attr);
+  void Add(const TMySearchRec& r);
+  // Gives back the room a listing read in pieces has left over.
+  void Trim();
+
   String FDirName;  // ends with '/'
-  std::vector<TMySearchRec> FFiles;
+  // The order FFiles is known to be in: what fSetSort gave, or what the reading came in.
+  std::optional<TMySearchRecSort> FSortedAs;
+  std::vector<TEntry> FFiles;
+  String FNames;
+  std::vector<TZipNames> FZipNames;
 };
 
 }  // namespace Perusedir

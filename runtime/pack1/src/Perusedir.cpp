@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "Mykpsmall.h"
 #include "Perusedir_readahead.h"
 #include "Perusedir_reading.h"
+#include "Perusedir_search.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
@@ -38,44 +38,11 @@ std::vector<String> ParseExtensions(const String& text) {
   return out;
 }
 
-// Lookups stop scaling beyond a few threads: they meet in the kernel's caches.
-constexpr unsigned kReadAheadHelpersAtMost = 3;
+// Lookups stop scaling beyond a few threads: they meet in the kernel's caches, and a
+// third helper costs more processor time than the walk's wall time wins back.
+constexpr unsigned kReadAheadHelpersAtMost = 2;
 
 bool IsHiddenName(const String& name) { return !name.empty() && name[0] == u'.'; }
-
-// On these file systems a folder's link count is 2 plus the number of
-// folders in it, so a count of 2 means there is nothing below to search.
-// Elsewhere (btrfs, network and FUSE file systems) the count says nothing.
-bool CountsSubFolderLinks(long type) {
-  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
-  return type == kExt || type == kXfs || type == kTmpfs;
-}
-
-class TLeafFolderTest {
-public:
-  // sub is the lstat of a folder read from the open folder parentFd, which
-  // lies on device parentDev.
-  bool HoldsNoFolders(int parentFd, uint64_t parentDev, const struct stat& sub) {
-    // A folder mounted on another device than its parent's: the parent's
-    // file system says nothing about it.
-    if (sub.st_nlink != 2 || static_cast<uint64_t>(sub.st_dev) != parentDev) return false;
-    if (!FKnown || FDev != parentDev) {
-      struct statfs fs{};
-      FKnown = true;
-      FDev = parentDev;
-      FCounts = ::fstatfs(parentFd, &fs) == 0 && CountsSubFolderLinks(static_cast<long>(fs.f_type));
-    }
-    return FCounts;
-  }
-
-private:
-  bool FKnown = false, FCounts = false;
-  uint64_t FDev = 0;
-};
-
-struct TDirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
 
 // The head is taken as named, a link included.
 bool StatHead(TPeruseDir& walker, const String& top, struct stat& st) {
@@ -115,17 +82,33 @@ TPeruseDir::~TPeruseDir() {
 
 void TPeruseDir::ReadAhead(std::vector<String> folders) {
   FReadAhead.reset();
-  if (ReadAheadHelpers > 0)
+  // What the search kept needs no reading ahead; helpers for a few small
+  // folders would cost more than they save.
+  std::erase_if(folders, [this](const String& f) {
+    auto seen = FSeenFolders.find(f);
+    return seen != FSeenFolders.end() && seen->second.Kept;
+  });
+  if (ReadAheadHelpers > 0 && folders.size() >= 2)
     FReadAhead = std::make_unique<TReadAhead>(*this, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
 }
 
 std::unique_ptr<TFolderReading> TPeruseDir::TakeReadAhead(const String& folder, int folderFd) {
-  std::unique_ptr<TFolderReading> reading = FReadAhead ? FReadAhead->Take(folder, folderFd) : nullptr;
+  std::unique_ptr<TFolderReading> reading = TakeKeptReading(folder);
+  if (reading) {
+    struct stat st {};
+    if (::fstat(folderFd, &st) != 0 || !(TFolderState::Of(st) == reading->Before)) reading.reset();
+  }
+  if (!reading && FReadAhead) reading = FReadAhead->Take(folder, folderFd);
   if (reading) ++ListingsReadAhead;
   return reading;
 }
 
-int32_t TPeruseDir::FoldersReadAhead() const { return FReadAhead ? FReadAhead->FoldersRead() : 0; }
+std::unique_ptr<TFolderReading> TPeruseDir::TakeKeptReading(const String& folder) {
+  auto seen = FSeenFolders.find(folder);
+  return seen == FSeenFolders.end() ? nullptr : std::move(seen->second.Kept);
+}
+
+int32_t TPeruseDir::FoldersReadAhead() const { return FFoldersKept + (FReadAhead ? FReadAhead->FoldersRead() : 0); }
 
 TFolderReading& TPeruseDir::Reading() {
   if (!FReading) FReading = std::make_unique<TFolderReading>();
@@ -154,6 +137,10 @@ bool TPeruseDir::IsZipToRead(const String& name) const {
          !HasExcludedExtension(name);
 }
 
+bool TPeruseDir::AcceptsEveryName() const {
+  return FFileMask.MatchesAll() && FExcludedExtensions.empty() && !(FReadZipfiles && !FTreatZipsLikeAnyOtherFile);
+}
+
 bool TPeruseDir::AcceptsFileName(const String& name) const {
   if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
   return FFileMask.Matches(name) && !HasExcludedExtension(name);
@@ -164,72 +151,100 @@ bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
   return FZipMask.Matches(name) && !HasExcludedExtension(name);
 }
 
+bool TPeruseDir::SearchHere(TSearchSlot& slot, TSearchReader& reader) {
+  int error = 0;
+  struct stat before {};
+  // From the folder it lies in, when that is held open; else by its full name.
+  const int fd = slot.Parent ? TSearchReader::Open(slot, before, error) : TryOpenFolder(slot.Folder, error, &before);
+  if (fd < 0) {
+    ReportFolderProblem(slot.Folder, error);  // not when it has vanished or been replaced
+    return false;
+  }
+  reader.Read(slot, fd, before);
+  return true;
+}
+
 void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   std::set<std::pair<dev_t, ino_t>> visited;
   FSeenFolders.clear();
-  struct stat st{};
+  FFoldersKept = 0;
+  struct stat st {};
   String top = Rtl::IncludeTrailingPathDelimiter(head);
   if (!StatHead(*this, top, st)) return;
   visited.insert({st.st_dev, st.st_ino});
-  FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
-  TLeafFolderTest leafTest;
+  FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true, nullptr};
+  std::atomic<int> held{0};
+  TSearchReader reader(*this, ReadAheadSettledSeconds, held);
+  // Stops its helpers also when a handler's error leaves the search.
+  std::unique_ptr<TSearchAhead> ahead;
+  if (ReadAheadHelpers > 0)
+    ahead = std::make_unique<TSearchAhead>(*this, ReadAheadHelpers, ReadAheadSettledSeconds, held);
 
-  // Depth first; each folder is reported before the folders below it.
-  struct TPending {
-    String Folder;
-    bool Leaf;  // known to hold no folders, so not read
-  };
-  std::vector<TPending> pending{{top, false}};
+  // Depth first; each folder is reported before the folders below it. A
+  // folder to be listed is read whole here, its files looked up too, and
+  // kept for its listing: every folder is read once.
+  auto headSlot = std::make_shared<TSearchSlot>();
+  headSlot->Folder = top;
+  headSlot->Dev = static_cast<uint64_t>(st.st_dev);
+  headSlot->Ino = static_cast<uint64_t>(st.st_ino);
+  headSlot->Listed = true;
+  std::vector<std::shared_ptr<TSearchSlot>> pending{std::move(headSlot)};
+  std::vector<std::shared_ptr<TSearchSlot>> below;
   while (!pending.empty() && Processing) {
-    TPending next = std::move(pending.back());
+    std::shared_ptr<TSearchSlot> slot = std::move(pending.back());
     pending.pop_back();
     Mykpsmall::MyYieldProcess();
-    if (!Processing || next.Leaf) continue;
-    const String& folder = next.Folder;
-    int error = 0;
-    int fd = TryOpenFolder(folder, error);
-    // Closed also when a handler's error leaves the search.
-    std::unique_ptr<DIR, TDirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
-    if (!dir) {
-      if (fd >= 0) {
-        error = errno;
-        ::close(fd);
-      }
-      ReportFolderProblem(folder, error);  // not when it has vanished or been replaced
-      continue;
-    }
-    const uint64_t folderDev = FSeenFolders[folder].Dev;
-    std::vector<TPending> below;
-    for (;;) {
-      errno = 0;
-      struct dirent* e = ::readdir(dir.get());
-      if (!e) {
-        if (errno != 0) ReportFolderProblem(folder, errno);
-        break;
-      }
-      std::string_view raw = e->d_name;
-      if (raw == "." || raw == "..") continue;
-      if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;  // links to folders are not followed
-      struct stat sub{};
-      if (::fstatat(::dirfd(dir.get()), e->d_name, &sub, AT_SYMLINK_NOFOLLOW) != 0) {
-        // A folder that can be read but not searched shows here.
-        if (errno != ENOENT) ReportFolderProblem(folder, errno);
+    if (!Processing) continue;
+    if (!(ahead && ahead->Take(*slot, reader)) && !SearchHere(*slot, reader)) continue;
+    const String& folder = slot->Folder;
+    below.clear();
+    bool whole = true;
+    for (TSearchSlot::TFound& found : slot->Found) {
+      if (found.Problem != 0) {
+        ReportFolderProblem(folder, found.Problem);
         continue;
       }
-      if (!S_ISDIR(sub.st_mode)) continue;
-      String name = Rtl::FromUtf8(raw);
-      if (IsExcludedFolder(name)) continue;
-      if (!visited.insert({sub.st_dev, sub.st_ino}).second) continue;
-      String full = folder + name + u"/";
-      FSeenFolders[full] = {static_cast<uint64_t>(sub.st_dev), static_cast<uint64_t>(sub.st_ino), false};
-      if (AcceptsFolderName(name)) {
+      if (!visited.insert({static_cast<dev_t>(found.Dev), static_cast<ino_t>(found.Ino)}).second) {
+        if (found.Slot) ahead->Drop(*found.Slot);
+        continue;
+      }
+      String full = folder + found.Name + u"/";
+      FSeenFolders[full] = {found.Dev, found.Ino, false, nullptr};
+      const bool listed = AcceptsFolderName(found.Name);
+      if (listed) {
         ++FoldersFound;
         if (DirFoundProc) DirFoundProc(full);
-        if (!Processing) break;
+        if (!Processing) {
+          whole = false;
+          break;
+        }
       }
-      below.push_back({std::move(full), leafTest.HoldsNoFolders(::dirfd(dir.get()), folderDev, sub)});
+      if (found.Leaf && !listed) continue;
+      if (found.Slot) {
+        below.push_back(std::move(found.Slot));
+        continue;
+      }
+      auto sub = std::make_shared<TSearchSlot>();
+      sub->Folder = std::move(full);
+      sub->Parent = slot->Open;
+      sub->RawName = std::move(found.RawName);
+      sub->Dev = found.Dev;
+      sub->Ino = found.Ino;
+      sub->Leaf = found.Leaf;
+      sub->Listed = listed;
+      below.push_back(std::move(sub));
     }
-    dir.reset();
+    // What was found after a stop is not taken.
+    if (ahead)
+      for (TSearchSlot::TFound& found : slot->Found)
+        if (found.Slot) ahead->Drop(*found.Slot);
+    if (whole && slot->Kept) {
+      FSeenFolders[folder].Kept = std::move(slot->Kept);
+      ++FFoldersKept;
+    }
+    slot->Found.clear();
+    slot->Open.reset();  // held by the folders below, if any
+    if (ahead && !below.empty()) ahead->Add(below);
     // Reversed, so that the folders come off the stack in reading order.
     for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(std::move(*it));
   }

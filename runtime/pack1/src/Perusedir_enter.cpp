@@ -10,6 +10,7 @@
 
 #include "File_utils.h"
 #include "Perusedir.h"
+#include "Perusedir_reading.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
 
@@ -37,7 +38,7 @@ int TPeruseDir::OpenLongName(const String& folder, const std::string& path, int 
   return File_utils::OpenAnyLength(path, flags);
 }
 
-int TPeruseDir::TryOpenFolder(const String& folder, int& error) {
+int TPeruseDir::TryOpenFolder(const String& folder, int& error, struct stat* seenStat) {
   std::string path = Rtl::ToUtf8(folder);
   // O_NOFOLLOW looks at the last component only when the name does not end in '/'.
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -58,6 +59,7 @@ int TPeruseDir::TryOpenFolder(const String& folder, int& error) {
     error = ENOENT;
     return -1;
   }
+  if (seenStat) *seenStat = st;
   if (longName) {
     // Only a folder that passed the checks above becomes the anchor.
     const int anchor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -97,6 +99,20 @@ void TPeruseDir::CloseEnteredFolder() {
   if (FEnteredFd >= 0) ::close(FEnteredFd);
   FEnteredFd = -1;
   FEnteredName.clear();
+  FVerifiedName.clear();
+}
+
+bool TPeruseDir::KeptReadingHolds(const String& folder) {
+  auto seen = FSeenFolders.find(folder);
+  if (seen == FSeenFolders.end() || !seen->second.Kept) return false;
+  std::string path = Rtl::ToUtf8(folder);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.size() >= PATH_MAX) return false;
+  // The state holds the device and inode the search found, so a folder
+  // replaced since, or a link in its place, does not match.
+  struct stat st {};
+  const int looked = seen->second.IsHead ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  return looked == 0 && S_ISDIR(st.st_mode) && TFolderState::Of(st) == seen->second.Kept->Before;
 }
 
 void TPeruseDir::CloseAnchor() {
@@ -107,6 +123,12 @@ void TPeruseDir::CloseAnchor() {
 
 int TPeruseDir::TryEnterFolder(const String& folder) {
   CloseEnteredFolder();
+  // Unchanged since the search read it (and could then read and search it):
+  // one lookup of its name tells, and its listing opens nothing.
+  if (KeptReadingHolds(folder)) {
+    FVerifiedName = folder;
+    return 0;
+  }
   int error = 0;
   const int fd = TryOpenFolder(folder, error);
   if (fd < 0) return error;
@@ -122,11 +144,19 @@ int TPeruseDir::TryEnterFolder(const String& folder) {
 }
 
 void TPeruseDir::EnterFolder(const String& folder) {
-  // Already open when TryEnterFolder has just opened it.
-  if (FEnteredFd >= 0 && FEnteredName == folder) return;
+  // Already open, or found unchanged, when TryEnterFolder has just looked at it.
+  if ((FEnteredFd >= 0 && FEnteredName == folder) || FVerifiedName == folder) return;
   CloseEnteredFolder();
   FEnteredFd = OpenFolder(folder);
   FEnteredName = folder;
+}
+
+std::unique_ptr<TFolderReading> TPeruseDir::TakeVerifiedReading(const String& folder) {
+  if (FVerifiedName.empty() || FVerifiedName != folder) return nullptr;
+  FVerifiedName.clear();
+  std::unique_ptr<TFolderReading> reading = TakeKeptReading(folder);
+  if (reading) ++ListingsReadAhead;
+  return reading;
 }
 
 int TPeruseDir::TakeFolderToList(const String& folder) {

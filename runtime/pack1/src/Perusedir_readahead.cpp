@@ -8,11 +8,9 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace Perusedir {
 
@@ -25,19 +23,6 @@ constexpr size_t kWindow = 64;
 struct TDirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
-
-double Seconds(int64_t seconds, int64_t nanoseconds) { return static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9; }
-
-// How long after a change a folder's times surely tell the next change. These
-// file systems stamp changes with the kernel's clock, whose tick is at most
-// 10 ms; others may keep whole seconds or two (FAT), or a server's clock.
-double SettledSecondsOn(int folderFd) {
-  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
-  struct statfs fs{};
-  if (::fstatfs(folderFd, &fs) != 0) return 3.0;
-  const long type = static_cast<long>(fs.f_type);
-  return type == kExt || type == kXfs || type == kBtrfs || type == kTmpfs ? 0.1 : 3.0;
-}
 
 }  // namespace
 
@@ -90,13 +75,8 @@ std::unique_ptr<TFolderReading> TReadAhead::ReadFolder(size_t i, TFolderState& b
     return nullptr;
   }
   before = TFolderState::Of(st);
-  // A folder changed just now might change again within the same tick of its
-  // file system's clock, unseen in its times: the walker's thread reads it.
-  struct timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const double settled = FSettledSeconds ? *FSettledSeconds : SettledSecondsOn(fd);
-  const double changed = std::max(Seconds(before.MSec, before.MNsec), Seconds(before.CSec, before.CNsec));
-  if (changed >= Seconds(now.tv_sec, now.tv_nsec) - settled) return nullptr;
+  // A folder changed just now might change again unseen: the walker's thread reads it.
+  if (before.ChangedWithin(FSettledSeconds ? *FSettledSeconds : SettledSecondsOn(fd))) return nullptr;
   auto reading = std::make_unique<TFolderReading>();
   reading->Read(dir.get(), FWalker, &FCancel);
   return reading;

@@ -8,43 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Perusedir.h"
 
 namespace Perusedir {
-
-struct TFolderReading {
-  struct TCandidate {
-    uint32_t RawAt = 0;  // the name's bytes in Raw
-    bool Zip = false;    // an archive to read, not a file of the listing
-    // Filled by the lookup.
-    bool Regular = false;
-    bool Writable = false;
-    int64_t Size = 0;
-    int64_t Seconds = 0;
-    int64_t Nanoseconds = 0;
-  };
-
-  std::vector<String> Names;
-  std::vector<TCandidate> Candidates;  // one for each of Names
-  std::string Raw;                     // the names' bytes as read, each ended by a NUL
-  int ReadError = 0;                   // errno of a reading that gave up early, else 0
-
-  void Clear();
-  // Reads the open folder dir from where it stands: every entry that is no folder and that walker
-  // accepts by its name, then looks each up. Only walker's const settings
-  // are used, so helper threads may call this. Gives up early, as cut off,
-  // once cancel is set.
-  void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
-
-private:
-  void Add(const char* raw, size_t length, String&& name, bool zip);
-  // Follows links: what is (or leads to) a regular file gets its size, time
-  // and owner write permission; everything else, and what has gone, is not
-  // Regular.
-  void LookUp(int folderFd, const std::atomic<bool>* cancel);
-};
 
 // What a folder looked like, to tell whether its entries changed since.
 struct TFolderState {
@@ -52,6 +21,64 @@ struct TFolderState {
   int64_t MSec = 0, MNsec = 0, CSec = 0, CNsec = 0;
   static TFolderState Of(const struct stat& st);
   bool operator==(const TFolderState&) const = default;
+  // Whether the folder changed less than settledSeconds before now: a change
+  // within the same tick of its file system's clock may leave its times as
+  // they were, so what was read then may not be what it holds.
+  bool ChangedWithin(double settledSeconds) const;
 };
+
+struct TFolderReading {
+  // Small, as the search keeps one for every file of the folders to list.
+  struct TCandidate {
+    // Filled by the lookup.
+    int64_t Size = 0;
+    int64_t Seconds = 0;
+    int32_t Nanoseconds = 0;
+    uint32_t RawAt = 0;      // the name's bytes in Raw
+    uint16_t RawLength = 0;  // a name is at most 255 bytes
+    bool Zip = false;        // an archive to read, not a file of the listing
+    bool Regular = false;
+    bool Writable = false;
+    std::string_view RawName(const std::string& raw) const { return {raw.data() + RawAt, RawLength}; }
+  };
+
+  std::vector<TCandidate> Candidates;
+  std::string Raw;                     // the names' bytes as read, each ended by a NUL
+  int ReadError = 0;                   // errno of a reading that gave up early, else 0
+  TFolderState Before;                 // the folder before it was read, where a reader kept it
+  // The order of Candidates when a reader sorted them as a listing sorts its
+  // files (SortAsListing); else the reading order.
+  TMySearchRecSort SortedAs = TMySearchRecSort::srUnsorted;
+
+  void Clear();
+  // Reads the open folder dir from where it stands: every entry that is no folder and that walker
+  // accepts by its name, then looks each up. Only walker's const settings
+  // are used, so helper threads may call this. Gives up early, as cut off,
+  // once cancel is set.
+  void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
+  // Read one entry at a time, for a reader of its own: takes the entry named
+  // raw (no folder, nor "." or "..") when walker accepts its name.
+  void Consider(std::string_view raw, const TPeruseDir& walker);
+  // Follows links: what is (or leads to) a regular file gets its size, time
+  // and owner write permission; everything else, and what has gone, is not
+  // Regular.
+  void LookUp(int folderFd, const std::atomic<bool>* cancel = nullptr);
+
+  // Gives back the room left over, for a reading that is kept.
+  void Trim();
+
+private:
+  void Add(std::string_view raw, bool zip);
+};
+
+// Puts the candidates of a reading in the order that TFolderful::fSetSort(order)
+// gives the files of its listing, and notes it in SortedAs; false (left as
+// they are) for an order it does not give, or for a folder with archives to
+// read, whose entries join the listing.
+bool SortAsListing(TFolderReading& reading, TMySearchRecSort order);
+
+// How long after a change the times of the open folder folderFd surely tell
+// the next change, by its file system.
+double SettledSecondsOn(int folderFd);
 
 }  // namespace Perusedir

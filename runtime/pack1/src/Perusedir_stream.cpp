@@ -49,7 +49,9 @@ bool TFolderful::SaveToFile(Rtl::TStream& stream) const {
   WriteValue(stream, FirstFileNum);
   WriteValue(stream, LastFileNum);
   WriteValue(stream, fGetTotalFiles());
-  for (const TMySearchRec& r : FFiles) {
+  TMySearchRec r;
+  for (int32_t j = 0; j < fGetTotalFiles(); ++j) {
+    AssignSearchRec(j, r);
     Useful_classes::WriteAString(stream, r.Name);
     WriteValue(stream, r.Size);
     WriteValue(stream, r.Time);
@@ -66,7 +68,7 @@ bool TFolderful::SaveToFile(Rtl::TStream& stream) const {
 }
 
 bool TFolderful::ReadFromFile(Rtl::TStream& stream) {
-  FFiles.clear();
+  Clear();
   int64_t bodyLength = 0;
   uint16_t version = ReadHead(stream, bodyLength);
   int64_t endAt = stream.Position() + bodyLength;
@@ -90,9 +92,10 @@ bool TFolderful::ReadFromFile(Rtl::TStream& stream) {
     r.ZipEntryName = Useful_classes::ReadAString(stream);
     r.ExtractedName = Useful_classes::ReadAString(stream);
     if (stream.Position() > endAt) Damaged();
-    FFiles.push_back(std::move(r));
+    Add(r);
   }
   if (stream.Position() != endAt) Damaged();
+  Trim();
   return true;
 }
 

@@ -143,10 +143,7 @@ String ShownName(const String& FullName, const TMySearchRec& sr) {
   return sr.ZipFile + u"/" + sr.ZipEntryName;
 }
 
-String TFolderful::fGetAShownName(int32_t j) const {
-  const TMySearchRec& r = At(j);
-  return ShownName(fGetAFullname(j), r);
-}
+String TFolderful::fGetAShownName(int32_t j) const { return ShownName(fGetAFullname(j), fGetASearchRec(j)); }
 
 void TPeruseDir::ReportZipProblem(const String& zipFile, const String& entry, const String& reason) {
   LastZipProblem = {zipFile, entry, reason};

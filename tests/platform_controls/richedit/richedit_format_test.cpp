@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "RowName.h"
 #include "controls/RichEdit.h"
 
 using namespace Controls;
@@ -47,6 +48,7 @@ TEST_F(RichEditFormat, SelectionScopeFormatsExactlyTheSelection) {
 }
 
 struct WordScopeCase {
+  const char* name;
   int32_t selStart;
   int32_t selLength;
   std::string expected;
@@ -63,11 +65,11 @@ TEST_P(RichEditWordScope, FormatsTheWordAtTheCaretOrTheSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RichEditWordScope,
-                         testing::Values(WordScopeCase{5, 0, "----BBBB------"},   // caret inside "twoé"
-                                         WordScopeCase{4, 0, "----BBBB------"},   // caret at its start
-                                         WordScopeCase{1, 4, "-BBBB---------"},   // a selection
-                                         WordScopeCase{3, 0, "--------------"}),  // caret on a space
-                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+                         testing::Values(WordScopeCase{"CaretInsideAWord", 5, 0, "----BBBB------"},  // in "twoé"
+                                         WordScopeCase{"CaretAtItsStart", 4, 0, "----BBBB------"},
+                                         WordScopeCase{"Selection", 1, 4, "-BBBB---------"},
+                                         WordScopeCase{"CaretOnASpace", 3, 0, "--------------"}),
+                         QxTest::RowName());
 
 TEST_F(RichEditFormat, EmptySelectionOutsideAWordFormatsWhatIsTypedNext) {
   edit.SetText(u"ab ");

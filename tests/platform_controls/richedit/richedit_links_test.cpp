@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "InputEvents.h"
+#include "RowName.h"
 #include "controls/QtBridge.h"
 #include "controls/RichEdit.h"
 
@@ -28,6 +29,7 @@ std::vector<std::u16string> DetectedLinks(TRichEdit& edit) {
 }
 
 struct UrlCase {
+  const char* name;
   std::u16string text;
   std::vector<std::u16string> links;
 };
@@ -49,46 +51,71 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RichEditUrlDetection,
     testing::Values(
         // Schemes, case, and what may stand before one.
-        UrlCase{u"see http://a.org/x.", {u"http://a.org/x"}},
-        UrlCase{u"(https://en.wiki.org/A_(b)) and ftp://f.net/", {u"https://en.wiki.org/A_(b)", u"ftp://f.net/"}},
-        UrlCase{u"go to www.example.com, or mailto:me@x.org!", {u"www.example.com", u"mailto:me@x.org"}},
-        UrlCase{u"<file:///tmp/a.txt>", {u"file:///tmp/a.txt"}},
-        UrlCase{u"HTTP://UPPER.ORG\r\nnexthttp://no.org", {u"HTTP://UPPER.ORG"}},
-        UrlCase{u"test.example@http://vk.com", {u"http://vk.com"}},
-        UrlCase{u"a,http://b.org or x:https://d.org", {u"http://b.org", u"https://d.org"}},
-        UrlCase{u"x.www.example.com and wwww.example.com", {}},
+        UrlCase{"TrailingFullStopLeftOut", u"see http://a.org/x.", {u"http://a.org/x"}},
+        UrlCase{"ParenthesesAroundAndInside",
+                u"(https://en.wiki.org/A_(b)) and ftp://f.net/",
+                {u"https://en.wiki.org/A_(b)", u"ftp://f.net/"}},
+        UrlCase{
+            "WwwAndMailto", u"go to www.example.com, or mailto:me@x.org!", {u"www.example.com", u"mailto:me@x.org"}},
+        UrlCase{"FileSchemeInAngleBrackets", u"<file:///tmp/a.txt>", {u"file:///tmp/a.txt"}},
+        UrlCase{"UpperCaseSchemeAndNoneInsideAWord", u"HTTP://UPPER.ORG\r\nnexthttp://no.org", {u"HTTP://UPPER.ORG"}},
+        UrlCase{"SchemeAfterAnAtSign", u"test.example@http://vk.com", {u"http://vk.com"}},
+        UrlCase{"SchemeAfterACommaOrColon", u"a,http://b.org or x:https://d.org", {u"http://b.org", u"https://d.org"}},
+        UrlCase{"WwwInsideAWord", u"x.www.example.com and wwww.example.com", {}},
         // A host is needed, and starts with a letter, a digit or a symbol beyond ASCII.
-        UrlCase{u"http:// and www. alone", {}},
-        UrlCase{u"http://\u272Adf.ws/123 http://\u2605.example/",
+        UrlCase{"SchemeWithoutHost", u"http:// and www. alone", {}},
+        UrlCase{"HostStartingWithASymbolBeyondAscii",
+                u"http://\u272Adf.ws/123 http://\u2605.example/",
                 {u"http://\u272Adf.ws/123", u"http://\u2605.example/"}},
-        UrlCase{u"http://\u2014x.org http://+x.org", {}},
-        UrlCase{u"http://# http://## https://?q ftp:///x", {}},
-        UrlCase{u"http://.example.com http://-example.com www..example.com www.-x.org", {}},
-        UrlCase{u"mailto:bar mailto:bar@ mailto:@example.com mailto:me@.org", {}},
-        UrlCase{u"mailto:someone@example.com?subject=Hi", {u"mailto:someone@example.com?subject=Hi"}},
+        UrlCase{"HostStartingWithADashOrPlus", u"http://\u2014x.org http://+x.org", {}},
+        UrlCase{"HostMissingBeforePunctuation", u"http://# http://## https://?q ftp:///x", {}},
+        UrlCase{
+            "HostStartingWithPunctuation", u"http://.example.com http://-example.com www..example.com www.-x.org", {}},
+        UrlCase{"MailtoWithoutAFullAddress", u"mailto:bar mailto:bar@ mailto:@example.com mailto:me@.org", {}},
+        UrlCase{
+            "MailtoWithAQuery", u"mailto:someone@example.com?subject=Hi", {u"mailto:someone@example.com?subject=Hi"}},
         // Ports, IPv4 and IPv6 hosts, user and password.
-        UrlCase{u"http://example.com:8080/path, http://example.com:",
+        UrlCase{"Ports",
+                u"http://example.com:8080/path, http://example.com:",
                 {u"http://example.com:8080/path", u"http://example.com"}},
-        UrlCase{u"http://192.168.0.1/a http://10.0.0.1:3000", {u"http://192.168.0.1/a", u"http://10.0.0.1:3000"}},
-        UrlCase{u"http://[::1]:8080/x", {u"http://[::1]:8080/x"}},
-        UrlCase{u"ftp://user:secret@files.example.org/pub", {u"ftp://user:secret@files.example.org/pub"}},
-        UrlCase{u"http://user:pw@ http://user@.example.com", {}},
+        UrlCase{"Ipv4Hosts",
+                u"http://192.168.0.1/a http://10.0.0.1:3000",
+                {u"http://192.168.0.1/a", u"http://10.0.0.1:3000"}},
+        UrlCase{"Ipv6Host", u"http://[::1]:8080/x", {u"http://[::1]:8080/x"}},
+        UrlCase{"UserAndPassword",
+                u"ftp://user:secret@files.example.org/pub",
+                {u"ftp://user:secret@files.example.org/pub"}},
+        UrlCase{"UserWithoutAHost", u"http://user:pw@ http://user@.example.com", {}},
         // Query and fragment, trailing punctuation.
-        UrlCase{u"http://x.org/?q=1&r=2. http://x.org/p#top!", {u"http://x.org/?q=1&r=2", u"http://x.org/p#top"}},
-        UrlCase{u"http://x.org/page? Next: www.x.org/...", {u"http://x.org/page", u"www.x.org/"}},
-        UrlCase{u"Done at http://x.org/it's here", {u"http://x.org/it's"}},
-        UrlCase{u"http://example.com_ _http://x.org/a_b_", {u"http://example.com", u"http://x.org/a_b"}},
+        UrlCase{"QueryAndFragment",
+                u"http://x.org/?q=1&r=2. http://x.org/p#top!",
+                {u"http://x.org/?q=1&r=2", u"http://x.org/p#top"}},
+        UrlCase{"TrailingQuestionMarkAndDots",
+                u"http://x.org/page? Next: www.x.org/...",
+                {u"http://x.org/page", u"www.x.org/"}},
+        UrlCase{"ApostropheInsideThePath", u"Done at http://x.org/it's here", {u"http://x.org/it's"}},
+        UrlCase{"TrailingUnderscoreLeftOut",
+                u"http://example.com_ _http://x.org/a_b_",
+                {u"http://example.com", u"http://x.org/a_b"}},
         // Brackets and quotes pair; an unbalanced closer ends the link.
-        UrlCase{u"[site](https://www.example.com)[mail](mailto:someone@example.com)",
+        UrlCase{"MarkdownLinks",
+                u"[site](https://www.example.com)[mail](mailto:someone@example.com)",
                 {u"https://www.example.com", u"mailto:someone@example.com"}},
-        UrlCase{u"http://x.org/a_(b_(c)) and (http://x.org/[d])", {u"http://x.org/a_(b_(c))", u"http://x.org/[d]"}},
-        UrlCase{u"{http://x.org/a}b http://x.org/a)b", {u"http://x.org/a", u"http://x.org/a"}},
-        UrlCase{u"'http://x.org/' and http://x.org/'singlequoted'", {u"http://x.org/", u"http://x.org/'singlequoted'"}},
+        UrlCase{"NestedBrackets",
+                u"http://x.org/a_(b_(c)) and (http://x.org/[d])",
+                {u"http://x.org/a_(b_(c))", u"http://x.org/[d]"}},
+        UrlCase{"UnbalancedCloserEndsTheLink",
+                u"{http://x.org/a}b http://x.org/a)b",
+                {u"http://x.org/a", u"http://x.org/a"}},
+        UrlCase{"SingleQuotes",
+                u"'http://x.org/' and http://x.org/'singlequoted'",
+                {u"http://x.org/", u"http://x.org/'singlequoted'"}},
         // Fullwidth and ideographic punctuation ends a link.
-        UrlCase{u"http://x.org/a\uFF5Cb http://x.org/c\u3002 \u300Chttp://x.org/d\u300D",
+        UrlCase{"FullwidthAndIdeographicPunctuation",
+                u"http://x.org/a\uFF5Cb http://x.org/c\u3002 \u300Chttp://x.org/d\u300D",
                 {u"http://x.org/a", u"http://x.org/c", u"http://x.org/d"}},
-        UrlCase{u"http://example.jp/\u65E5\u672C", {u"http://example.jp/\u65E5\u672C"}}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+        UrlCase{"NonAsciiPath", u"http://example.jp/\u65E5\u672C", {u"http://example.jp/\u65E5\u672C"}}),
+    QxTest::RowName());
 
 TEST(RichEditLinks, DetectionFollowsTheTextAndOnlyWhileSwitchedOn) {
   TRichEdit edit(nullptr);

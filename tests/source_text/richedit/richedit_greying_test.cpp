@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "RowName.h"
 #include "SourceTextFixture.h"
 
 using QxTest::SourceTextFixture;
@@ -10,6 +11,7 @@ using QxTest::SourceTextFixture;
 namespace {
 
 struct GreyCase {
+  const char* name;
   std::u16string text;
   int32_t span;
   std::string grey;             // ColourMap of the whole text
@@ -39,16 +41,15 @@ TEST_P(Greying, GreysTheStretchesAndReportsEveryOpening) {
   EXPECT_TRUE(edit.Redrawing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Greying,
-    testing::Values(GreyCase{u"<b>x</b>", 500, "ggg-gggg", {1, 5}, 4},
-                    GreyCase{u"<a <b>", 500, "gggggg", {1, 4}, 3},
-                    GreyCase{u"<ab> <abc>", 3, "gggg------", {1, 6}, 0},
-                    GreyCase{u"x <y and more", 500, "-------------", {3}, 0},
-                    GreyCase{u"> x <", 500, "-----", {5}, 0},
-                    // CR LF counts once: positions are those of the control.
-                    GreyCase{u"a\r\n<b>\r\nc<", 500, "--ggg---", {3, 8}, 2}),
-    [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, Greying,
+                         testing::Values(GreyCase{"Tags", u"<b>x</b>", 500, "ggg-gggg", {1, 5}, 4},
+                                         GreyCase{"OpeningInsideATag", u"<a <b>", 500, "gggggg", {1, 4}, 3},
+                                         GreyCase{"TagLongerThanTheSpan", u"<ab> <abc>", 3, "gggg------", {1, 6}, 0},
+                                         GreyCase{"UnclosedOpening", u"x <y and more", 500, "-------------", {3}, 0},
+                                         GreyCase{"ClosingBeforeOpening", u"> x <", 500, "-----", {5}, 0},
+                                         // CR LF counts once: positions are those of the control.
+                                         GreyCase{"CrLfCountsOnce", u"a\r\n<b>\r\nc<", 500, "--ggg---", {3, 8}, 2}),
+                         QxTest::RowName());
 
 TEST_F(SourceTextFixture, StopFromOnFoundOneEndsTheLoopAfterThatOpening) {
   edit.SetText(u"<a> <b> <c>");

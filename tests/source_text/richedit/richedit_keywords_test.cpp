@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "RowName.h"
 #include "SourceTextFixture.h"
 #include "rtl/StringList.h"
 
@@ -79,6 +80,7 @@ TEST_F(SourceTextFixture, ColouringInsideTheHostsUpdateLeavesRedrawingOffUntilIt
 namespace {
 
 struct StepCase {
+  const char* name;
   std::vector<int32_t> firsts;  // first members of the entries; < 0 invalid
   int32_t selected;
   bool previous;
@@ -119,14 +121,14 @@ TEST_P(Stepping, StepsWrapsAndSearchesBackwardsOverInvalidEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Stepping,
-                         testing::Values(StepCase{{0, 5, 10}, 2, false, 0, 0},        // wraps forwards
-                                         StepCase{{0, 5, 10}, 0, true, 10, 2},        // wraps backwards
-                                         StepCase{{0, 5, 10}, 0, false, 5, 1},        // the first step lands on 1
-                                         StepCase{{0, 5, 10}, -1, false, 0, 0},       // after -1 it lands on 0
-                                         StepCase{{0, -1, 10}, 0, false, 0, 0},       // invalid: nearest before
-                                         StepCase{{0, 5, -1}, 0, true, 5, 1},         // backwards onto invalid
-                                         StepCase{{-1, -1, 10}, 0, false, -1, -1}),   // none valid before
-                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+                         testing::Values(StepCase{"WrapsForwards", {0, 5, 10}, 2, false, 0, 0},
+                                         StepCase{"WrapsBackwards", {0, 5, 10}, 0, true, 10, 2},
+                                         StepCase{"FirstStepLandsOnTheSecond", {0, 5, 10}, 0, false, 5, 1},
+                                         StepCase{"StepAfterNoneLandsOnTheFirst", {0, 5, 10}, -1, false, 0, 0},
+                                         StepCase{"InvalidGivesTheNearestBefore", {0, -1, 10}, 0, false, 0, 0},
+                                         StepCase{"BackwardsOntoAnInvalidOne", {0, 5, -1}, 0, true, 5, 1},
+                                         StepCase{"NoneValidBefore", {-1, -1, 10}, 0, false, -1, -1}),
+                         QxTest::RowName());
 
 TEST_F(SourceTextFixture, SteppingFarScrollsTheHighlightIntoView) {
   edit.SetBounds(0, 0, 300, 80);

@@ -15,6 +15,8 @@ public:
   explicit TMaskList(StringView masks);
   bool Matches(StringView name) const;
   bool Empty() const { return FMasks.empty(); }
+  // Whether every name matches ("*" or "*.*" among the masks).
+  bool MatchesAll() const { return FAll; }
   const std::vector<String>& Masks() const { return FMasks; }
 private:
   std::vector<String> FMasks;  // upper-cased

@@ -2,6 +2,7 @@
 // Modal questions and notices. The host installs the real dialog; tests
 // install scripted answers. With no handler a question is answered Cancel
 // and a notice OK, so nothing is deleted or overwritten without a person.
+// A thread may answer its own questions for a scope, ahead of the handler.
 #include <functional>
 #include "rtl/String.h"
 
@@ -33,6 +34,20 @@ public:
   TScopedMessageBoxHandler& operator=(const TScopedMessageBoxHandler&) = delete;
 private:
   TMessageBoxHandler previous_;
+};
+
+// The calling thread's own handler for one scope, taking precedence over the
+// process-wide one (an empty one leaves that in force); the thread's previous
+// one comes back on exit.
+class TScopedThreadMessageBoxHandler {
+public:
+  explicit TScopedThreadMessageBoxHandler(TMessageBoxHandler h);
+  ~TScopedThreadMessageBoxHandler();
+  TScopedThreadMessageBoxHandler(const TScopedThreadMessageBoxHandler&) = delete;
+  TScopedThreadMessageBoxHandler& operator=(const TScopedThreadMessageBoxHandler&) = delete;
+private:
+  TMessageBoxHandler handler_;
+  const TMessageBoxHandler* previous_;
 };
 
 }  // namespace Rtl

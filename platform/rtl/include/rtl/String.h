@@ -15,6 +15,8 @@ using StringView = std::u16string_view;
 // file name read from disk survives the round trip.
 String FromUtf8(std::string_view utf8);
 std::string ToUtf8(StringView s);
+// ToUtf8 onto the end of out.
+void AppendUtf8(std::string& out, StringView s);
 std::filesystem::path ToPath(StringView s);
 String FromPath(const std::filesystem::path& p);
 // A literal or ASCII text as a String.
