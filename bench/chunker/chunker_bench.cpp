@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "PeerProcess.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
@@ -81,7 +81,8 @@ void RestoreOurs(benchmark::State& state) {
 void SplitPeer(benchmark::State& state) {
   Clean({"ours", "restored", "peer", "peer_restored"});
   for (auto _ : state)
-    if (!Run({"split", "-b", std::to_string(g.chunkSize), g.source, (Folder("peer") / "x").string()})) state.SkipWithError("split failed");
+    if (!Run({"split", "-b", std::to_string(g.chunkSize), g.source, (Folder("peer") / "x").string()}))
+      state.SkipWithError("split failed");
   state.SetBytesProcessed(g.sourceSize);
 }
 
@@ -104,15 +105,8 @@ void RestorePeer(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-    else if (std::strncmp(argv[i], "--chunk-size=", 13) == 0)
-      g.chunkSize = std::atoi(argv[i] + 13);
-    else
-      names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names =
+      QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}, {"--chunk-size=", &g.chunkSize}});
   if (names.size() != 2) {
     std::fprintf(stderr, "usage: %s SOURCE WORKDIR [--rounds=N] [--chunk-size=N] [benchmark options]\n", argv[0]);
     return 2;
@@ -123,10 +117,15 @@ int main(int argc, char** argv) {
   // Alternate the peers so that both meet the same cache and machine state.
   for (int round = 1; round <= rounds; ++round) {
     const std::string suffix = "/round:" + std::to_string(round);
-    const std::pair<const char*, void (*)(benchmark::State&)> turns[] = {
-        {"split/ours", SplitOurs}, {"restore/ours", RestoreOurs}, {"split/peer", SplitPeer}, {"restore/peer", RestorePeer}};
+    const std::pair<const char*, void (*)(benchmark::State&)> turns[] = {{"split/ours", SplitOurs},
+                                                                         {"restore/ours", RestoreOurs},
+                                                                         {"split/peer", SplitPeer},
+                                                                         {"restore/peer", RestorePeer}};
     for (const auto& [name, fn] : turns)
-      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "PeerProcess.h"
 #include "file_comparer.h"
 
@@ -50,11 +50,7 @@ void Cmp(benchmark::State& state, const FilePair& files) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-    else names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names = QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}});
   if (names.size() != 4) {
     std::fprintf(stderr, "usage: %s SAME1 SAME2 EARLY1 EARLY2 [--rounds=N] [benchmark options]\n", argv[0]);
     return 2;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "MyFileHandling.h"
 #include "PeerProcess.h"
 #include "rtl/Application.h"
@@ -82,11 +82,7 @@ void Find(benchmark::State& state, const std::string& head) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-    else names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names = QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}});
   if (names.size() != 1) {
     std::fprintf(stderr, "usage: %s HEAD [--rounds=N] [benchmark options]\n", argv[0]);
     return 2;
@@ -96,8 +92,14 @@ int main(int argc, char** argv) {
   // Alternate the peers so that both meet the same cache and machine state.
   for (int round = 1; round <= rounds; ++round) {
     const std::string suffix = "/round:" + std::to_string(round);
-    benchmark::RegisterBenchmark(("walk/ours" + suffix).c_str(), Ours, head)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("walk/find" + suffix).c_str(), Find, head)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("walk/ours" + suffix).c_str(), Ours, head)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("walk/find" + suffix).c_str(), Find, head)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

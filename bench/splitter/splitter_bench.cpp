@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "BenchArgs.h"
 #include "controls/Forms.h"
 #include "myElSplit3.h"
 
@@ -85,8 +85,8 @@ void CommitEveryStep(benchmark::State& state) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int rounds = 5;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
+  // The other arguments are the benchmark library's, read below.
+  (void)QxBench::ReadArgs(argc, argv, {{"--rounds=", &rounds}});
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   for (int r = 0; r < rounds; ++r) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "MyFileHandling.h"
 #include "rtl/Application.h"
 #include "rtl/Paths.h"
@@ -90,15 +91,8 @@ void Prune(benchmark::State& state, const fs::path& cache, bool measureAll) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int entries = 300000, rounds = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--entries=", 10) == 0)
-      entries = std::max(0, std::atoi(argv[i] + 10));
-    else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-    else
-      names.emplace_back(argv[i]);
-  }
+  const std::vector<std::string> names =
+      QxBench::ReadArgs(argc, argv, {{"--entries=", &entries, 0}, {"--rounds=", &rounds}});
   if (names.size() != 2) {
     std::fprintf(stderr, "usage: %s CORPUS SCRATCH [--entries=N] [--rounds=N] [benchmark options]\n", argv[0]);
     return 2;

@@ -135,7 +135,7 @@ void Register() {
 
 namespace {
 // Loading the library offers the class to form readers and the palette.
-const bool kRegistered = (Register(), true);
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 }  // namespace
 
 }  // namespace myELFilterComboBoxU

@@ -41,7 +41,9 @@ const std::filesystem::path& WorkFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (const auto manifest = file_chunker::manifest::Parse(text); manifest && file_chunker::manifest::Format(*manifest) != text) std::abort();
+  if (const auto manifest = file_chunker::manifest::Parse(text);
+      manifest && file_chunker::manifest::Format(*manifest) != text)
+    std::abort();
   const std::filesystem::path chunk1 = WorkFolder() / "chunk 1 of 1.tmp";
   const std::filesystem::path out = WorkFolder() / "out";
   {

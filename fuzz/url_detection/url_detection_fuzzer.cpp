@@ -1,11 +1,14 @@
-// Feeds arbitrary text to a rich edit with URL detection on: every link it
-// reports covers the asked position, lies inside the text and does not
-// overlap its neighbours.
-#include <QApplication>
+// Feeds arbitrary text to URL detection: every URL it reports lies inside
+// the text, is not empty, starts with a scheme or "www." and stands after
+// the one before it.
+#include <unicode/uchar.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
-#include "controls/RichEdit.h"
+#include "UrlDetection.h"
+#include "rtl/String.h"
 
 namespace {
 
@@ -29,36 +32,30 @@ Rtl::String Text(const uint8_t* data, size_t size) {
   return s;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(*argc, *argv);  // lives for the whole run
-  // The first layout loads the fonts once, before any input.
-  Controls::TRichEdit warmUp(nullptr);
-  warmUp.SetText(u"www.warm.up");
-  (void)warmUp.GetCharFormatAt(0);
-  return 0;
+bool StartsWithFolded(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t k = 0; k < prefix.size(); ++k) {
+    if (u_foldCase(text[k], U_FOLD_CASE_DEFAULT) != prefix[k]) return false;
+  }
+  return true;
 }
 
+bool StartsUrl(std::u16string_view url) {
+  for (std::u16string_view prefix : {u"http://", u"https://", u"ftp://", u"file:", u"mailto:", u"www."}) {
+    if (StartsWithFolded(url, prefix)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Controls::TRichEdit edit(nullptr);
-  edit.AutoUrlDetect(true);  // the highlighter scans each paragraph once
-  edit.SetText(Text(data, size));
-  const int32_t count = edit.CharCount();
-  // A lookup rescans its paragraph, so only some positions are asked: the
-  // ends and spread points, and both sides of every link found there.
-  constexpr int32_t kProbes = 64;
-  for (int32_t k = -1; k <= kProbes + 1; ++k) {
-    const int32_t p = k < 0 ? -1 : static_cast<int32_t>(static_cast<int64_t>(count) * k / kProbes);
-    Controls::CHARRANGE r;
-    if (!edit.LinkAt(p, r)) continue;
-    Check(p >= 0 && p < count);
-    Check(r.cpMin <= p && p < r.cpMax && r.cpMin >= 0 && r.cpMax <= count);
-    (void)edit.GetTextRange(r.cpMin, r.cpMax);
-    Controls::CHARRANGE next;
-    Check(!edit.LinkAt(r.cpMax, next) || next.cpMin >= r.cpMax);
-    Check(r.cpMin == 0 || !edit.LinkAt(r.cpMin - 1, next) || next.cpMax <= r.cpMin);
+  const Rtl::String text = Text(data, size);
+  int32_t previousEnd = 0;
+  for (const Controls::TUrlRange& r : Controls::FindUrls(text)) {
+    Check(previousEnd <= r.Start && r.Start < r.End && static_cast<size_t>(r.End) <= text.size());
+    Check(StartsUrl(std::u16string_view(text).substr(r.Start, r.End - r.Start)));
+    previousEnd = r.End;
   }
   return 0;
 }

@@ -62,7 +62,9 @@ public:
     if (FHorizontal) c.SetBounds(c.Left(), start, c.Width(), extent);
     else c.SetBounds(start, c.Top(), extent, c.Height());
   }
-  int32_t ClientExtent(const Controls::TWinControl& p) const { return FHorizontal ? p.ClientHeight() : p.ClientWidth(); }
+  int32_t ClientExtent(const Controls::TWinControl& p) const {
+    return FHorizontal ? p.ClientHeight() : p.ClientWidth();
+  }
   int32_t OuterExtent(const Controls::TWinControl& p) const { return FHorizontal ? p.Height() : p.Width(); }
 
 private:

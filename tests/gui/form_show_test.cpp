@@ -64,8 +64,9 @@ TEST_P(FormShow, ShowMakesTheWindowAndShowsIt) {
   EXPECT_EQ(WaitForWindow("^" + caption + "$", getpid()), window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormShow,
-                         testing::Values(ShowCase{"hidden", false}, ShowCase{"visible", true}),
-                         [](const testing::TestParamInfo<ShowCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, FormShow, testing::Values(ShowCase{"hidden", false}, ShowCase{"visible", true}),
+                         [](const testing::TestParamInfo<ShowCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace

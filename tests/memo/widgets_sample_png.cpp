@@ -8,19 +8,13 @@
 
 #include "ColourListBox.h"
 #include "MyElMemo.h"
+#include "SampleApp.h"
 #include "controls/Forms.h"
-#include "myELFilterComboBoxU.h"
-#include "rtl/Exception.h"
 #include "controls/QtBridge.h"
+#include "myELFilterComboBoxU.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <file.png>\n", argv[0]);
-    return 2;
-  }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  try {
+  return QxTest::RunSample(argc, argv, "<file.png>", [](const char* file) {
     Controls::TForm form(nullptr);
     form.SetCaption(u"Widgets");
     form.SetBounds(0, 0, 440, 250);
@@ -51,14 +45,11 @@ int main(int argc, char** argv) {
     QWidget* window = WidgetOf(form);
     window->show();
     QApplication::processEvents();
-    if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!window->grab().save(QString::fromLocal8Bit(file), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", file);
       return 1;
     }
-    std::printf("written %s\n", argv[1]);
+    std::printf("written %s\n", file);
     return 0;
-  } catch (const Rtl::Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  });
 }

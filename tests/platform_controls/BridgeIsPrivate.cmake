@@ -3,7 +3,7 @@
 # while the control library's own sources do.
 #   cmake -DCOMPILE_COMMANDS=... -DSOURCE_DIR=... -DWORK_DIR=... -P BridgeIsPrivate.cmake
 
-set(private_headers "controls/QtBridge.h" "backends/WinControlBackend.h")
+set(private_headers "controls/QtBridge.h" "backends/WindowBridge.h")
 set(packages file_handling source_text splitter filter_combo memo colour_list)
 
 file(READ "${COMPILE_COMMANDS}" commands)
@@ -11,11 +11,12 @@ string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-# The command that compiles the first source under folder, as a list.
-function(command_for folder out_command out_dir)
+# The command that compiles the first source under folder whose name matches
+# name (a regular expression), as a list.
+function(command_for folder name out_command out_dir)
   foreach(i RANGE ${last})
     string(JSON file GET "${commands}" ${i} file)
-    if(file MATCHES "^${SOURCE_DIR}/${folder}/src/[^/]+\\.cpp$")
+    if(file MATCHES "^${SOURCE_DIR}/${folder}/src/${name}\\.cpp$")
       string(JSON command GET "${commands}" ${i} command)
       string(JSON dir GET "${commands}" ${i} directory)
       separate_arguments(command UNIX_COMMAND "${command}")
@@ -28,8 +29,8 @@ function(command_for folder out_command out_dir)
 endfunction()
 
 # Compiles probe with the flags of folder's command instead of its source.
-function(compile_probe folder probe out_result out_output)
-  command_for(${folder} command dir)
+function(compile_probe folder name probe out_result out_output)
+  command_for(${folder} ${name} command dir)
   set(args "")
   set(skip FALSE)
   foreach(arg IN LISTS command)
@@ -57,16 +58,19 @@ foreach(header IN LISTS private_headers)
 endforeach()
 # The public control headers stay usable where the package sees them.
 file(WRITE "${hidden}"
-  "${hidden_text}#if __has_include(\"controls/Controls.h\")\n#include \"controls/Controls.h\"\n#endif\nint main() { return 0; }\n")
+  "${hidden_text}#if __has_include(\"controls/Controls.h\")\n#include \"controls/Controls.h\"\n#endif\n"
+  "int main() { return 0; }\n")
 file(WRITE "${seen}" "${seen_text}int main() { return 0; }\n")
 
 set(failures "")
-compile_probe(platform/controls "${seen}" result output)
+# A unit of the control library itself (some units of its folder, such as URL
+# finding, are built apart without Qt).
+compile_probe(platform/controls Control "${seen}" result output)
 if(NOT result EQUAL 0)
   string(APPEND failures "platform/controls does not see its own bridge:\n${output}\n")
 endif()
 foreach(package IN LISTS packages)
-  compile_probe(${package} "${hidden}" result output)
+  compile_probe(${package} "[^/]+" "${hidden}" result output)
   if(NOT result EQUAL 0)
     string(APPEND failures "${package}:\n${output}\n")
   endif()

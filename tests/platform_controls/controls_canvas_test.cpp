@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <filesystem>
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
 #include "controls/Forms.h"

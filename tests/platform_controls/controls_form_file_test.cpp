@@ -1,7 +1,7 @@
 // Controls read from a text form file land on their containers and are
 // laid out once loading is over.
 #include <gtest/gtest.h>
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "controls/Forms.h"
 #include "rtl/FormFiles.h"
 #include "rtl/Published.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <memory>
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "controls/Controls.h"
 #include "controls/Forms.h"
 #include "rtl/Exception.h"

@@ -8,10 +8,10 @@
 #include "rtl/Application.h"
 #include <QWidget>
 #include "InputEvents.h"
-#include "Printers.h"
+#include "ControlTypesOutput.h"
 #include "QtTestApp.h"
 #include "controls/Forms.h"
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "controls/QtBridge.h"
 #include "controls/QtImage.h"
 

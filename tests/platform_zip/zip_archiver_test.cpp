@@ -14,7 +14,8 @@ namespace {
 
 // Writes an archive with the given (name, content) entries straight through
 // libzip, so that tests can make entries the archiver itself never writes.
-String MakeArchive(const QxTest::TempDir& dir, const std::string& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+String MakeArchive(const QxTest::TempDir& dir, const std::string& file,
+                   const std::vector<std::pair<std::string, std::string>>& entries) {
   String path = dir.File(file);
   int err = 0;
   zip_t* za = zip_open(Rtl::ToUtf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);

@@ -20,7 +20,8 @@ CommandAction EncipherCommand(CommandLine& commandLine) {
   };
   auto o = std::make_shared<Options>();
   Subcommand sub = commandLine.AddSubcommand(kEncipherName, kEncipherDescription);
-  sub.AddOption("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)").Required();
+  sub.AddOption("IN", o->in, "Source text (UTF-16 with a byte-order mark, or 8-bit in the language's code page)")
+      .Required();
   sub.AddOption("OUT", o->out, "Enciphered file; \".QXencrypted\" is added when the name lacks it").Required();
   sub.AddOption("--language", o->language, "Locale identifier of an 8-bit text's language (default: Western European)");
   sub.AddOption("--header", o->header, "Header text that keys the cipher");

@@ -155,7 +155,8 @@ private:
 
   bool InFolder(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) const {
     return !FFolder.empty() && sr.ZipFile.empty() && fullName.size() == FFolder.size() + sr.Name.size() &&
-           fullName.compare(0, FFolder.size(), FFolder) == 0 && fullName.compare(FFolder.size(), sr.Name.size(), sr.Name) == 0;
+           fullName.compare(0, FFolder.size(), FFolder) == 0 &&
+           fullName.compare(FFolder.size(), sr.Name.size(), sr.Name) == 0;
   }
 
   const bool FNull;
@@ -241,7 +242,9 @@ int RunFiles(const FilesOptions& o) {
   TRecordWriter records(o.null);
   Progress progress("listing");
   it.OnFilesProgress = [&](int32_t p) { progress.Percent(p); };
-  it.OnProcessingAFolder = [&](const Rtl::String& dir, int32_t, int32_t, int32_t) { records.StartFolder(Rtl::IncludeTrailingPathDelimiter(dir)); };
+  it.OnProcessingAFolder = [&](const Rtl::String& dir, int32_t, int32_t, int32_t) {
+    records.StartFolder(Rtl::IncludeTrailingPathDelimiter(dir));
+  };
   it.OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) { records.Add(fullName, sr); };
   if (o.load.empty()) {
     it.ProcessAllFilesFound();
@@ -250,7 +253,8 @@ int RunFiles(const FilesOptions& o) {
     for (int32_t i = 0; i < it.DirCount() && !Interrupted(); ++i)
       if (const Perusedir::TFolderful* listing = it.fGetOneFolderful(i)) {
         records.StartFolder(listing->fGetDirName());
-        for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j) records.Add(listing->fGetAFullname(j), listing->fGetASearchRec(j));
+        for (int32_t j = 0; j < listing->fGetTotalFiles(); ++j)
+          records.Add(listing->fGetAFullname(j), listing->fGetASearchRec(j));
       }
   }
   progress.Done();
@@ -275,7 +279,8 @@ int RunFiles(const FilesOptions& o) {
 
 CommandAction SetupFiles(CommandLine& commandLine) {
   auto o = std::make_shared<FilesOptions>();
-  Subcommand sub = commandLine.AddSubcommand("files", "List the files under a folder, numbered in one sequence across the folders");
+  Subcommand sub =
+      commandLine.AddSubcommand("files", "List the files under a folder, numbered in one sequence across the folders");
   sub.AddOption("DIR", o->dir, "Head folder");
   sub.AddOption("--mask", o->mask, "File masks, ';'-separated (default *.*)");
   sub.AddOption("--dir-mask", o->dirMask, "Masks of the sub-folders to enter (default *.*)");
@@ -291,7 +296,8 @@ CommandAction SetupFiles(CommandLine& commandLine) {
                 "End each record with NUL instead of a line break and write names as they are (as find -print0). "
                 "Without it, names are escaped whether or not the output is a terminal: control characters as "
                 "\\n, \\t, ... or \\ooo, bytes that are not UTF-8 as \\ooo, a backslash as \\\\");
-  sub.SetFooter("Folders that cannot be read are reported on stderr and the rest is listed; the exit status is then 1.");
+  sub.SetFooter(
+      "Folders that cannot be read are reported on stderr and the rest is listed; the exit status is then 1.");
   return [o] { return RunFiles(*o); };
 }
 

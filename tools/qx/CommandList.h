@@ -13,6 +13,8 @@ CommandAction SetupCompare(CommandLine& commandLine);
 CommandAction SetupEncipher(CommandLine& commandLine);
 CommandAction SetupShow(CommandLine& commandLine);
 
-inline std::vector<CommandSetup> AllCommands() { return {&SetupFiles, &SetupChunk, &SetupRestore, &SetupCompare, &SetupShow, &SetupEncipher}; }
+inline std::vector<CommandSetup> AllCommands() {
+  return {&SetupFiles, &SetupChunk, &SetupRestore, &SetupCompare, &SetupShow, &SetupEncipher};
+}
 
 }  // namespace Qx

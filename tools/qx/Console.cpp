@@ -261,7 +261,8 @@ bool SoundOutput(const std::string& output, const std::string& input) {
 
 bool KnownLanguage(uint32_t language) {
   if (language == 0 || Wingenok::LCIDToCodePage(language) != 0) return true;
-  ReportError("unknown --language " + std::to_string(language) + ": give a Windows locale identifier such as 1033, 1049 or 1041");
+  ReportError("unknown --language " + std::to_string(language) +
+              ": give a Windows locale identifier such as 1033, 1049 or 1041");
   return false;
 }
 

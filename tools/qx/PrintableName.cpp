@@ -46,8 +46,9 @@ char32_t CodePointAt(std::string_view s, size_t i) {
 bool JoinsAWord(char32_t before, char32_t after) {
   const auto part = [](char32_t c) {
     const auto u = static_cast<UChar32>(c);
-    return c != 0 && (u_isalnum(u) || (U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 ||
-                      u_hasBinaryProperty(u, UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(u, UCHAR_EMOJI_MODIFIER));
+    return c != 0 &&
+           (u_isalnum(u) || (U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 ||
+            u_hasBinaryProperty(u, UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(u, UCHAR_EMOJI_MODIFIER));
   };
   return part(before) && part(after);
 }

@@ -8,9 +8,11 @@
 namespace Qx {
 
 inline constexpr char kShowName[] = "show";
-inline constexpr char kShowDescription[] = "Show a source text (markup greyed or removed, keywords highlighted) as PNG or PDF";
+inline constexpr char kShowDescription[] =
+    "Show a source text (markup greyed or removed, keywords highlighted) as PNG or PDF";
 inline constexpr char kEncipherName[] = "encipher";
-inline constexpr char kEncipherDescription[] = "Write a text as an enciphered source text (an obfuscation, not a protection)";
+inline constexpr char kEncipherDescription[] =
+    "Write a text as an enciphered source text (an obfuscation, not a protection)";
 
 // The module's file, and its one entry point: the setup of the named
 // subcommand, or null. The module calls qx's own console services.

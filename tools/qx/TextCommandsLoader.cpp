@@ -65,6 +65,8 @@ void NoteRequestedSubcommand(int argc, char** argv) {
 }
 
 CommandAction SetupShow(CommandLine& commandLine) { return AddTextCommand(commandLine, kShowName, kShowDescription); }
-CommandAction SetupEncipher(CommandLine& commandLine) { return AddTextCommand(commandLine, kEncipherName, kEncipherDescription); }
+CommandAction SetupEncipher(CommandLine& commandLine) {
+  return AddTextCommand(commandLine, kEncipherName, kEncipherDescription);
+}
 
 }  // namespace Qx

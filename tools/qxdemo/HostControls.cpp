@@ -11,14 +11,15 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include "backends/WinControlBackend.h"
-#include "controls/QtBridge.h"
 #include "controls/QtHost.h"
+#include "controls/QtHostBackend.h"
 #include "rtl/Published.h"
 
 namespace QxDemo {
 
 namespace {
+
+QString ToQString(Rtl::StringView s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The backend of control, when it has one; each control below makes its own.
 template <class TBackend>
@@ -32,12 +33,12 @@ class TCaptionBackend : public Controls::TWinControlBackend {
 public:
   using TWinControlBackend::TWinControlBackend;
   void CaptionChanged() override {
-    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(Controls::ToQtString(Control().Caption()));
+    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(ToQString(Control().Caption()));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    return new TWidget(Controls::ToQtString(Control().Caption()), parent);
+    return new TWidget(ToQString(Control().Caption()), parent);
   }
 };
 
@@ -114,14 +115,14 @@ class THostEditBackend : public Controls::TWinControlBackend {
 public:
   explicit THostEditBackend(THostEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
   void SetText(const Rtl::String& v) {
-    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(Controls::ToQtString(v));
+    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(ToQString(v));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    auto* e = new QLineEdit(Controls::ToQtString(FEdit.FText), parent);
+    auto* e = new QLineEdit(ToQString(FEdit.FText), parent);
     QObject::connect(e, &QLineEdit::textChanged, e,
-                     [this](const QString& t) { FEdit.FText = Controls::FromQtString(t); });
+                     [this](const QString& t) { FEdit.FText = t.toStdU16String(); });
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
       if (FEdit.OnAccept) FEdit.OnAccept(&FEdit);
     });
@@ -165,7 +166,7 @@ public:
     // One call for the lot: a folder may hold hundreds of thousands.
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(FList.FItems.size()));
-    for (const auto& s : FList.FItems) rows.append(Controls::ToQtString(s));
+    for (const auto& s : FList.FItems) rows.append(ToQString(s));
     l->addItems(rows);
   }
   void ShowItemIndex() {
@@ -183,7 +184,7 @@ protected:
     l->setTextElideMode(Qt::ElideMiddle);
     l->setItemDelegate(new TListWideRows(l));
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const auto& s : FList.FItems) l->addItem(Controls::ToQtString(s));
+    for (const auto& s : FList.FItems) l->addItem(ToQString(s));
     l->setCurrentRow(FList.FItemIndex);
     l->viewport()->installEventFilter(new THintFilter(l, FList));
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
@@ -206,7 +207,7 @@ private:
       auto* help = static_cast<QHelpEvent*>(event);
       const int row = FListWidget->row(FListWidget->itemAt(help->pos()));
       if (row < 0) QToolTip::hideText();
-      else QToolTip::showText(help->globalPos(), Controls::ToQtString(FFiles.RowHint(row)), FListWidget->viewport());
+      else QToolTip::showText(help->globalPos(), ToQString(FFiles.RowHint(row)), FListWidget->viewport());
       return true;
     }
 
@@ -258,14 +259,14 @@ public:
     if (!b) return;
     QSignalBlocker block(b);
     b->clear();
-    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    for (const auto& s : FBox.FItems) b->addItem(ToQString(s));
     b->setCurrentIndex(FBox.FItemIndex);
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* b = new QComboBox(parent);
-    for (const auto& s : FBox.FItems) b->addItem(Controls::ToQtString(s));
+    for (const auto& s : FBox.FItems) b->addItem(ToQString(s));
     b->setCurrentIndex(FBox.FItemIndex);
     QObject::connect(b, &QComboBox::activated, b, [this](int row) {
       FBox.FItemIndex = row;

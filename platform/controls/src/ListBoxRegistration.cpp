@@ -7,7 +7,7 @@ namespace Controls {
 
 namespace {
 
-const bool kListBoxRegistered = [] {
+void Register() {
   Rtl::RegisterComponentClass<TCustomListBox>(
       {.Name = u"TCustomListBox", .Parent = u"TWinControl", .Abstract = true},
       [](Rtl::TPropertyBuilder<TCustomListBox>& b) {
@@ -16,8 +16,10 @@ const bool kListBoxRegistered = [] {
                                 &TCustomListBox::SetBorderStyle, bsSingle)
             .Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, Rtl::clWindow);
       });
-  return true;
-}();
+}
+
+// Loading the library makes the class known.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 

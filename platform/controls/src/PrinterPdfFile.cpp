@@ -52,7 +52,8 @@ int OpenForReading(int fd, const Rtl::String& name) {
   if (reader >= 0) return reader;
   reader = ::open(Rtl::ToUtf8(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat a {}, b {};
-  if (reader >= 0 && (::fstat(fd, &a) != 0 || ::fstat(reader, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)) {
+  if (reader >= 0 &&
+      (::fstat(fd, &a) != 0 || ::fstat(reader, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)) {
     ::close(reader);
     reader = -1;
   }

@@ -7,15 +7,17 @@ namespace Controls {
 
 namespace {
 
-const bool kRichEditRegistered = [] {
+void Register() {
   Rtl::RegisterComponentClass<TRichEdit>({.Name = u"TRichEdit", .Parent = u"TWinControl"},
                                          [](Rtl::TPropertyBuilder<TRichEdit>& b) {
     b.Bool("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false)
         .Enum<TScrollStyle>("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TRichEdit::ScrollBars,
                             &TRichEdit::SetScrollBars, ssNone);
   });
-  return true;
-}();
+}
+
+// Loading the library makes the class known.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 

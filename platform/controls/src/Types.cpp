@@ -14,7 +14,8 @@ TShiftState KeysToShiftState(intptr_t keys) {
 }
 
 const std::vector<std::string>& AlignNames() {
-  static const std::vector<std::string> names{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+  static const std::vector<std::string> names{"alNone",  "alTop",    "alBottom", "alLeft",
+                                              "alRight", "alClient", "alCustom"};
   return names;
 }
 

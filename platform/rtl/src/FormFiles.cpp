@@ -187,7 +187,8 @@ private:
     for (const TPlannedProperty& ref : references_) {
       bool found = SameText(ref.ReferenceName, rootName_) || root_.FindComponent(ref.ReferenceName);
       for (size_t i = 0; i < nestedNames_.size() && !found; ++i) found = SameText(nestedNames_[i], ref.ReferenceName);
-      if (!found) Fail(ref.Line, u"Unresolved reference to " + ref.ReferenceName + u" in property " + FromUtf8(ref.Prop->Name));
+      if (!found)
+        Fail(ref.Line, u"Unresolved reference to " + ref.ReferenceName + u" in property " + FromUtf8(ref.Prop->Name));
     }
   }
 

@@ -42,7 +42,8 @@ public:
     if (IsIdentStart(c)) {
       t.Kind = TTok::Ident;
       t.Text = ReadIdent();
-    } else if (IsDigit(c) || c == u'$' || (c == u'-' && p_ + 1 < s_.size() && (IsDigit(s_[p_ + 1]) || s_[p_ + 1] == u'$'))) {
+    } else if (IsDigit(c) || c == u'$' ||
+               (c == u'-' && p_ + 1 < s_.size() && (IsDigit(s_[p_ + 1]) || s_[p_ + 1] == u'$'))) {
       ReadNumber(t);
     } else if (c == u'\'' || c == u'#') {
       t.Kind = TTok::String;

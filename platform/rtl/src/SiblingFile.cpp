@@ -63,7 +63,9 @@ bool ParseNumber(std::string_view text, int64_t& value) {
   return true;
 }
 
-bool ProcessIsGone(int64_t pid) { return pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool ProcessIsGone(int64_t pid) {
+  return pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 

@@ -116,7 +116,8 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void THandleStream::SetSize(int64_t newSize) {
-  if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0) throw EStreamError(u"Stream size cannot be changed: " + FromUtf8(std::strerror(errno)));
+  if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
+    throw EStreamError(u"Stream size cannot be changed: " + FromUtf8(std::strerror(errno)));
   if (Position() > newSize) SetPosition(newSize);
 }
 

@@ -257,7 +257,8 @@ icu::Collator& SensitiveCollator() {
 
 int32_t Collate(icu::Collator& coll, StringView a, StringView b) {
   UErrorCode status = U_ZERO_ERROR;
-  UCollationResult r = coll.compare(a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()), status);
+  UCollationResult r =
+      coll.compare(a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()), status);
   if (U_FAILURE(status)) return CompareStr(a, b);
   return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
@@ -295,7 +296,8 @@ bool AsciiCollatesCharByChar(icu::Collator& coll) {
   if (U_FAILURE(status) || !tailored) return false;
   icu::UnicodeSetIterator it(*tailored);
   while (it.next()) {
-    if (it.isString() ? AllPrintableAscii(it.getString()) : (it.getCodepoint() >= kFirstPrintable && it.getCodepoint() <= kLastPrintable))
+    if (it.isString() ? AllPrintableAscii(it.getString())
+                      : (it.getCodepoint() >= kFirstPrintable && it.getCodepoint() <= kLastPrintable))
       return false;
   }
   return true;
@@ -316,7 +318,8 @@ TAsciiWeights MakeAsciiWeights() {
   std::vector<char16_t> chars;
   for (char16_t c = kFirstPrintable; c <= kLastPrintable; ++c) chars.push_back(c);
   auto one = [](const char16_t& c) { return StringView(&c, 1); };
-  std::stable_sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return Collate(coll, one(a), one(b)) < 0; });
+  std::stable_sort(chars.begin(), chars.end(),
+                   [&](char16_t a, char16_t b) { return Collate(coll, one(a), one(b)) < 0; });
   uint8_t weight = 0;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (Collate(coll, one(chars[i]), StringView()) == 0) return table;  // ignorable
@@ -349,8 +352,10 @@ static String IcuCase(StringView s, bool upper) {
   String out(s.size() + 8, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = upper ? u_strToUpper(out.data(), static_cast<int32_t>(out.size()), s.data(), static_cast<int32_t>(s.size()), "", &status)
-                      : u_strToLower(out.data(), static_cast<int32_t>(out.size()), s.data(), static_cast<int32_t>(s.size()), "", &status);
+    int32_t n = upper ? u_strToUpper(out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                     static_cast<int32_t>(s.size()), "", &status)
+                      : u_strToLower(out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                     static_cast<int32_t>(s.size()), "", &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(n), u'\0');
       continue;

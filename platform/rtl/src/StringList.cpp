@@ -337,7 +337,8 @@ void TStringList::Exchange(int32_t a, int32_t b) {
 
 void TStringList::Sort() {
   OwnLines();
-  std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
   Changed();
 }
 

@@ -6,15 +6,17 @@ namespace Themed {
 
 namespace {
 
-const bool kComboRegistered = [] {
+void Register() {
   Rtl::RegisterComponentClass<TElComboBox>({.Name = u"TElComboBox", .Parent = u"TWinControl"},
                                            [](Rtl::TPropertyBuilder<TElComboBox>& b) {
     b.Enum<TComboBoxStyle>("Style", {"csDropDown", "csSimple", "csDropDownList"}, &TElComboBox::Style,
                            &TElComboBox::SetStyle, csDropDown)
         .Bool("UseHistory", &TElComboBox::UseHistory, &TElComboBox::SetUseHistory, false);
   });
-  return true;
-}();
+}
+
+// Loading the library makes the class known.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include "backends/DocumentEditor.h"
+#include "backends/EditorPaintGuard.h"
 
 namespace Themed {
 

@@ -15,7 +15,7 @@ void SetLines(TElMemo& memo, const std::vector<Rtl::String>& value) {
   lines.EndUpdate();
 }
 
-const bool kMemoRegistered = [] {
+void Register() {
   Rtl::RegisterComponentClass<TElMemo>({.Name = u"TElMemo", .Parent = u"TWinControl"},
                                        [](Rtl::TPropertyBuilder<TElMemo>& b) {
     b.Bool("ReadOnly", &TElMemo::ReadOnly, &TElMemo::SetReadOnly, false)
@@ -24,8 +24,10 @@ const bool kMemoRegistered = [] {
         .Color("Color", &TElMemo::Color, &TElMemo::SetColor, Rtl::clWindow)
         .Strings("Lines", [](const TElMemo& memo) -> const Rtl::TStrings& { return memo.Lines(); }, &SetLines);
   });
-  return true;
-}();
+}
+
+// Loading the library makes the class known.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // selection and scrolling; only the drawing of the text is replaced.
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "ElMemoEditor.h"
 #include "backends/DocumentEditor.h"
 #include "backends/DocumentEditorBackend.h"
+#include "backends/EditorPaintGuard.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -143,21 +144,18 @@ std::unique_ptr<Controls::TWinControlBackend> TElMemo::CreateBackend() {
   return std::make_unique<Controls::TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
 }
 
+// The memo draws its text itself, so its viewport is repainted at once.
 void TElMemo::ApplyLook() {
-  const QFont f = Controls::ToQFont(Font());
-  FEditor->SetDefaultFont(f);
-  Controls::TEditorWidget* editor = FEditor->Editor();
-  if (!editor) return;
-  QAbstractScrollArea* edit = editor->Widget();
-  edit->setFont(f);
-  editor->SetReadOnly(ReadOnly());
-  editor->SetWrap(Multiline() && WordWrap());
-  edit->setVerticalScrollBarPolicy(Multiline() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  QPalette p = edit->palette();
-  p.setColor(QPalette::Base, Controls::ToQColor(Color()));
-  p.setColor(QPalette::Text, Controls::ToQColor(Font().Color()));
-  edit->setPalette(p);
-  edit->viewport()->update();
+  using TBar = Controls::TEditorLook::TBar;
+  FEditor->ApplyLook({.Font = &Font(),
+                      .Background = Color(),
+                      .ReadOnly = ReadOnly(),
+                      .Wrap = Multiline() && WordWrap(),
+                      .VerticalBar = Multiline() ? TBar::AsNeeded : TBar::AlwaysOff,
+                      .HorizontalBar = std::nullopt,  // left as the editor has it
+                      .Border = std::nullopt,
+                      .WidgetFont = true,
+                      .RepaintViewport = true});
 }
 
 }  // namespace Themed

@@ -99,7 +99,8 @@ int32_t TZipArchiver::AddFiles(int32_t compressionLevel) {
     } else {
       Rtl::TSearchRec r;
       String dir = Rtl::ExtractFilePath(mask);
-      for (int e = Rtl::FindFirst(mask, Rtl::faAnyFile & ~Rtl::faDirectory, r); e == 0; e = Rtl::FindNext(r)) files.push_back(dir + r.Name);
+      for (int e = Rtl::FindFirst(mask, Rtl::faAnyFile & ~Rtl::faDirectory, r); e == 0; e = Rtl::FindNext(r))
+        files.push_back(dir + r.Name);
       Rtl::FindClose(r);
     }
     for (const String& f : files) {
@@ -108,12 +109,14 @@ int32_t TZipArchiver::AddFiles(int32_t compressionLevel) {
       zip_source_t* s = zip_source_file_create(Rtl::ToUtf8(f).c_str(), 0, -1, &err);
       zip_error_fini(&err);
       if (!s) Fail(u"Cannot read file for archive: " + f);
-      zip_int64_t idx = zip_file_add(FImpl->Archive, Rtl::ToUtf8(Rtl::ExtractFileName(f)).c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+      zip_int64_t idx = zip_file_add(FImpl->Archive, Rtl::ToUtf8(Rtl::ExtractFileName(f)).c_str(), s,
+                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
       if (idx < 0) {
         zip_source_free(s);
         Fail(u"Cannot add file to archive: " + ArchiveError(FImpl->Archive));
       }
-      zip_set_file_compression(FImpl->Archive, static_cast<zip_uint64_t>(idx), compressionLevel == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+      zip_set_file_compression(FImpl->Archive, static_cast<zip_uint64_t>(idx),
+                               compressionLevel == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                static_cast<zip_uint32_t>(compressionLevel));
       ++added;
     }
@@ -264,13 +267,16 @@ void TZipArchiver::ExtractEntry(int64_t index, const String& destFileName, int64
   }
 }
 
-void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileName, int64_t maxBytes, TExtractControl& control) {
+void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileName, int64_t maxBytes,
+                                  TExtractControl& control) {
   control.written = 0;
   if (!FImpl->Archive) Fail(u"No archive open");
   zip_stat_t st;
   if (zip_stat_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) Fail(u"No such entry in archive");
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(maxBytes)) Fail(u"Archive entry is larger than allowed");
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(maxBytes))
+    Fail(u"Archive entry is larger than allowed");
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(
+      zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!zf) Fail(u"Cannot read archive entry: " + ArchiveError(FImpl->Archive));
   constexpr size_t kBlock = size_t{1} << 16;
   constexpr int64_t kAskEvery = int64_t{1} << 20;
@@ -279,7 +285,8 @@ void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileN
   uLong crc = crc32(0L, Z_NULL, 0);
   for (;;) {
     // One byte more than allowed is enough to know the entry lies about its size.
-    zip_uint64_t want = static_cast<zip_uint64_t>(std::min<int64_t>(static_cast<int64_t>(kBlock), maxBytes - control.written + 1));
+    zip_uint64_t want =
+        static_cast<zip_uint64_t>(std::min<int64_t>(static_cast<int64_t>(kBlock), maxBytes - control.written + 1));
     zip_int64_t n = zip_fread(zf.get(), buf.data(), want);
     if (n < 0) Fail(u"Damaged archive entry: " + Rtl::FromUtf8(zip_file_strerror(zf.get())));
     if (n == 0) break;
@@ -299,7 +306,8 @@ void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileN
     }
   }
   if ((st.valid & ZIP_STAT_CRC) && static_cast<uint32_t>(crc) != st.crc) Fail(u"Archive entry fails its CRC check");
-  if ((st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(control.written) != st.size) Fail(u"Archive entry has the wrong size");
+  if ((st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(control.written) != st.size)
+    Fail(u"Archive entry has the wrong size");
 }
 
 void TZipArchiver::Close() { FImpl->Reset(); }

@@ -175,7 +175,8 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
     ++count;
     i += static_cast<size_t>(units);
     node = Step(node, c);
-    for (int32_t out = FNodes[static_cast<size_t>(node)].Output >= 0 ? node : FNodes[static_cast<size_t>(node)].OutputLink;
+    for (int32_t out = FNodes[static_cast<size_t>(node)].Output >= 0 ? node
+                                                                     : FNodes[static_cast<size_t>(node)].OutputLink;
          out >= 0; out = FNodes[static_cast<size_t>(out)].OutputLink) {
       const TPattern& p = FPatterns[static_cast<size_t>(FNodes[static_cast<size_t>(out)].Output)];
       const size_t start = starts[(count - static_cast<size_t>(p.CodePoints)) % ring];
@@ -191,8 +192,9 @@ std::vector<TWordHit> TKeywordMatcher::FindAll(std::u16string_view text,
       nextReport = i + step;
     }
   }
-  std::sort(hits.begin(), hits.end(),
-            [](const TWordHit& a, const TWordHit& b) { return a.Start != b.Start ? a.Start < b.Start : a.Length < b.Length; });
+  std::sort(hits.begin(), hits.end(), [](const TWordHit& a, const TWordHit& b) {
+    return a.Start != b.Start ? a.Start < b.Start : a.Length < b.Length;
+  });
   if (progress) progress(100);
   return hits;
 }

@@ -20,7 +20,8 @@ namespace {
 
 constexpr Rtl::TResourceString _QXOverwriteCaption{"_QXOverwriteCaption", u"Overwrite"};
 constexpr Rtl::TResourceString _QXAlreadyExists{"_QXAlreadyExists", u" already exists."};
-constexpr Rtl::TResourceString _QXPressOKToReplace{"_QXPressOKToReplace", u"Press OK to replace it; a copy is kept as "};
+constexpr Rtl::TResourceString _QXPressOKToReplace{"_QXPressOKToReplace",
+                                                   u"Press OK to replace it; a copy is kept as "};
 constexpr Rtl::TResourceString _QXCannotBackUp{"_QXCannotBackUp", u"Cannot keep a backup copy of "};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +25,7 @@
 
 #include "RicheditSourceTextU.h"
 #include "controls/QtHost.h"
+#include "controls/QtHostBackend.h"
 #include "myELFilterComboBoxU.h"
 
 namespace {
@@ -70,6 +72,39 @@ void CheckFollows(const std::string& name, TControlHost& host, Controls::TWinCon
   Check(w->isVisible(), name + ": window not visible");
 }
 
+// A control kind of the host's own: a push button that shows the control's
+// caption and counts its clicks, through the public backend interface.
+class TCountingButton : public Controls::TWinControl {
+public:
+  using TWinControl::TWinControl;
+  int Clicks = 0;
+
+protected:
+  std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
+};
+
+class TCountingButtonBackend : public Controls::TWinControlBackend {
+public:
+  explicit TCountingButtonBackend(TCountingButton& button) : TWinControlBackend(button), FButton(button) {}
+  void CaptionChanged() override {
+    if (auto* b = static_cast<QPushButton*>(Widget())) b->setText(QString::fromStdU16String(FButton.Caption()));
+  }
+
+protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* b = new QPushButton(QString::fromStdU16String(FButton.Caption()), parent);
+    QObject::connect(b, &QPushButton::clicked, b, [this] { ++FButton.Clicks; });
+    return b;
+  }
+
+private:
+  TCountingButton& FButton;
+};
+
+std::unique_ptr<Controls::TWinControlBackend> TCountingButton::CreateBackend() {
+  return std::make_unique<TCountingButtonBackend>(*this);
+}
+
 bool Grey(const Controls::CHARFORMAT2W& f) {
   return !(f.dwEffects & Controls::CFE_AUTOCOLOR) && f.crTextColor == 0xC0C0C0;
 }
@@ -85,7 +120,8 @@ int main(int argc, char** argv) {
   const QString textFile = dir.filePath(QStringLiteral("carta.txt"));
   {
     QFile f(textFile);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write("<carta>\nOs <b>livros</b> chegaram antes.\n</carta>\n") < 0) {
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) ||
+        f.write("<carta>\nOs <b>livros</b> chegaram antes.\n</carta>\n") < 0) {
       std::fprintf(stderr, "qt_host_check: cannot write %s\n", qPrintable(textFile));
       return 2;
     }
@@ -100,6 +136,12 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("qt host check"));
   auto* central = new QWidget;
   auto* column = new QVBoxLayout(central);
+  auto counting = std::make_unique<TCountingButton>(nullptr);
+  TCountingButton& button = *counting;
+  button.SetCaption(u"Count");
+  auto* buttonHost = new TControlHost(std::move(counting));
+  buttonHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  column->addWidget(buttonHost);
   auto* comboHost = new TControlHost(std::move(filters));
   comboHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   column->addWidget(comboHost);
@@ -112,6 +154,14 @@ int main(int argc, char** argv) {
   window.resize(800, 600);
   window.show();
   Check(WaitFor([&] { return window.isVisible() && textHost->width() > 0; }), "the window never showed");
+
+  // The host's own control kind mirrors its caption and reports its clicks.
+  auto* push = qobject_cast<QPushButton*>(QtHost::WidgetOf(button));
+  Check(push && push->text() == QStringLiteral("Count"), "the host's button does not show its caption");
+  button.SetCaption(u"Counted");
+  Check(push && push->text() == QStringLiteral("Counted"), "the host's button does not follow its caption");
+  if (push) push->click();
+  Check(button.Clicks == 1, "the host's button reported " + std::to_string(button.Clicks) + " clicks");
 
   // The components work in their host widgets.
   combo.SetFilter(u"Texts (*.txt)|*.txt|Word lists (*.lst)|*.lst|All files (*.*)|*.*");
@@ -157,6 +207,7 @@ int main(int argc, char** argv) {
   CheckFollows("rich edit", *textHost, edit, window);
 
   if (failures) return 1;
-  std::printf("qt_host_check: the components follow the %s layout and work\n", external ? "real display's" : "window's");
+  std::printf("qt_host_check: the components follow the %s layout and work\n",
+              external ? "real display's" : "window's");
   return 0;
 }

@@ -3,8 +3,10 @@
 // that sits in the host's own layouts and splitters, and the QWidget of a
 // windowed control for hosts that need to reach Qt directly.
 //
-// This is the one public header that names Qt types. A program that includes
-// it links Qt6::Widgets itself (find_package(QXComponents) provides it).
+// This header and controls/QtHostBackend.h (a backend for a control kind of
+// the host's own) are the public headers that name Qt types. A program that
+// includes them links Qt6::Widgets itself (find_package(QXComponents)
+// provides it).
 #include <QSize>
 #include <QWidget>
 #include <memory>

@@ -10,17 +10,16 @@ namespace Controls {
 
 class TRedrawScope {
 public:
-  explicit TRedrawScope(TRichEdit& edit) : FEdit(edit), FWasOn(edit.Redrawing()) { FEdit.Perform(kSetRedraw, 0); }
+  explicit TRedrawScope(TRichEdit& edit) : FEdit(edit), FWasOn(edit.Redrawing()) { FEdit.Perform(WM_SETREDRAW, 0); }
   ~TRedrawScope() {
     if (!FWasOn) return;
-    FEdit.Perform(kSetRedraw, 1);
+    FEdit.Perform(WM_SETREDRAW, 1);
     FEdit.Repaint();
   }
   TRedrawScope(const TRedrawScope&) = delete;
   TRedrawScope& operator=(const TRedrawScope&) = delete;
 
 private:
-  static constexpr uint32_t kSetRedraw = 0x000B;  // WM_SETREDRAW
   TRichEdit& FEdit;
   const bool FWasOn;
 };

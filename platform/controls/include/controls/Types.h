@@ -135,6 +135,8 @@ struct TMessage {
 };
 
 constexpr uint32_t WM_SIZE = 0x0005;
+// WParam: 0 switches the control's redrawing off, 1 on again.
+constexpr uint32_t WM_SETREDRAW = 0x000B;
 constexpr uint32_t WM_CANCELMODE = 0x001F;
 // WParam: the control (TControl*) whose window is under the pointer.
 // LParam: hit-test code in the low word, the mouse message in the high word.
@@ -166,7 +168,8 @@ constexpr intptr_t MK_MBUTTON = 0x0010;
 constexpr intptr_t MK_ALT = 0x0020;
 
 constexpr intptr_t MakeLParam(int32_t low, int32_t high) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFFu) | ((static_cast<uint32_t>(high) & 0xFFFFu) << 16));
+  return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
+                               ((static_cast<uint32_t>(high) & 0xFFFFu) << 16));
 }
 constexpr int32_t LParamX(intptr_t lparam) { return static_cast<int16_t>(static_cast<uint32_t>(lparam) & 0xFFFFu); }
 constexpr int32_t LParamY(intptr_t lparam) {

@@ -6,20 +6,17 @@
 // one. The rich edit adds its batch formats (the format overlay), the formats
 // held back while redrawing is off, link detection and page layout for
 // printing; the memo its plain-text layout and undo.
-#include <QAbstractScrollArea>
 #include <QObject>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "backends/EditorLook.h"
+#include "backends/EditorWidget.h"
 #include "controls/Controls.h"
 #include "controls/RichEdit.h"
 
@@ -30,62 +27,6 @@ namespace Controls {
 class TFormatOverlay;
 class TDocumentPageLayout;
 class TSoftBreaks;
-
-// The editor widget of a document editor, seen through the operations the
-// editor needs; both of Qt's text editors offer them under the same names.
-class TEditorWidget {
-public:
-  virtual ~TEditorWidget() = default;
-  // Null once the widget is gone.
-  virtual QAbstractScrollArea* Widget() const = 0;
-  virtual QTextCursor TextCursor() const = 0;
-  virtual void SetTextCursor(const QTextCursor& cursor) = 0;
-  virtual void SetDocument(QTextDocument* doc) = 0;
-  virtual void SetReadOnly(bool on) = 0;
-  // Lines wrap at the widget's width, or never.
-  virtual void SetWrap(bool on) = 0;
-  virtual bool Wraps() const = 0;
-  virtual QTextOption::WrapMode WordWrapMode() const = 0;
-  virtual QRect CursorRect(const QTextCursor& cursor) const = 0;
-  virtual void EnsureCursorVisible() = 0;
-  // Calls back while both the widget and context live.
-  virtual void OnCursorMoved(QObject* context, std::function<void()> call) = 0;
-  virtual void OnSelectionChanged(QObject* context, std::function<void()> call) = 0;
-};
-
-template <typename Edit>
-class TEditorWidgetOf final : public TEditorWidget {
-public:
-  explicit TEditorWidgetOf(Edit* edit) : FEdit(edit) {}
-  QAbstractScrollArea* Widget() const override { return FEdit.data(); }
-  QTextCursor TextCursor() const override { return FEdit->textCursor(); }
-  void SetTextCursor(const QTextCursor& cursor) override { FEdit->setTextCursor(cursor); }
-  void SetDocument(QTextDocument* doc) override { FEdit->setDocument(doc); }
-  void SetReadOnly(bool on) override {
-    FEdit->setReadOnly(on);
-    // Read-only still has a caret: a reader moves and selects with the keys.
-    if (on) FEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  }
-  void SetWrap(bool on) override { FEdit->setLineWrapMode(on ? Edit::WidgetWidth : Edit::NoWrap); }
-  bool Wraps() const override { return FEdit->lineWrapMode() != Edit::NoWrap; }
-  QTextOption::WrapMode WordWrapMode() const override { return FEdit->wordWrapMode(); }
-  QRect CursorRect(const QTextCursor& cursor) const override { return FEdit->cursorRect(cursor); }
-  void EnsureCursorVisible() override { FEdit->ensureCursorVisible(); }
-  void OnCursorMoved(QObject* context, std::function<void()> call) override {
-    QObject::connect(FEdit.data(), &Edit::cursorPositionChanged, context, std::move(call));
-  }
-  void OnSelectionChanged(QObject* context, std::function<void()> call) override {
-    QObject::connect(FEdit.data(), &Edit::selectionChanged, context, std::move(call));
-  }
-
-private:
-  QPointer<Edit> FEdit;
-};
-
-template <typename Edit>
-std::unique_ptr<TEditorWidget> EditorWidgetOf(Edit* edit) {
-  return std::make_unique<TEditorWidgetOf<Edit>>(edit);
-}
 
 struct TDocumentEditorOptions {
   // Laid out as plain text, line by line (the memo's editor needs this).
@@ -98,12 +39,6 @@ struct TDocumentEditorOptions {
   // format overlay.
   bool SoftBreaks = false;
 };
-
-// The URLs of one paragraph's text, as (start, end) offsets in it.
-std::vector<CHARRANGE> FindUrls(QStringView text);
-
-// A record's properties as a Qt format (automatic colours set none).
-QTextCharFormat ToQTextFormat(const CHARFORMAT2W& format);
 
 class TDocumentEditor : public QObject {
 public:
@@ -168,6 +103,9 @@ public:
   TFormatOverlay* Overlay() const { return FOverlay.get(); }
   // Sets the document's default font without disturbing the overlay's runs.
   void SetDefaultFont(const QFont& font);
+  // The look's font becomes the document's default font; the rest is
+  // mirrored into the editor widget when there is one.
+  void ApplyLook(const TEditorLook& look);
   void SetRedraw(bool on);
   bool RedrawOff() const { return FRedrawOff; }
 
@@ -242,20 +180,6 @@ private:
   std::vector<CHARFORMAT2W> FPendingFormats;
   bool FRedrawOff = false;
   std::unique_ptr<TDocumentPageLayout> FPageLayout;
-};
-
-// Holds back paint requests for a window while its editor paints through
-// code that may let the application process its messages: a paint of the
-// same window started from there would paint into the paint under way.
-// They are delivered when the outermost guard ends.
-class TEditorPaintGuard {
-public:
-  explicit TEditorPaintGuard(QWidget* window);
-  ~TEditorPaintGuard();
-  TEditorPaintGuard(const TEditorPaintGuard&) = delete;
-  TEditorPaintGuard& operator=(const TEditorPaintGuard&) = delete;
-  // True while a guard is in place anywhere in the application.
-  static bool UnderWay();
 };
 
 }  // namespace Controls

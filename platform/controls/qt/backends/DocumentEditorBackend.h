@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "backends/DocumentEditor.h"
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 
 namespace Controls {
 

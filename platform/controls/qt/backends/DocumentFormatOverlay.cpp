@@ -7,7 +7,9 @@
 #include <climits>
 #include <string_view>
 
-#include "backends/DocumentEditor.h"
+#include "UrlDetection.h"
+#include "controls/QtBridge.h"
+#include "controls/QtTextFormat.h"
 
 namespace Controls {
 
@@ -394,7 +396,8 @@ void TFormatOverlay::PublishBlock(const QTextBlock& block) const {
   }
   if (FUrls) {
     // Above the runs: a later range is merged over an earlier one.
-    for (const CHARRANGE& r : FindUrls(block.text())) ranges.append({r.cpMin, r.cpMax - r.cpMin, FUrlFormat});
+    for (const TUrlRange& r : FindUrls(ToStringView(block.text())))
+      ranges.append({r.Start, r.End - r.Start, FUrlFormat});
   }
   QTextLayout* layout = block.layout();
   if (ranges.isEmpty() && layout->formats().isEmpty()) return;

@@ -2,6 +2,7 @@
 // let the application process its messages in the middle of a paint; a
 // paint of the same window started from there would paint into the paint
 // under way. Such requests are held back and delivered once it has ended.
+#include "backends/EditorPaintGuard.h"
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
@@ -9,7 +10,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <vector>
-#include "backends/DocumentEditor.h"
 
 namespace Controls {
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "controls/ListBox.h"
 
 namespace Controls {

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 
 namespace Controls {
 

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <Qt>
+#include <string_view>
 #include "controls/Controls.h"
 #include "controls/Forms.h"
 
@@ -17,6 +18,8 @@ namespace Controls {
 
 QString ToQtString(Rtl::StringView s);
 Rtl::String FromQtString(const QString& s);
+// The units of a Qt string, valid while it lives unchanged.
+std::u16string_view ToStringView(QStringView s);
 QColor ToQColor(TColor color);  // system colours resolved first
 TColor FromQColor(const QColor& color);
 QRect ToQRect(const TRect& r);

@@ -146,7 +146,9 @@ public:
   TPropertyBuilder& Ref(const char* name, G getter, S setter) {
     TPropInfo p = Make(name, TPropKind::Component);
     p.Get = [getter](const TComponent& c) { return TPropValue(static_cast<TComponent*>(Read(getter, c))); };
-    p.Set = [setter](TComponent& c, const TPropValue& v) { Write(setter, c, dynamic_cast<T*>(std::get<TComponent*>(v))); };
+    p.Set = [setter](TComponent& c, const TPropValue& v) {
+      Write(setter, c, dynamic_cast<T*>(std::get<TComponent*>(v)));
+    };
     p.Default = TPropValue(static_cast<TComponent*>(nullptr));
     return Push(std::move(p));
   }

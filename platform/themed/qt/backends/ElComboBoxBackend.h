@@ -2,7 +2,7 @@
 // The backend of TElComboBox: a QComboBox that mirrors the control's items,
 // selection and text, and reports what the user does.
 #include <QComboBox>
-#include "backends/WinControlBackend.h"
+#include "controls/QtHostBackend.h"
 #include "themed/ElComboBox.h"
 
 namespace Themed {

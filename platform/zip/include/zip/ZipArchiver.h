@@ -78,7 +78,8 @@ public:
     std::function<bool()> keepGoing;
     int64_t written = 0;
   };
-  void ExtractEntryTo(int64_t index, int fd, const Rtl::String& destFileName, int64_t maxBytes, TExtractControl& control);
+  void ExtractEntryTo(int64_t index, int fd, const Rtl::String& destFileName, int64_t maxBytes,
+                      TExtractControl& control);
   void Close();
 
   // True when an entry name is safe to place under a folder: relative, no
