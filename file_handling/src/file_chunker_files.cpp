@@ -127,9 +127,6 @@ void StartWriteBack(int fd, int64_t offset, int64_t count) {
   ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
 }
 
-namespace {
-
-// A positive decimal number without leading zeros, all of text.
 bool ParseCount(std::u16string_view text, int64_t& value) {
   if (text.empty() || text.size() > 10 || text[0] == u'0') return false;
   value = 0;
@@ -139,8 +136,6 @@ bool ParseCount(std::u16string_view text, int64_t& value) {
   }
   return true;
 }
-
-}  // namespace
 
 bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count) {
   std::u16string_view name(fileName);

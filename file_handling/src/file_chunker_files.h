@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "rtl/Streams.h"
 #include "rtl/String.h"
@@ -80,6 +81,8 @@ void StartWriteBack(int fd, int64_t offset, int64_t count);
 // ParseChunkName also gives k and n.
 bool IsChunkFileName(const String& fileName);
 bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count);
+// A positive decimal number of at most ten digits without leading zeros, all of text.
+bool ParseCount(std::u16string_view text, int64_t& value);
 
 // Removes the files "<base>.~<pid>-<n>" in folder that a run killed before it
 // could move them into place left behind: only regular files, only those

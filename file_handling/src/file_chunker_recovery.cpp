@@ -40,16 +40,6 @@ void Update(size_t len, int32_t k, int32_t rows, int32_t vec, uint8_t* tables, c
   else ec_encode_data_update_base(static_cast<int>(len), k, rows, vec, tables, in, coding);
 }
 
-bool ParseNumber(std::u16string_view text, int64_t& value) {
-  if (text.empty() || text.size() > 10 || text[0] == u'0') return false;
-  value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c - u'0');
-  }
-  return true;
-}
-
 }  // namespace
 
 String RecoveryName(const String& folder, int32_t index, int32_t recovery, int32_t chunks) {
@@ -67,8 +57,8 @@ bool ParseRecoveryName(const String& fileName, int32_t& number, int32_t& recover
   const size_t b = name.find(forSet, a + of.size());
   if (b == std::u16string_view::npos) return false;
   int64_t r = 0, m = 0, k = 0;
-  if (!ParseNumber(name.substr(0, a), r) || !ParseNumber(name.substr(a + of.size(), b - a - of.size()), m) ||
-      !ParseNumber(name.substr(b + forSet.size()), k) || r > m || k + m > MaxSymbols)
+  if (!files::ParseCount(name.substr(0, a), r) || !files::ParseCount(name.substr(a + of.size(), b - a - of.size()), m) ||
+      !files::ParseCount(name.substr(b + forSet.size()), k) || r > m || k + m > MaxSymbols)
     return false;
   number = static_cast<int32_t>(r);
   recovery = static_cast<int32_t>(m);
