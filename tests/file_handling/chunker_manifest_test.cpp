@@ -17,6 +17,7 @@
 
 namespace {
 
+using ChunkerTest::FlipByte;
 using ChunkerTest::PatternBytes;
 using QxTest::MessageBoxRecorder;
 using ChunkerTest::TProbeChunker;
@@ -24,15 +25,6 @@ using QxTest::ReadAll;
 using QxTest::TempDir;
 using Rtl::TModalResult;
 namespace fs = std::filesystem;
-
-void PatchByte(const Rtl::String& file, int64_t at) {
-  std::fstream f(Rtl::ToPath(file), std::ios::in | std::ios::out | std::ios::binary);
-  f.seekg(at);
-  char c = 0;
-  f.get(c);
-  f.seekp(at);
-  f.put(static_cast<char>(c ^ 0x40));
-}
 
 class ChunkerManifest : public ::testing::Test {
 protected:
@@ -119,7 +111,7 @@ TEST_F(ChunkerManifest, AFlippedHeaderByteIsRefusedBeforeAnythingIsWritten) {
   for (int64_t at : {int64_t{3}, NameLength() + 1 + 7, NameLength() + 1 + 12}) {
     SCOPED_TRACE(at);
     ASSERT_EQ(MakeSet("a", data_), 4);
-    PatchByte(Chunk("a", 1), at);
+    FlipByte(Chunk("a", 1), at);
     Rtl::String problem;
     bool checked = true;
     EXPECT_FALSE(Restore("a", problem, checked));
@@ -154,17 +146,17 @@ TEST_F(ChunkerManifest, EveryFailureNamesTheChunkAndWhy) {
     std::function<Rtl::String()> expected;
   };
   const Case cases[] = {
-      {"damaged data", [&] { PatchByte(Chunk("a", 2), 5000); },
+      {"damaged data", [&] { FlipByte(Chunk("a", 2), 5000); },
        [&] { return Chunk("a", 2) + u": checksum does not match the data (damaged)"; }},
       {"cut short", [&] { fs::resize_file(Rtl::ToPath(Chunk("a", 4)), 20000); },
        [&] { return Chunk("a", 4) + u": wrong size for its place in the set (cut short, or of another set)"; }},
       {"misplaced", [&] { fs::copy_file(Rtl::ToPath(Chunk("a", 3)), Rtl::ToPath(Chunk("a", 2)), fs::copy_options::overwrite_existing); },
        [&] { return Chunk("a", 2) + u": holds another chunk number (misplaced or of another set)"; }},
-      {"damaged manifest", [&] { PatchByte(Manifest("a"), 40); },
+      {"damaged manifest", [&] { FlipByte(Manifest("a"), 40); },
        [&] { return Manifest("a") + u": manifest damaged or of an unknown version"; }},
       {"not chunk 1", [&] { fs::copy_file(Rtl::ToPath(Chunk("a", 2)), Rtl::ToPath(Chunk("a", 1)), fs::copy_options::overwrite_existing); },
        [&] { return Chunk("a", 1) + u": not a chunk file (no chunk set header)"; }},
-      {"count differs from the name", [&] { PatchByte(Chunk("a", 1), NameLength() + 20); },
+      {"count differs from the name", [&] { FlipByte(Chunk("a", 1), NameLength() + 20); },
        [&] { return Chunk("a", 1) + u": header damaged: its chunk count differs from the file name's"; }},
   };
   for (const Case& c : cases) {

@@ -25,19 +25,11 @@
 
 namespace {
 
+using ChunkerTest::FlipByte;
 using ChunkerTest::PatternBytes;
 using QxTest::ReadAll;
 using QxTest::TempDir;
 namespace fs = std::filesystem;
-
-void FlipByte(const Rtl::String& file, int64_t at) {
-  std::fstream f(Rtl::ToPath(file), std::ios::in | std::ios::out | std::ios::binary);
-  f.seekg(at);
-  char c = 0;
-  f.get(c);
-  f.seekp(at);
-  f.put(static_cast<char>(c ^ 0x40));
-}
 
 std::set<std::string> NamesIn(const Rtl::String& folder) {
   std::set<std::string> names;

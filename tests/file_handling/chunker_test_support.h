@@ -2,10 +2,12 @@
 // Helpers shared by the chunker tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "file_chunker.h"
+#include "rtl/String.h"
 #include "TempDir.h"
 
 namespace ChunkerTest {
@@ -34,6 +36,16 @@ inline std::string PatternBytes(size_t n, uint32_t seed = 1) {
     s[i] = static_cast<char>(x >> 24);
   }
   return s;
+}
+
+// Damages one byte of file in place (its bit 0x40 turned over).
+inline void FlipByte(const Rtl::String& file, int64_t at) {
+  std::fstream f(Rtl::ToPath(file), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(at);
+  char c = 0;
+  f.get(c);
+  f.seekp(at);
+  f.put(static_cast<char>(c ^ 0x40));
 }
 
 inline std::string ChunkName(const Rtl::String& folder, int k, int n) {
