@@ -19,8 +19,6 @@ namespace QxDemo {
 
 namespace {
 
-QString ToQString(Rtl::StringView s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-
 // The backend of control, when it has one; each control below makes its own.
 template <class TBackend>
 TBackend* BackendOf(const Controls::TWinControl& control) {
@@ -33,12 +31,12 @@ class TCaptionBackend : public Controls::TWinControlBackend {
 public:
   using TWinControlBackend::TWinControlBackend;
   void CaptionChanged() override {
-    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(ToQString(Control().Caption()));
+    if (auto* w = static_cast<TWidget*>(Widget())) w->setText(QtHost::ToQString(Control().Caption()));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    return new TWidget(ToQString(Control().Caption()), parent);
+    return new TWidget(QtHost::ToQString(Control().Caption()), parent);
   }
 };
 
@@ -115,12 +113,12 @@ class THostEditBackend : public Controls::TWinControlBackend {
 public:
   explicit THostEditBackend(THostEdit& edit) : TWinControlBackend(edit), FEdit(edit) {}
   void SetText(const Rtl::String& v) {
-    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(ToQString(v));
+    if (auto* e = static_cast<QLineEdit*>(Widget())) e->setText(QtHost::ToQString(v));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    auto* e = new QLineEdit(ToQString(FEdit.FText), parent);
+    auto* e = new QLineEdit(QtHost::ToQString(FEdit.FText), parent);
     QObject::connect(e, &QLineEdit::textChanged, e,
                      [this](const QString& t) { FEdit.FText = t.toStdU16String(); });
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
@@ -166,7 +164,7 @@ public:
     // One call for the lot: a folder may hold hundreds of thousands.
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(FList.FItems.size()));
-    for (const auto& s : FList.FItems) rows.append(ToQString(s));
+    for (const auto& s : FList.FItems) rows.append(QtHost::ToQString(s));
     l->addItems(rows);
   }
   void ShowItemIndex() {
@@ -184,7 +182,7 @@ protected:
     l->setTextElideMode(Qt::ElideMiddle);
     l->setItemDelegate(new TListWideRows(l));
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const auto& s : FList.FItems) l->addItem(ToQString(s));
+    for (const auto& s : FList.FItems) l->addItem(QtHost::ToQString(s));
     l->setCurrentRow(FList.FItemIndex);
     l->viewport()->installEventFilter(new THintFilter(l, FList));
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
@@ -207,7 +205,7 @@ private:
       auto* help = static_cast<QHelpEvent*>(event);
       const int row = FListWidget->row(FListWidget->itemAt(help->pos()));
       if (row < 0) QToolTip::hideText();
-      else QToolTip::showText(help->globalPos(), ToQString(FFiles.RowHint(row)), FListWidget->viewport());
+      else QToolTip::showText(help->globalPos(), QtHost::ToQString(FFiles.RowHint(row)), FListWidget->viewport());
       return true;
     }
 
@@ -259,14 +257,14 @@ public:
     if (!b) return;
     QSignalBlocker block(b);
     b->clear();
-    for (const auto& s : FBox.FItems) b->addItem(ToQString(s));
+    for (const auto& s : FBox.FItems) b->addItem(QtHost::ToQString(s));
     b->setCurrentIndex(FBox.FItemIndex);
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* b = new QComboBox(parent);
-    for (const auto& s : FBox.FItems) b->addItem(ToQString(s));
+    for (const auto& s : FBox.FItems) b->addItem(QtHost::ToQString(s));
     b->setCurrentIndex(FBox.FItemIndex);
     QObject::connect(b, &QComboBox::activated, b, [this](int row) {
       FBox.FItemIndex = row;

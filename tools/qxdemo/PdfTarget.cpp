@@ -4,7 +4,6 @@
 #include <QFileDialog>
 
 #include "controls/Controls.h"
-#include "controls/QtBridge.h"
 #include "controls/QtHost.h"
 
 namespace QxDemo {
@@ -12,14 +11,14 @@ namespace QxDemo {
 std::optional<Rtl::String> AskPdfFileName(Controls::TWinControl& parent, const Rtl::String& folder,
                                           const Rtl::String& defaultName) {
   QFileDialog dialog(QtHost::WidgetOf(parent)->window(), QStringLiteral("Print the notes to PDF"),
-                     Controls::ToQtString(folder), QStringLiteral("PDF files (*.pdf)"));
+                     QtHost::ToQString(folder), QStringLiteral("PDF files (*.pdf)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  dialog.selectFile(Controls::ToQtString(defaultName));
+  dialog.selectFile(QtHost::ToQString(defaultName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return Controls::FromQtString(QDir::cleanPath(dialog.selectedFiles().front()));
+  return QtHost::FromQString(QDir::cleanPath(dialog.selectedFiles().front()));
 }
 
 }  // namespace QxDemo

@@ -9,7 +9,6 @@
 #include "RichEditWithLinksU.h"
 #include "controls/Controls.h"
 #include "controls/Printers.h"
-#include "controls/QtBridge.h"
 #include "controls/QtHost.h"
 #include "rtl/MessageBox.h"
 
@@ -38,14 +37,14 @@ void ChoosePrintTarget(Controls::TWinControl& button, const std::function<void()
   QWidget* anchor = QtHost::WidgetOf(button);
   QMenu menu(anchor);
   menu.setWindowTitle(QStringLiteral("Print to"));
-  QAction* pdf = menu.addAction(Controls::ToQtString(kPdfChoice));
+  QAction* pdf = menu.addAction(QtHost::ToQString(kPdfChoice));
   menu.addSeparator();
-  for (const Rtl::String& queue : queues) menu.addAction(Controls::ToQtString(queue))->setData(Controls::ToQtString(queue));
+  for (const Rtl::String& queue : queues) menu.addAction(QtHost::ToQString(queue))->setData(QtHost::ToQString(queue));
   QAction* picked = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())), pdf);
   // The actions run after the menu has closed, outside its event loop.
   if (picked == nullptr) return;
   if (picked == pdf) toPdf();
-  else toQueue(Controls::FromQtString(picked->data().toString()));
+  else toQueue(QtHost::FromQString(picked->data().toString()));
 }
 
 void PrintNotesOnQueue(RichEditWithLinksU::TRichEditWithLinks& notes, const Rtl::String& header,

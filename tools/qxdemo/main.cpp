@@ -30,7 +30,6 @@
 #include "RicheditSourceTextU.h"
 #include "StateFile.h"
 #include "controls/Forms.h"
-#include "controls/QtBridge.h"
 #include "controls/QtHost.h"
 #include "controls/Snapshot.h"
 #include "myELFilterComboBoxU.h"
@@ -45,7 +44,7 @@ namespace {
 void InstallQtMessageBoxes() {
   Rtl::SetMessageBoxHandler([](const Rtl::TMessageBoxRequest& r) {
     QMessageBox box(r.Icon == Rtl::TMsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    Controls::ToQtString(r.Caption), Controls::ToQtString(r.Text));
+                    QtHost::ToQString(r.Caption), QtHost::ToQString(r.Text));
     switch (r.Buttons) {
       case Rtl::TMsgButtons::mbOK: box.setStandardButtons(QMessageBox::Ok); break;
       case Rtl::TMsgButtons::mbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

@@ -8,6 +8,7 @@
 // includes them links Qt6::Widgets itself (find_package(QXComponents)
 // provides it).
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include "controls/Controls.h"
@@ -58,5 +59,9 @@ private:
 // deletes it when its window is destroyed or re-created, so a host should
 // not keep it beyond the change it makes.
 QWidget* WidgetOf(Controls::TWinControl& control);
+
+// The libraries' strings (UTF-16) as Qt's, and back, for a host's own widgets.
+QString ToQString(Rtl::StringView s);
+Rtl::String FromQString(const QString& s);
 
 }  // namespace QtHost

@@ -16,6 +16,9 @@ namespace QtHost {
 // Every use in this file of a control's window goes through here.
 QWidget* WidgetOf(Controls::TWinControl& control) { return Controls::WidgetOf(control); }
 
+QString ToQString(Rtl::StringView s) { return Controls::ToQtString(s); }
+Rtl::String FromQString(const QString& s) { return Controls::FromQtString(s); }
+
 class THostSurface : public Controls::TWinControl {
 public:
   using TWinControl::TWinControl;
