@@ -53,7 +53,7 @@ const TRegisteredClass kClasses[] = {
      "IncludeSubFolders ReadZipfiles (ProcessingFiles) FileMask DirMask ZipMask TreatZipsLikeAnyOtherFile"},
     {u"TFileChunker", u"TComponent", u"Samples", true, true, &file_chunker::Register,
      "ZipToo WaitForNewDisk DeleteAfterRestore Sourcename ChunkSize DirCreating RestoredName DirRestoring "
-     "FirstFileInSet DirWorking (ChunkerFilenames) (PackLevel)"},
+     "FirstFileInSet DirWorking (ChunkerFilenames) (PackLevel) (RecoveryChunks)"},
     {u"TFileComparer", u"TComponent", u"Samples", true, true, &file_comparer::Register,
      "(File1) (File2) SilentComparison (AttributesMatch) (DatesMatch) (SizesMatch) (ContentsMatch)"},
     {u"TSourceTextRichEdit", u"TRichEdit", u"Samples", false, true, &RicheditSourceTextU::Register,

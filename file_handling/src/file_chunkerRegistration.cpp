@@ -7,7 +7,9 @@ namespace file_chunker {
 
 void Register() {
   using C = TFileChunker;
-  // No property declares a default; the read-only ones are shown, never stored.
+  // No property of the first release declares a default; the read-only ones
+  // are shown, never stored. RecoveryChunks, added later, is stored only when
+  // it is set, so forms without recovery chunks read as before.
   Rtl::RegisterComponentClass<C>(
       {.Name = u"TFileChunker", .Parent = u"TComponent", .PalettePage = u"Samples",
        .PaletteImage = PaletteImages::TFILECHUNKER},
@@ -23,12 +25,14 @@ void Register() {
             .Str("FirstFileInSet", &C::FirstFileInSet, &C::SetFirstFileInSet, std::nullopt)
             .Str("DirWorking", &C::DirWorking, &C::SetDirWorking, std::nullopt)
             .ReadOnly("ChunkerFilenames", &C::ChunkerFilenames)
-            .ReadOnly("PackLevel", &C::PackLevel);
+            .ReadOnly("PackLevel", &C::PackLevel)
+            .Int<int32_t>("RecoveryChunks", &C::RecoveryChunks, &C::SetRecoveryChunks, 0);
       });
 }
 
 namespace {
-const bool registered = (Register(), true);
+// Loading the library offers the class to form readers and the palette.
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 }  // namespace
 
 }  // namespace file_chunker
