@@ -92,11 +92,20 @@ public:
   bool SetMembershipChecked() const { return fMembershipChecked; }
 
   bool ZipToo() const { return fZiptoo; }
-  void SetZipToo(bool v) { fZiptoo = v; }
+  void SetZipToo(bool v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetZipToo");
+    fZiptoo = v;
+  }
   bool WaitForNewDisk() const { return fWaitForNewDisk; }
-  void SetWaitForNewDisk(bool v) { fWaitForNewDisk = v; }
+  void SetWaitForNewDisk(bool v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetWaitForNewDisk");
+    fWaitForNewDisk = v;
+  }
   bool DeleteAfterRestore() const { return fDeleteChunksAfterwards; }
-  void SetDeleteAfterRestore(bool v) { fDeleteChunksAfterwards = v; }
+  void SetDeleteAfterRestore(bool v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetDeleteAfterRestore");
+    fDeleteChunksAfterwards = v;
+  }
   const String& Sourcename() const { return fSourcename; }
   void SetSourcename(const String& v) {
     const Rtl::TOperationScope busy(fBusy, u"SetSourcename");
@@ -136,7 +145,10 @@ public:
   // Recovery chunks written beside the set (0: none): as many chunks of the
   // set as there are recovery chunks can be lost or damaged and rebuilt.
   int32_t RecoveryChunks() const { return fRecoveryCount; }
-  void SetRecoveryChunks(int32_t v) { fRecoveryCount = v; }
+  void SetRecoveryChunks(int32_t v) {
+    const Rtl::TOperationScope busy(fBusy, u"SetRecoveryChunks");
+    fRecoveryCount = v;
+  }
   // A restore puts the chunks it rebuilt back under their names in the set's
   // folder, replacing what lies there; otherwise they live only as long as
   // the restore.

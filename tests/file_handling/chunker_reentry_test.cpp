@@ -119,6 +119,13 @@ const std::vector<TChunkerReentry> kWriting = {
      "SetDirCreating refused: MakeChunkFiles is already running on this component"},
     {"ChunkSizeInWrite", TDoor::Yield, [](TFileChunker& c) { c.SetChunkSize(10); },
      "SetChunkSize refused: MakeChunkFiles is already running on this component"},
+    // The parity is laid out for the count the run started with.
+    {"RecoveryCountInWrite", TDoor::Event, [](TFileChunker& c) { c.SetRecoveryChunks(2); },
+     "SetRecoveryChunks refused: MakeChunkFiles is already running on this component"},
+    {"DiskModeInWrite", TDoor::Yield, [](TFileChunker& c) { c.SetWaitForNewDisk(true); },
+     "SetWaitForNewDisk refused: MakeChunkFiles is already running on this component"},
+    {"ZipInWrite", TDoor::Event, [](TFileChunker& c) { c.SetZipToo(true); },
+     "SetZipToo refused: MakeChunkFiles is already running on this component"},
 };
 
 class ChunkerWritingReentry : public ::testing::TestWithParam<TChunkerReentry> {};
@@ -188,6 +195,8 @@ const std::vector<TChunkerReentry> kRestoring = {
      "SetDirRestoring refused: RestoreAllChunks is already running on this component"},
     {"TargetInRestore", TDoor::Yield, [](TFileChunker& c) { c.SetRestoredName(u"/nonexistent/x"); },
      "SetRestoredName refused: RestoreAllChunks is already running on this component"},
+    {"DeleteModeInRestore", TDoor::Event, [](TFileChunker& c) { c.SetDeleteAfterRestore(true); },
+     "SetDeleteAfterRestore refused: RestoreAllChunks is already running on this component"},
 };
 
 class ChunkerRestoringReentry : public ::testing::TestWithParam<TChunkerReentry> {};
