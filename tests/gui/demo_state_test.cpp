@@ -82,7 +82,9 @@ TEST(DemoState, AFilterThatEmptiesTheListEmptiesTheViewer) {
 
 // The demo as the unprivileged user (the suite may run as root, whom no
 // folder keeps out): a script that hands it the session's folder and the
-// display's authority, then starts it.
+// display's authority, then starts it. That user may not reach the build
+// folder (a checkout in a private home), so it runs a copy of the demo and of
+// the libraries it loads from outside the system's folders.
 std::string UnprivilegedDemo(const QxTest::TempDir& dir) {
   const std::string script =
       Rtl::ToUtf8(dir.Write("unprivileged-qxdemo",
@@ -92,10 +94,15 @@ std::string UnprivilegedDemo(const QxTest::TempDir& dir) {
                             "[ \"$(id -u)\" -eq 0 ] || exec \"$QXDEMO\" \"$@\"\n"
                             "session=$(dirname \"$state\")\n"
                             "cp \"$XAUTHORITY\" \"$session/xauth\"\n"
+                            "mkdir -p \"$session/reach/lib\"\n"
+                            "cp \"$QXDEMO\" \"$session/reach/\"\n"
+                            "for lib in $(ldd \"$QXDEMO\" | awk '$2 == \"=>\" && $3 ~ /^\\// && $3 !~ "
+                            "/^\\/(lib|lib64|usr)\\// { print $3 }'); do cp -L \"$lib\" \"$session/reach/lib/\"; done\n"
                             "chown -R 65534:65534 \"$session\"\n"
-                            "export XAUTHORITY=\"$session/xauth\" HOME=\"$session\"\n"
+                            "export XAUTHORITY=\"$session/xauth\" HOME=\"$session\" LD_LIBRARY_PATH=\"$session/reach/lib\"\n"
                             "unset XDG_RUNTIME_DIR\n"
-                            "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$QXDEMO\" \"$@\"\n"));
+                            "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$session/reach/qxdemo\" "
+                            "\"$@\"\n"));
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script;
 }
