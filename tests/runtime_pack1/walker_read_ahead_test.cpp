@@ -105,6 +105,23 @@ protected:
 
   Rtl::String Head() const { return dir_.Path() + u"tree/"; }
 
+  // Takes a file from tree/f5 and adds others until the folder's change time
+  // has moved on (a coarse clock may need a tick).
+  void ChangeF5() {
+    const std::filesystem::path changed = Rtl::ToPath(Head() + u"f5");
+    struct stat before{};
+    ASSERT_EQ(::stat(changed.c_str(), &before), 0);
+    std::filesystem::remove(changed / "a.txt");
+    struct stat after{};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int n = 0;; ++n) {
+      dir_.Write("tree/f5/new " + std::to_string(n) + ".txt", "new");
+      ASSERT_EQ(::stat(changed.c_str(), &after), 0);
+      if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) return;
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the folder's change time never moved";
+    }
+  }
+
   QxTest::TempDir dir_;
 };
 
@@ -130,19 +147,7 @@ TEST_F(ReadAhead, AFolderChangedAfterItWasReadIsReadAgain) {
   ahead->ReadAhead(folders);
   WaitUntilAllAreRead(*ahead, folders.size());
 
-  const std::filesystem::path changed = Rtl::ToPath(Head() + u"f5");
-  struct stat before{};
-  ASSERT_EQ(::stat(changed.c_str(), &before), 0);
-  std::filesystem::remove(changed / "a.txt");
-  // Until the folder's change time moves on: a coarse clock may need a tick.
-  struct stat after{};
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (int n = 0;; ++n) {
-    dir_.Write("tree/f5/new " + std::to_string(n) + ".txt", "new");
-    ASSERT_EQ(::stat(changed.c_str(), &after), 0);
-    if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the folder's change time never moved";
-  }
+  ASSERT_NO_FATAL_FAILURE(ChangeF5());
 
   std::unique_ptr<TPeruseDir> own = Walker(0);
   Folders(*own);
@@ -180,18 +185,7 @@ TEST_F(ReadAhead, TheSearchOnHelpersReportsAndKeepsWhatItsOwnThreadDoes) {
 TEST_F(ReadAhead, AFolderChangedSinceTheSearchReadItIsReadAgainAtItsListing) {
   std::unique_ptr<TPeruseDir> ahead = Walker(2);
   const std::vector<Rtl::String> folders = Folders(*ahead);
-  const std::filesystem::path changed = Rtl::ToPath(Head() + u"f5");
-  struct stat before {};
-  ASSERT_EQ(::stat(changed.c_str(), &before), 0);
-  std::filesystem::remove(changed / "a.txt");
-  struct stat after {};
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (int n = 0;; ++n) {
-    dir_.Write("tree/f5/new " + std::to_string(n) + ".txt", "new");
-    ASSERT_EQ(::stat(changed.c_str(), &after), 0);
-    if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the folder's change time never moved";
-  }
+  ASSERT_NO_FATAL_FAILURE(ChangeF5());
   std::unique_ptr<TPeruseDir> own = Walker(0);
   Folders(*own);
   for (const Rtl::String& folder : folders)
