@@ -19,15 +19,10 @@
 
 namespace {
 
+using ChunkerTest::FileNames;
 using QxTest::ReadAll;
 using QxTest::TempDir;
 namespace fs = std::filesystem;
-
-std::set<std::string> FileNames(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
 
 // Three chunks of 100,000 bytes and two recovery chunks of about as much.
 class RecoveryOntoAFullVolume : public testing::Test {

@@ -2,7 +2,9 @@
 // Helpers shared by the chunker tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,13 @@ inline std::string PatternBytes(size_t n, uint32_t seed = 1) {
     s[i] = static_cast<char>(x >> 24);
   }
   return s;
+}
+
+// The names of the entries of folder.
+inline std::set<std::string> FileNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
 }
 
 // Damages one byte of file in place (its bit 0x40 turned over).

@@ -12,21 +12,17 @@
 #include "MyFileHandling.h"
 #include "SmallVolume.h"
 #include "TempDir.h"
+#include "chunker_test_support.h"
 #include "file_chunker.h"
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 
 namespace {
 
+using ChunkerTest::FileNames;
 using QxTest::ReadAll;
 using QxTest::TempDir;
 using Rtl::TModalResult;
-
-std::set<std::string> FileNames(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
 
 class FullVolume : public testing::Test {
 protected:
