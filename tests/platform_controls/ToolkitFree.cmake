@@ -1,7 +1,8 @@
-# Compiles every unit of platform/controls/src with the flags of its URL
-# finding (from compile_commands.json), which has no Qt include folder on
-# its path, and the controls' public and private header folders: each unit
-# must compile, so none includes Qt or the Qt side.
+# Compiles every unit of platform/controls/src and platform/themed/src with
+# the flags of the controls' URL finding (from compile_commands.json), which
+# has no Qt include folder on its path, and the toolkit-free header folders
+# (public headers, the controls' private ones, the document editor's): each
+# unit must compile, so none includes Qt or the Qt side.
 #   cmake -DCOMPILE_COMMANDS=... -DSOURCE_DIR=... -P ToolkitFree.cmake
 
 file(READ "${COMPILE_COMMANDS}" commands)
@@ -36,8 +37,9 @@ foreach(arg IN LISTS flags)
   endif()
 endforeach()
 
-list(APPEND flags "-I${SOURCE_DIR}/platform/controls/include" "-I${SOURCE_DIR}/platform/controls/src")
-file(GLOB units "${SOURCE_DIR}/platform/controls/src/*.cpp")
+list(APPEND flags "-I${SOURCE_DIR}/platform/controls/include" "-I${SOURCE_DIR}/platform/controls/src"
+  "-I${SOURCE_DIR}/platform/controls/editor" "-I${SOURCE_DIR}/platform/themed/include")
+file(GLOB units "${SOURCE_DIR}/platform/controls/src/*.cpp" "${SOURCE_DIR}/platform/themed/src/*.cpp")
 set(failures "")
 foreach(unit IN LISTS units)
   execute_process(COMMAND ${flags} -fsyntax-only "${unit}" WORKING_DIRECTORY "${dir}"
@@ -48,7 +50,7 @@ foreach(unit IN LISTS units)
   endif()
 endforeach()
 if(failures)
-  message(FATAL_ERROR "units of platform/controls/src that need a toolkit:\n${failures}")
+  message(FATAL_ERROR "units of the controls' src/ folders that need a toolkit:\n${failures}")
 endif()
 list(LENGTH units n)
-message(STATUS "${n} units of platform/controls/src compile without Qt")
+message(STATUS "${n} units of platform/controls/src and platform/themed/src compile without Qt")

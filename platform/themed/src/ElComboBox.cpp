@@ -2,8 +2,6 @@
 // all kept by the control so that they work with or without a window.
 #include "themed/ElComboBox.h"
 
-#include "backends/ElComboBoxBackend.h"
-
 namespace Themed {
 
 TElComboBox::TElComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
@@ -87,18 +85,6 @@ void TElComboBox::Change() { DoChange(); }
 
 void TElComboBox::DoChange() {
   if (OnChange) OnChange(this);
-}
-
-std::unique_ptr<Controls::TWinControlBackend> TElComboBox::CreateBackend() {
-  return std::make_unique<TElComboBoxBackend>(*this);
-}
-
-void TElComboBox::MirrorAll() {
-  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorAll();
-}
-
-void TElComboBox::MirrorText() {
-  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorText();
 }
 
 }  // namespace Themed

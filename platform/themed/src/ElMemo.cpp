@@ -1,9 +1,9 @@
-// TElMemo: text, lines, selection, options and the text painter.
+// TElMemo: text, lines, selection, options, its look and the text painter.
+// Its window is made beside its editor widget (qt/backends/ElMemoEditor.cpp).
 #include "themed/ElMemo.h"
 
 #include <algorithm>
-#include "backends/DocumentEditor.h"
-#include "backends/EditorPaintGuard.h"
+#include "DocumentEditor.h"
 
 namespace Themed {
 
@@ -21,17 +21,9 @@ Rtl::StringView WithoutFinalBreak(Rtl::StringView text) {
 
 // ---- TElMemoStrings ----
 
-int32_t TElMemoStrings::Count() const { return FOwner.FEditor->LineCount(); }
+TElMemoStrings::TElMemoStrings(TElMemo& owner) : TDocumentStrings(*owner.FEditor), FOwner(owner) {}
 
-Rtl::String TElMemoStrings::Get(int32_t index) const { return FOwner.FEditor->Line(index); }
-
-void TElMemoStrings::Put(int32_t index, const Rtl::String& s) { FOwner.FEditor->PutLine(index, s); }
-
-void TElMemoStrings::Insert(int32_t index, const Rtl::String& s) { FOwner.FEditor->InsertLine(index, s); }
-
-void TElMemoStrings::Delete(int32_t index) { FOwner.FEditor->DeleteLine(index); }
-
-void TElMemoStrings::Clear() { FOwner.FEditor->Document().clear(); }
+void TElMemoStrings::Clear() { FOwner.FEditor->Clear(); }
 
 void TElMemoStrings::SetText(Rtl::StringView text) { FOwner.SetText(WithoutFinalBreak(text)); }
 
@@ -63,8 +55,7 @@ void TElWinTextPainter::DrawTabbedText(Controls::TCanvas& ACanvas, int32_t X, in
 
 TElMemo::TElMemo(Rtl::TComponent* AOwner)
     : TWinControl(AOwner),
-      FEditor(std::make_unique<Controls::TDocumentEditor>(
-          Controls::TDocumentEditorOptions{.PlainTextLayout = true, .Undo = true})),
+      FEditor(Controls::MakeDocumentEditor({.PlainTextLayout = true, .Undo = true})),
       FLines(*this) {
   FEditor->OnTextChanged = [this] {
     if (OnChange) OnChange(this);
@@ -134,6 +125,18 @@ void TElMemo::ColorChanged() {
   ApplyLook();
 }
 
-bool MemoPaintUnderWay() { return Controls::TEditorPaintGuard::UnderWay(); }
+// The memo draws its text itself, so its viewport is repainted at once.
+void TElMemo::ApplyLook() {
+  using TBar = Controls::TEditorLook::TBar;
+  FEditor->ApplyLook({.Font = &Font(),
+                      .Background = Color(),
+                      .ReadOnly = ReadOnly(),
+                      .Wrap = Multiline() && WordWrap(),
+                      .VerticalBar = Multiline() ? TBar::AsNeeded : TBar::AlwaysOff,
+                      .HorizontalBar = std::nullopt,  // left as the editor has it
+                      .Border = std::nullopt,
+                      .WidgetFont = true,
+                      .RepaintViewport = true});
+}
 
 }  // namespace Themed

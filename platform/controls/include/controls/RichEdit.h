@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include "controls/Controls.h"
+#include "controls/DocumentStrings.h"
 #include "rtl/StringList.h"
 
 namespace Controls {
@@ -132,15 +133,9 @@ class TRichEdit;
 class TDocumentEditor;
 
 // The paragraphs of a rich edit as a string list.
-class TRichEditStrings : public Rtl::TStrings {
+class TRichEditStrings : public TDocumentStrings {
 public:
-  explicit TRichEditStrings(TRichEdit& owner) : FOwner(owner) {}
-  int32_t Count() const override;
-  Rtl::String Get(int32_t index) const override;
-  void Put(int32_t index, const Rtl::String& s) override;
-  // A rich edit keeps no objects with its lines.
-  void* GetObject(int32_t) const override { return nullptr; }
-  void PutObject(int32_t, void*) override {}
+  explicit TRichEditStrings(TRichEdit& owner);
   void Insert(int32_t index, const Rtl::String& s) override;
   void Delete(int32_t index) override;
   void Clear() override;

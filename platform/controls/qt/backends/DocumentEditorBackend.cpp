@@ -2,7 +2,7 @@
 
 namespace Controls {
 
-TDocumentEditorBackend::TDocumentEditorBackend(TWinControl& control, TDocumentEditor& editor, TMakeEditor makeEditor,
+TDocumentEditorBackend::TDocumentEditorBackend(TWinControl& control, TQtDocumentEditor& editor, TMakeEditor makeEditor,
                                                std::function<void()> applyLook)
     : TWinControlBackend(control),
       FEditor(editor),

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "backends/DocumentEditor.h"
+#include "backends/QtDocumentEditor.h"
 #include "controls/QtHostBackend.h"
 
 namespace Controls {
@@ -16,7 +16,7 @@ public:
   using TMakeEditor = std::function<std::unique_ptr<TEditorWidget>(QWidget* parent)>;
   // applyLook mirrors the control's own settings into a new widget. The
   // editor belongs to the control and outlives every widget.
-  TDocumentEditorBackend(TWinControl& control, TDocumentEditor& editor, TMakeEditor makeEditor,
+  TDocumentEditorBackend(TWinControl& control, TQtDocumentEditor& editor, TMakeEditor makeEditor,
                          std::function<void()> applyLook);
   QWidget* InputWidget() const override;
 
@@ -26,7 +26,7 @@ protected:
   void WidgetDestroying() override;
 
 private:
-  TDocumentEditor& FEditor;
+  TQtDocumentEditor& FEditor;
   TMakeEditor FMakeEditor;
   std::function<void()> FApplyLook;
 };

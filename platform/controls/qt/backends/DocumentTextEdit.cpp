@@ -2,12 +2,13 @@
 
 #include <QMimeData>
 
-#include "backends/DocumentEditor.h"
+#include "backends/DocumentEditorBackend.h"
+#include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
 
-TDocumentTextEdit::TDocumentTextEdit(const TDocumentEditor& editor, QWidget* parent)
+TDocumentTextEdit::TDocumentTextEdit(const TQtDocumentEditor& editor, QWidget* parent)
     : QTextEdit(parent), FEditor(editor) {}
 
 QMimeData* TDocumentTextEdit::createMimeDataFromSelection() const {
@@ -17,6 +18,17 @@ QMimeData* TDocumentTextEdit::createMimeDataFromSelection() const {
   auto* mime = new QMimeData;
   mime->setText(ToQtString(FEditor.SelText(u"\n")));
   return mime;
+}
+
+// The rich edit shows its document in this widget, without undo.
+std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() {
+  auto makeEditor = [this](QWidget* parent) {
+    auto* edit = new TDocumentTextEdit(TQtDocumentEditor::Of(*FEditor), parent);
+    edit->setUndoRedoEnabled(false);
+    return EditorWidgetOf<QTextEdit>(edit);
+  };
+  return std::make_unique<TDocumentEditorBackend>(*this, TQtDocumentEditor::Of(*FEditor), makeEditor,
+                                                  [this] { ApplyLook(); });
 }
 
 }  // namespace Controls

@@ -5,17 +5,17 @@
 
 namespace Controls {
 
-class TDocumentEditor;
+class TQtDocumentEditor;
 
 class TDocumentTextEdit final : public QTextEdit {
 public:
-  TDocumentTextEdit(const TDocumentEditor& editor, QWidget* parent);
+  TDocumentTextEdit(const TQtDocumentEditor& editor, QWidget* parent);
 
 protected:
   QMimeData* createMimeDataFromSelection() const override;
 
 private:
-  const TDocumentEditor& FEditor;
+  const TQtDocumentEditor& FEditor;
 };
 
 }  // namespace Controls

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include "controls/Controls.h"
+#include "controls/DocumentStrings.h"
 #include "rtl/StringList.h"
 
 namespace Controls {
@@ -47,16 +48,9 @@ private:
 };
 
 // The lines of a memo as a string list.
-class TElMemoStrings : public Rtl::TStrings {
+class TElMemoStrings : public Controls::TDocumentStrings {
 public:
-  explicit TElMemoStrings(TElMemo& owner) : FOwner(owner) {}
-  int32_t Count() const override;
-  Rtl::String Get(int32_t index) const override;
-  void Put(int32_t index, const Rtl::String& s) override;
-  void* GetObject(int32_t) const override { return nullptr; }
-  void PutObject(int32_t, void*) override {}
-  void Insert(int32_t index, const Rtl::String& s) override;
-  void Delete(int32_t index) override;
+  explicit TElMemoStrings(TElMemo& owner);
   void Clear() override;
   void SetText(Rtl::StringView text) override;
 

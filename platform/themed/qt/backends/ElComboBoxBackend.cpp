@@ -82,4 +82,18 @@ void TElComboBoxBackend::ApplyLook() {
   combo->setPalette(p);
 }
 
+// ---- TElComboBox: the window ----
+
+std::unique_ptr<Controls::TWinControlBackend> TElComboBox::CreateBackend() {
+  return std::make_unique<TElComboBoxBackend>(*this);
+}
+
+void TElComboBox::MirrorAll() {
+  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorAll();
+}
+
+void TElComboBox::MirrorText() {
+  if (TElComboBoxBackend* backend = TElComboBoxBackend::Of(*this)) backend->MirrorText();
+}
+
 }  // namespace Themed

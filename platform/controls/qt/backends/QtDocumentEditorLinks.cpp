@@ -2,18 +2,18 @@
 #include <QTextBlock>
 
 #include "UrlDetection.h"
-#include "backends/DocumentEditor.h"
 #include "backends/DocumentFormatOverlay.h"
+#include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
 
 // Detected URLs are drawn by the format overlay, above its runs.
-void TDocumentEditor::EnableUrlDetection(bool on) {
+void TQtDocumentEditor::EnableUrlDetection(bool on) {
   if (FOverlay) FOverlay->SetUrlDetection(on);
 }
 
-bool TDocumentEditor::DetectedLinkAt(int32_t position, CHARRANGE& range) const {
+bool TQtDocumentEditor::DetectedLinkAt(int32_t position, CHARRANGE& range) const {
   const QTextBlock block = FDoc->findBlock(position);
   if (!block.isValid()) return false;
   const int32_t offset = position - block.position();
@@ -26,7 +26,7 @@ bool TDocumentEditor::DetectedLinkAt(int32_t position, CHARRANGE& range) const {
   return false;
 }
 
-bool TDocumentEditor::ManualLinkAt(int32_t position, CHARRANGE& range) const {
+bool TQtDocumentEditor::ManualLinkAt(int32_t position, CHARRANGE& range) const {
   const QTextBlock block = FDoc->findBlock(position);
   if (!block.isValid()) return false;
   int32_t start = -1, end = -1;

@@ -1,9 +1,7 @@
-// The window of TRichEdit (an editor showing the control's document) and
-// scrolling.
-#include "backends/DocumentEditor.h"
-#include "backends/DocumentEditorBackend.h"
-#include "backends/DocumentTextEdit.h"
-#include "controls/QtBridge.h"
+// The window of TRichEdit: the look its editor mirrors, scrolling and
+// positions. Its backend is made beside its editor widget
+// (qt/backends/DocumentTextEdit.cpp).
+#include "DocumentEditor.h"
 
 namespace Controls {
 
@@ -20,15 +18,6 @@ void TRichEdit::ApplyLook() {
                       .Border = BorderWidth()});
 }
 
-std::unique_ptr<TWinControlBackend> TRichEdit::CreateBackend() {
-  auto makeEditor = [this](QWidget* parent) {
-    auto* edit = new TDocumentTextEdit(*FEditor, parent);
-    edit->setUndoRedoEnabled(false);
-    return EditorWidgetOf<QTextEdit>(edit);
-  };
-  return std::make_unique<TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
-}
-
 void TRichEdit::ScrollCaret() { FEditor->ScrollCaret(); }
 
 void TRichEdit::ScrollPositionIntoView(int32_t position) { FEditor->ScrollPositionIntoView(position); }
@@ -38,12 +27,12 @@ int32_t TRichEdit::VerticalScrollPos() const { return FEditor->VerticalScrollPos
 TPoint TRichEdit::PosFromChar(int32_t position) {
   HandleNeeded();
   FEditor->FlushFormats();
-  return FromQPoint(FEditor->PosFromChar(position));
+  return FEditor->PosFromChar(position);
 }
 
 int32_t TRichEdit::CharFromPos(const TPoint& point) {
   HandleNeeded();
-  return FEditor->CharFromPos(ToQPoint(point));
+  return FEditor->CharFromPos(point);
 }
 
 }  // namespace Controls

@@ -1,5 +1,5 @@
 // The document editor: text, selection, lines, the window and scrolling.
-#include "backends/DocumentEditor.h"
+#include "backends/QtDocumentEditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -19,7 +19,7 @@
 
 namespace Controls {
 
-TDocumentEditor::TDocumentEditor(TDocumentEditorOptions options)
+TQtDocumentEditor::TQtDocumentEditor(TDocumentEditorOptions options)
     : FOptions(options), FDoc(new QTextDocument(this)), FSelection(FDoc) {
   if (FOptions.PlainTextLayout) FDoc->setDocumentLayout(new QPlainTextDocumentLayout(FDoc));
   if (FOptions.FormatOverlay) FOverlay = std::make_unique<TFormatOverlay>(*FDoc);
@@ -30,28 +30,26 @@ TDocumentEditor::TDocumentEditor(TDocumentEditorOptions options)
   });
 }
 
-TDocumentEditor::~TDocumentEditor() {
+TQtDocumentEditor::~TQtDocumentEditor() {
   // These watch the document, which the QObject base frees later.
   FSoftBreaks.reset();
   FOverlay.reset();
 }
 
-QTextCursor TDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }
+QTextCursor TQtDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }
 
-void TDocumentEditor::SetCursor(const QTextCursor& cursor) {
+void TQtDocumentEditor::SetCursor(const QTextCursor& cursor) {
   if (Editor()) FEditor->SetTextCursor(cursor);
   else FSelection = cursor;
 }
 
-int32_t TDocumentEditor::Clamp(int32_t position) const { return std::clamp(position, 0, CharCount()); }
-
-QString TDocumentEditor::RawText() const {
+QString TQtDocumentEditor::RawText() const {
   QString raw = FDoc->toRawText();
   if (FSoftBreaks) FSoftBreaks->Soften(raw, 0);
   return raw;
 }
 
-QString TDocumentEditor::Range(int32_t from, int32_t to) const {
+QString TQtDocumentEditor::Range(int32_t from, int32_t to) const {
   from = Clamp(from);
   to = to < 0 ? CharCount() : Clamp(to);
   if (from >= to) return {};
@@ -69,9 +67,13 @@ QString TDocumentEditor::Range(int32_t from, int32_t to) const {
   return text;
 }
 
-Rtl::String TDocumentEditor::Text(std::u16string_view breakText) const { return WithBreaks(RawText(), breakText); }
+Rtl::String TQtDocumentEditor::Text(std::u16string_view breakText) const { return WithBreaks(RawText(), breakText); }
 
-void TDocumentEditor::ReplaceContents(const std::function<void()>& change) {
+Rtl::String TQtDocumentEditor::Range(int32_t from, int32_t to, std::u16string_view breakText) const {
+  return WithBreaks(Range(from, to), breakText);
+}
+
+void TQtDocumentEditor::ReplaceContents(const std::function<void()>& change) {
   // Taken from the window while it changes, the text is laid out afresh
   // from the top when it comes back (and further while the application
   // idles) instead of all at once for the window's caret. The plain-text
@@ -89,7 +91,7 @@ void TDocumentEditor::ReplaceContents(const std::function<void()>& change) {
   FDoc->setUndoRedoEnabled(FOptions.Undo);
 }
 
-void TDocumentEditor::SetText(Rtl::StringView text) {
+void TQtDocumentEditor::SetText(Rtl::StringView text) {
   DropFormats();
   QString plain = DocumentText(text);
   std::vector<int32_t> softBreaks;
@@ -98,8 +100,9 @@ void TDocumentEditor::SetText(Rtl::StringView text) {
   if (FSoftBreaks) FSoftBreaks->Reset(std::move(softBreaks));
 }
 
-void TDocumentEditor::AssignFormattedText(TDocumentEditor& source) {
-  if (&source == this) return;
+void TQtDocumentEditor::AssignFormattedText(TDocumentEditor& from) {
+  if (&from == this) return;
+  TQtDocumentEditor& source = Of(from);
   source.FlushFormats();
   DropFormats();
   const QTextDocumentFragment content(source.FDoc);
@@ -114,27 +117,32 @@ void TDocumentEditor::AssignFormattedText(TDocumentEditor& source) {
   }
 }
 
-int32_t TDocumentEditor::SelLength() const { return SelectionLength(Cursor()); }
+std::pair<int32_t, int32_t> TQtDocumentEditor::Selection() const {
+  const QTextCursor c = Cursor();
+  return {c.selectionStart(), c.selectionEnd()};
+}
 
-void TDocumentEditor::SetSelStart(int32_t start) { SetCursor(WithSelectionStart(Cursor(), start, CharCount())); }
+int32_t TQtDocumentEditor::SelLength() const { return SelectionLength(Cursor()); }
 
-void TDocumentEditor::SetSelLength(int32_t length) { SetCursor(WithSelectionLength(Cursor(), length, CharCount())); }
+void TQtDocumentEditor::SetSelStart(int32_t start) { SetCursor(WithSelectionStart(Cursor(), start, CharCount())); }
 
-Rtl::String TDocumentEditor::SelText(std::u16string_view breakText) const {
+void TQtDocumentEditor::SetSelLength(int32_t length) { SetCursor(WithSelectionLength(Cursor(), length, CharCount())); }
+
+Rtl::String TQtDocumentEditor::SelText(std::u16string_view breakText) const {
   const QTextCursor c = Cursor();
   QString text = c.selectedText();
   if (FSoftBreaks) FSoftBreaks->Soften(text, c.selectionStart());
   return WithBreaks(text, breakText);
 }
 
-bool TDocumentEditor::IsSoftBreak(int32_t position) const { return FSoftBreaks && FSoftBreaks->IsSoft(position); }
+bool TQtDocumentEditor::IsSoftBreak(int32_t position) const { return FSoftBreaks && FSoftBreaks->IsSoft(position); }
 
-bool TDocumentEditor::SelectionHasSoftBreak() const {
+bool TQtDocumentEditor::SelectionHasSoftBreak() const {
   const QTextCursor c = Cursor();
   return FSoftBreaks && FSoftBreaks->AnyIn(c.selectionStart(), c.selectionEnd());
 }
 
-void TDocumentEditor::InsertText(QTextCursor& cursor, Rtl::StringView text) {
+void TQtDocumentEditor::InsertText(QTextCursor& cursor, Rtl::StringView text) {
   QString plain = DocumentText(text);
   if (!FSoftBreaks) return cursor.insertText(plain);
   const int32_t at = cursor.selectionStart();
@@ -143,7 +151,7 @@ void TDocumentEditor::InsertText(QTextCursor& cursor, Rtl::StringView text) {
   FSoftBreaks->Insert(at, softBreaks);
 }
 
-void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
+void TQtDocumentEditor::ReplaceSelection(Rtl::StringView text) {
   FlushFormats();
   QTextCursor c = Cursor();
   InsertText(c, text);
@@ -155,15 +163,15 @@ void TDocumentEditor::ReplaceSelection(Rtl::StringView text) {
 // With soft breaks the lines are the paragraphs of the text, several
 // blocks each where a paragraph is long; without, they are the blocks.
 
-int32_t TDocumentEditor::LineCount() const {
+int32_t TQtDocumentEditor::LineCount() const {
   return FSoftBreaks ? FSoftBreaks->ParagraphCount() : DocumentLineCount(*FDoc);
 }
 
-int32_t TDocumentEditor::BreakCount() const {
+int32_t TQtDocumentEditor::BreakCount() const {
   return FSoftBreaks ? FSoftBreaks->HardBreakCount() : FDoc->blockCount() - 1;
 }
 
-std::pair<int32_t, int32_t> TDocumentEditor::ParagraphAround(int32_t position) const {
+std::pair<int32_t, int32_t> TQtDocumentEditor::ParagraphAround(int32_t position) const {
   if (FSoftBreaks && !FSoftBreaks->Empty()) return FSoftBreaks->ParagraphAround(position);
   const QTextBlock block = FDoc->findBlock(Clamp(position));
   return {block.position(), block.position() + block.length() - 1};
@@ -179,13 +187,13 @@ std::pair<int32_t, int32_t> LineSpan(const TSoftBreaks& softBreaks, int32_t inde
 
 }  // namespace
 
-Rtl::String TDocumentEditor::Line(int32_t index) const {
+Rtl::String TQtDocumentEditor::Line(int32_t index) const {
   if (!FSoftBreaks) return FromQtString(DocumentLine(*FDoc, index).text());
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
   return FromQtString(Range(start, end));
 }
 
-void TDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
+void TQtDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
   if (!FSoftBreaks) return ReplaceDocumentLine(*FDoc, index, DocumentText(text));
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
@@ -195,7 +203,7 @@ void TDocumentEditor::PutLine(int32_t index, Rtl::StringView text) {
   InsertText(c, text);
 }
 
-void TDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
+void TQtDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
   FlushFormats();
   if (!FSoftBreaks) return InsertDocumentLine(*FDoc, index, DocumentText(text));
   const int32_t count = FSoftBreaks->ParagraphCount();
@@ -214,7 +222,7 @@ void TDocumentEditor::InsertLine(int32_t index, Rtl::StringView text) {
   }
 }
 
-void TDocumentEditor::DeleteLine(int32_t index) {
+void TQtDocumentEditor::DeleteLine(int32_t index) {
   FlushFormats();
   if (!FSoftBreaks) return DeleteDocumentLine(*FDoc, index);
   const auto [start, end] = LineSpan(*FSoftBreaks, index);
@@ -234,7 +242,7 @@ void TDocumentEditor::DeleteLine(int32_t index) {
 
 // ---- the window ----
 
-QWidget* TDocumentEditor::AdoptWindow(std::unique_ptr<TEditorWidget> widget) {
+QWidget* TQtDocumentEditor::AdoptWindow(std::unique_ptr<TEditorWidget> widget) {
   FEditor = std::move(widget);
   FEditor->OnCursorMoved(this, [this] {
     if (OnCursorMoved) OnCursorMoved();
@@ -242,7 +250,7 @@ QWidget* TDocumentEditor::AdoptWindow(std::unique_ptr<TEditorWidget> widget) {
   return FEditor->Widget();
 }
 
-void TDocumentEditor::AttachDocument() {
+void TQtDocumentEditor::AttachDocument() {
   if (!FOptions.PlainTextLayout) {
     // The document joins the editor once the editor has its size and look:
     // every change of the width before would lay it out again, and Qt lays
@@ -269,7 +277,7 @@ void TDocumentEditor::AttachDocument() {
   FEditor->SetTextCursor(FSelection);
 }
 
-void TDocumentEditor::WindowCreated() {
+void TQtDocumentEditor::WindowCreated() {
   if (!Editor()) return;
   AttachDocument();
   QWidget* viewport = FEditor->Widget()->viewport();
@@ -283,7 +291,7 @@ void TDocumentEditor::WindowCreated() {
   }
 }
 
-void TDocumentEditor::WindowDestroying() {
+void TQtDocumentEditor::WindowDestroying() {
   if (Editor()) {
     FSelection = FEditor->TextCursor();
     FEditor->Widget()->viewport()->removeEventFilter(this);
@@ -292,24 +300,24 @@ void TDocumentEditor::WindowDestroying() {
   FEditor.reset();
 }
 
-QWidget* TDocumentEditor::InputWidget() const { return Widget() ? Widget()->viewport() : nullptr; }
+QWidget* TQtDocumentEditor::InputWidget() const { return Widget() ? Widget()->viewport() : nullptr; }
 
-void TDocumentEditor::UpdateViewport() {
+void TQtDocumentEditor::UpdateViewport() {
   if (Widget()) Widget()->viewport()->update();
 }
 
-void TDocumentEditor::RepaintViewport() {
+void TQtDocumentEditor::RepaintViewport() {
   if (Widget()) Widget()->viewport()->repaint();
 }
 
-bool TDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
+bool TQtDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
   if (Widget() && watched == Widget()->viewport() && OnViewportMouse) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
-        if (OnViewportMouse(*static_cast<QMouseEvent*>(event))) return true;
+        if (ViewportMouse(*static_cast<QMouseEvent*>(event))) return true;
         break;
       default: break;
     }
@@ -317,7 +325,15 @@ bool TDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void TDocumentEditor::SetRedraw(bool on) {
+bool TQtDocumentEditor::ViewportMouse(const QMouseEvent& event) {
+  const uint32_t msg = event.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(event.type(), event.button());
+  if (msg == 0) return false;
+  return OnViewportMouse({.Msg = msg,
+                          .Keys = MouseKeys(event.buttons(), event.modifiers()),
+                          .At = FromQPoint(event.position().toPoint())});
+}
+
+void TQtDocumentEditor::SetRedraw(bool on) {
   FRedrawOff = !on;
   if (on) FlushFormats();
   if (QAbstractScrollArea* edit = Widget()) {
@@ -329,11 +345,11 @@ void TDocumentEditor::SetRedraw(bool on) {
 
 // ---- scrolling and positions ----
 
-void TDocumentEditor::ScrollCaret() {
+void TQtDocumentEditor::ScrollCaret() {
   if (Editor()) FEditor->EnsureCursorVisible();
 }
 
-void TDocumentEditor::ScrollPositionIntoView(int32_t position) {
+void TQtDocumentEditor::ScrollPositionIntoView(int32_t position) {
   QAbstractScrollArea* edit = Widget();
   if (!edit) return;
   FlushFormats();
@@ -349,31 +365,35 @@ void TDocumentEditor::ScrollPositionIntoView(int32_t position) {
   else if (r.right() > view.right()) h->setValue(h->value() + r.right() - view.right());
 }
 
-int32_t TDocumentEditor::VerticalScrollPos() const { return Widget() ? Widget()->verticalScrollBar()->value() : 0; }
+int32_t TQtDocumentEditor::VerticalScrollPos() const { return Widget() ? Widget()->verticalScrollBar()->value() : 0; }
 
-QPoint TDocumentEditor::PosFromChar(int32_t position) const {
+TPoint TQtDocumentEditor::PosFromChar(int32_t position) const {
   QTextCursor c(FDoc);
   c.setPosition(Clamp(position));
-  return FEditor->CursorRect(c).topLeft();
+  return FromQPoint(FEditor->CursorRect(c).topLeft());
 }
 
-int32_t TDocumentEditor::CharFromPos(QPoint point) const {
+int32_t TQtDocumentEditor::CharFromPos(TPoint point) const {
   const QAbstractScrollArea* edit = Widget();
-  const QPointF inDocument(point.x() + edit->horizontalScrollBar()->value(),
-                           point.y() + edit->verticalScrollBar()->value());
+  const QPointF inDocument(point.X + edit->horizontalScrollBar()->value(),
+                           point.Y + edit->verticalScrollBar()->value());
   const int hit = FDoc->documentLayout()->hitTest(inDocument, Qt::ExactHit);
   return hit < 0 || hit >= CharCount() ? -1 : hit;
 }
 
 // ---- printing ----
 
-const TDocumentPageLayout& TDocumentEditor::PageLayout(qreal width) {
+const TDocumentPageLayout& TQtDocumentEditor::PageLayout(qreal width) {
   FlushFormats();
   if (!FPageLayout || !FPageLayout->Fits(*FDoc, FOverlay.get(), width))
     FPageLayout = std::make_unique<TDocumentPageLayout>(*FDoc, FOverlay.get(), width);
   return *FPageLayout;
 }
 
-void TDocumentEditor::ReleasePageLayout() { FPageLayout.reset(); }
+void TQtDocumentEditor::ReleasePageLayout() { FPageLayout.reset(); }
+
+std::unique_ptr<TDocumentEditor> MakeDocumentEditor(TDocumentEditorOptions options) {
+  return std::make_unique<TQtDocumentEditor>(options);
+}
 
 }  // namespace Controls

@@ -1,42 +1,19 @@
 // TRichEdit: text, selection, search and redrawing.
-#include <QTextBlock>
 #include <algorithm>
 
+#include "DocumentEditor.h"
 #include "RichEditLinkMouse.h"
-#include "backends/DocumentEditor.h"
-#include "controls/DocumentText.h"
 #include "rtl/Published.h"
-#include "rtl/WordCharacters.h"
 
 namespace Controls {
-
-namespace {
-
-// The first occurrence of needle within text[from, to), or -1. A whole word
-// has no word character just before or after it in the text.
-qsizetype FindIn(const QString& text, qsizetype from, qsizetype to, const QString& needle, Qt::CaseSensitivity cs,
-                 bool wholeWord) {
-  for (qsizetype at = text.indexOf(needle, from, cs); at >= 0 && at + needle.size() <= to;
-       at = text.indexOf(needle, at + 1, cs)) {
-    if (wholeWord) {
-      const qsizetype end = at + needle.size();
-      if (at > 0 && Rtl::IsWordCharacter(text[at - 1].unicode())) continue;
-      if (end < text.size() && Rtl::IsWordCharacter(text[end].unicode())) continue;
-    }
-    return at;
-  }
-  return -1;
-}
-
-}  // namespace
 
 TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
     : TWinControl(AOwner),
       // Undo would keep every formatting step of a large document.
-      FEditor(std::make_unique<TDocumentEditor>(TDocumentEditorOptions{.FormatOverlay = true, .SoftBreaks = true})),
+      FEditor(MakeDocumentEditor({.FormatOverlay = true, .SoftBreaks = true})),
       FLines(*this),
       FParagraph(*this) {
-  FEditor->OnViewportMouse = [this](QMouseEvent& event) { return NotifyLinkMouse(*this, event, FOverLink); };
+  FEditor->OnViewportMouse = [this](const TEditorMouse& mouse) { return NotifyLinkMouse(*this, mouse, FOverLink); };
   ApplyLook();
   SetColor(Rtl::clWindow);
   // The editor grabs the mouse by itself; a capture of the control would
@@ -113,39 +90,14 @@ int32_t TRichEdit::GetTextRange(TEXTRANGEW& range) const {
   return static_cast<int32_t>(text.size());
 }
 
-Rtl::String TRichEdit::GetTextRange(int32_t cpMin, int32_t cpMax) const {
-  return WithBreaks(FEditor->Range(cpMin, cpMax), u"\r");
-}
+Rtl::String TRichEdit::GetTextRange(int32_t cpMin, int32_t cpMax) const { return FEditor->Range(cpMin, cpMax, u"\r"); }
 
 int32_t TRichEdit::FindText(const Rtl::String& SearchStr, int32_t StartPos, int32_t Length,
                             TSearchTypes Options) const {
   if (SearchStr.empty()) return -1;
   const int32_t from = FEditor->Clamp(StartPos);
   const int32_t to = Length < 0 ? FEditor->CharCount() : FEditor->Clamp(from + Length);
-  const Qt::CaseSensitivity cs = (Options & stMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const bool wholeWord = (Options & stWholeWord) != 0;
-  const QString needle = DocumentText(SearchStr).replace(u'\n', QChar::ParagraphSeparator);
-  if (needle.contains(QChar::ParagraphSeparator)) {
-    const QString text = FEditor->Range(from, to);
-    const qsizetype at = FindIn(text, 0, text.size(), needle, cs, wholeWord);
-    return at < 0 ? -1 : from + static_cast<int32_t>(at);
-  }
-  // Paragraph by paragraph: a search from each hit onwards does not copy the
-  // rest of a long text every time.
-  for (QTextBlock b = FEditor->Document().findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
-    const int32_t start = b.position();
-    const int32_t separator = start + b.length() - 1;
-    // Where the block ends at a soft break, a match may run on into the
-    // next block; one that starts there is found with that block.
-    const int32_t end = FEditor->IsSoftBreak(separator)
-                            ? std::min(FEditor->CharCount(), separator + 1 + static_cast<int32_t>(needle.size()))
-                            : separator;
-    const QString text = FEditor->Range(start, end);
-    const qsizetype at = FindIn(text, std::max<qsizetype>(0, from - start),
-                                std::min<qsizetype>(text.size(), to - start), needle, cs, wholeWord);
-    if (at >= 0 && start + at <= separator) return start + static_cast<int32_t>(at);
-  }
-  return -1;
+  return FEditor->Find(SearchStr, from, to, (Options & stMatchCase) != 0, (Options & stWholeWord) != 0);
 }
 
 uint32_t TRichEdit::SetEventMask(uint32_t mask) {

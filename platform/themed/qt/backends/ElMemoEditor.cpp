@@ -1,6 +1,7 @@
 // The memo's window: a plain-text editor whose visible lines are drawn
 // through the memo's text painter. The editor keeps the layout, caret,
 // selection and scrolling; only the drawing of the text is replaced.
+#include "backends/ElMemoEditor.h"
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -9,10 +10,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <vector>
-#include "ElMemoEditor.h"
-#include "backends/DocumentEditor.h"
 #include "backends/DocumentEditorBackend.h"
 #include "backends/EditorPaintGuard.h"
+#include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -141,21 +141,10 @@ std::unique_ptr<Controls::TWinControlBackend> TElMemo::CreateBackend() {
     widget->OnSelectionChanged(edit, [this] { FEditor->UpdateViewport(); });
     return widget;
   };
-  return std::make_unique<Controls::TDocumentEditorBackend>(*this, *FEditor, makeEditor, [this] { ApplyLook(); });
+  return std::make_unique<Controls::TDocumentEditorBackend>(*this, Controls::TQtDocumentEditor::Of(*FEditor),
+                                                            makeEditor, [this] { ApplyLook(); });
 }
 
-// The memo draws its text itself, so its viewport is repainted at once.
-void TElMemo::ApplyLook() {
-  using TBar = Controls::TEditorLook::TBar;
-  FEditor->ApplyLook({.Font = &Font(),
-                      .Background = Color(),
-                      .ReadOnly = ReadOnly(),
-                      .Wrap = Multiline() && WordWrap(),
-                      .VerticalBar = Multiline() ? TBar::AsNeeded : TBar::AlwaysOff,
-                      .HorizontalBar = std::nullopt,  // left as the editor has it
-                      .Border = std::nullopt,
-                      .WidgetFont = true,
-                      .RepaintViewport = true});
-}
+bool MemoPaintUnderWay() { return Controls::TEditorPaintGuard::UnderWay(); }
 
 }  // namespace Themed

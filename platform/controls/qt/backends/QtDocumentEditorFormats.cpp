@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backends/DocumentEditor.h"
 #include "backends/DocumentFormatOverlay.h"
+#include "backends/QtDocumentEditor.h"
+#include "controls/QtBridge.h"
 #include "controls/QtTextFormat.h"
 #include "rtl/WordCharacters.h"
 
@@ -17,7 +18,7 @@ bool SameRecord(const CHARFORMAT2W& a, const CHARFORMAT2W& b) { return std::memc
 
 }  // namespace
 
-void TDocumentEditor::ClearColours(int32_t start, int32_t end, bool foreground, bool background) {
+void TQtDocumentEditor::ClearColours(int32_t start, int32_t end, bool foreground, bool background) {
   QTextCursor c(FDoc);
   for (QTextBlock b = FDoc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -35,8 +36,8 @@ void TDocumentEditor::ClearColours(int32_t start, int32_t end, bool foreground, 
   }
 }
 
-void TDocumentEditor::Apply(QTextCursor& cursor, int32_t start, int32_t end, const CHARFORMAT2W& f,
-                            const QTextCharFormat& q) {
+void TQtDocumentEditor::Apply(QTextCursor& cursor, int32_t start, int32_t end, const CHARFORMAT2W& f,
+                              const QTextCharFormat& q) {
   start = Clamp(start);
   end = Clamp(end);
   if (start >= end) return;
@@ -48,7 +49,7 @@ void TDocumentEditor::Apply(QTextCursor& cursor, int32_t start, int32_t end, con
   if (autoColour || autoBack) ClearColours(start, end, autoColour, autoBack);
 }
 
-void TDocumentEditor::Format(int32_t start, int32_t end, const CHARFORMAT2W& format) {
+void TQtDocumentEditor::Format(int32_t start, int32_t end, const CHARFORMAT2W& format) {
   // Taken over now, so that a later batch of the overlay still goes on top.
   if (FOverlay) FOverlay->Remove(Clamp(start), Clamp(end), format.dwMask);
   if (FRedrawOff) {
@@ -63,7 +64,7 @@ void TDocumentEditor::Format(int32_t start, int32_t end, const CHARFORMAT2W& for
   c.endEditBlock();
 }
 
-void TDocumentEditor::FlushFormats() {
+void TQtDocumentEditor::FlushFormats() {
   if (FPending.empty()) return;
   std::vector<TPending> pending;
   std::vector<CHARFORMAT2W> formats;
@@ -80,26 +81,26 @@ void TDocumentEditor::FlushFormats() {
   c.endEditBlock();
 }
 
-void TDocumentEditor::DropFormats() {
+void TQtDocumentEditor::DropFormats() {
   FPending.clear();
   FPendingFormats.clear();
   if (FOverlay) FOverlay->Clear();
 }
 
-void TDocumentEditor::FormatTyping(const CHARFORMAT2W& format) {
+void TQtDocumentEditor::FormatTyping(const CHARFORMAT2W& format) {
   QTextCursor c = Cursor();
   c.clearSelection();
   c.mergeCharFormat(ToQTextFormat(format));
   SetCursor(c);
 }
 
-void TDocumentEditor::SetDefaultFont(const QFont& font) {
+void TQtDocumentEditor::SetDefaultFont(const QFont& font) {
   if (FDoc->defaultFont() == font) return;
   const TFormatOverlay::TFormatsOnly formatsOnly(FOverlay.get());
   FDoc->setDefaultFont(font);
 }
 
-bool TDocumentEditor::WordAt(int32_t position, int32_t& start, int32_t& end) const {
+bool TQtDocumentEditor::WordAt(int32_t position, int32_t& start, int32_t& end) const {
   const QTextBlock block = FDoc->findBlock(position);
   if (!block.isValid()) return false;
   const QString text = block.text();
@@ -130,6 +131,68 @@ bool TDocumentEditor::WordAt(int32_t position, int32_t& start, int32_t& end) con
   start = block.position() + static_cast<int32_t>(s);
   end = block.position() + static_cast<int32_t>(e);
   return true;
+}
+
+void TQtDocumentEditor::ApplyFormatRuns(std::span<const CHARFORMAT2W> formats, std::span<const TFormatRun> runs) {
+  if (FOverlay) FOverlay->Apply(formats, runs);
+  for (const TFormatRun& r : runs) {
+    if (r.Format < formats.size() && !TFormatOverlay::Holds(formats[r.Format]) && r.Length > 0)
+      Format(r.Start, r.Start + r.Length, formats[r.Format]);
+  }
+}
+
+CHARFORMAT2W TQtDocumentEditor::FormatAt(int32_t position, bool detectedLinks, const TFont& font, TColor back) const {
+  QTextCursor c(&Document());
+  const QTextBlock block = Document().findBlock(position);
+  QTextCharFormat q;
+  if (position < block.position() + block.length() - 1) {
+    c.setPosition(position + 1);
+    q = c.charFormat();
+  } else {
+    // A paragraph break: its format is the one the next paragraph starts with.
+    q = block.next().isValid() ? block.next().charFormat() : block.charFormat();
+  }
+  const QFont defaultFont = Document().defaultFont();
+
+  CHARFORMAT2W f;
+  f.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK | CFM_COLOR | CFM_BACKCOLOR | CFM_FACE |
+             CFM_SIZE;
+  const int weight = q.hasProperty(QTextFormat::FontWeight) ? q.fontWeight() : defaultFont.weight();
+  if (weight >= QFont::Bold) f.dwEffects |= CFE_BOLD;
+  if (q.hasProperty(QTextFormat::FontItalic) ? q.fontItalic() : defaultFont.italic()) f.dwEffects |= CFE_ITALIC;
+  if (q.hasProperty(QTextFormat::TextUnderlineStyle) || q.hasProperty(QTextFormat::FontUnderline)
+          ? q.fontUnderline()
+          : defaultFont.underline())
+    f.dwEffects |= CFE_UNDERLINE;
+  if (q.hasProperty(QTextFormat::FontStrikeOut) ? q.fontStrikeOut() : defaultFont.strikeOut())
+    f.dwEffects |= CFE_STRIKEOUT;
+  CHARRANGE link;
+  if (q.isAnchor() || (detectedLinks && DetectedLinkAt(position, link))) f.dwEffects |= CFE_LINK;
+  if (q.hasProperty(QTextFormat::ForegroundBrush)) {
+    f.crTextColor = FromQColor(q.foreground().color());
+  } else {
+    f.dwEffects |= CFE_AUTOCOLOR;
+    f.crTextColor = ColorToRGB(font.Color());
+  }
+  if (q.hasProperty(QTextFormat::BackgroundBrush)) {
+    f.crBackColor = FromQColor(q.background().color());
+  } else {
+    f.dwEffects |= CFE_AUTOBACKCOLOR;
+    f.crBackColor = ColorToRGB(back);
+  }
+  const QStringList families =
+      q.hasProperty(QTextFormat::FontFamilies) ? q.fontFamilies().toStringList() : QStringList{defaultFont.family()};
+  const QString face = families.isEmpty() ? defaultFont.family() : families.front();
+  const Rtl::String name = FromQtString(face);
+  const size_t n = std::min<size_t>(name.size(), std::size(f.szFaceName) - 1);
+  std::copy_n(name.data(), n, f.szFaceName);
+  f.szFaceName[n] = u'\0';
+  // The document's default font is the control's, whose size is in points.
+  const double defaultPoints = defaultFont.pointSizeF() > 0 ? defaultFont.pointSizeF() : font.Size();
+  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize() : defaultPoints;
+  f.yHeight = static_cast<int32_t>(points * 20.0 + 0.5);
+  if (FOverlay) FOverlay->MergeAt(position, f);
+  return f;
 }
 
 }  // namespace Controls

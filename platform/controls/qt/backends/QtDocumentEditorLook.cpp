@@ -1,7 +1,7 @@
 // The look of the document editor's widget, from its control's settings.
 #include <QPalette>
 
-#include "backends/DocumentEditor.h"
+#include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 
 namespace Controls {
@@ -19,7 +19,7 @@ Qt::ScrollBarPolicy Policy(TEditorLook::TBar bar) {
 
 }  // namespace
 
-void TDocumentEditor::ApplyLook(const TEditorLook& look) {
+void TQtDocumentEditor::ApplyLook(const TEditorLook& look) {
   const QFont font = ToQFont(*look.Font);
   SetDefaultFont(font);
   TEditorWidget* editor = Editor();
