@@ -62,7 +62,8 @@ void SetTabOrder(const std::vector<Controls::TWinControl*>& order) {
     if (auto* text = qobject_cast<QTextEdit*>(QtHost::WidgetOf(*c))) text->setTabChangesFocus(true);
     if (auto* text = qobject_cast<QPlainTextEdit*>(QtHost::WidgetOf(*c))) text->setTabChangesFocus(true);
   }
-  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(QtHost::WidgetOf(*order[i - 1]), QtHost::WidgetOf(*order[i]));
+  for (size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(QtHost::WidgetOf(*order[i - 1]), QtHost::WidgetOf(*order[i]));
 }
 
 }  // namespace QxDemo

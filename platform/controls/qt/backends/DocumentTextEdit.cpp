@@ -1,3 +1,4 @@
+// The rich edit's editor widget, and the rich edit's window backend that shows it.
 #include "backends/DocumentTextEdit.h"
 
 #include <QMimeData>

@@ -1,4 +1,4 @@
-// The document editor: text, selection, lines, the window and scrolling.
+// The document editor on Qt: text, selection, lines, the window and scrolling.
 #include "backends/QtDocumentEditor.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -380,17 +380,6 @@ int32_t TQtDocumentEditor::CharFromPos(TPoint point) const {
   const int hit = FDoc->documentLayout()->hitTest(inDocument, Qt::ExactHit);
   return hit < 0 || hit >= CharCount() ? -1 : hit;
 }
-
-// ---- printing ----
-
-const TDocumentPageLayout& TQtDocumentEditor::PageLayout(qreal width) {
-  FlushFormats();
-  if (!FPageLayout || !FPageLayout->Fits(*FDoc, FOverlay.get(), width))
-    FPageLayout = std::make_unique<TDocumentPageLayout>(*FDoc, FOverlay.get(), width);
-  return *FPageLayout;
-}
-
-void TQtDocumentEditor::ReleasePageLayout() { FPageLayout.reset(); }
 
 std::unique_ptr<TDocumentEditor> MakeDocumentEditor(TDocumentEditorOptions options) {
   return std::make_unique<TQtDocumentEditor>(options);

@@ -15,6 +15,15 @@
 
 namespace Controls {
 
+const TDocumentPageLayout& TQtDocumentEditor::PageLayout(qreal width) {
+  FlushFormats();
+  if (!FPageLayout || !FPageLayout->Fits(*FDoc, FOverlay.get(), width))
+    FPageLayout = std::make_unique<TDocumentPageLayout>(*FDoc, FOverlay.get(), width);
+  return *FPageLayout;
+}
+
+void TQtDocumentEditor::ReleasePageLayout() { FPageLayout.reset(); }
+
 TPageResult TQtDocumentEditor::LayOutPage(const TPageRequest& request) {
   const qreal width = request.Width;
   const int32_t from = request.From;
