@@ -1,7 +1,7 @@
 // TRichEdit: text, selection, search and redrawing.
 #include <algorithm>
 
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 #include "RichEditLinkMouse.h"
 #include "rtl/Published.h"
 
@@ -10,7 +10,7 @@ namespace Controls {
 TRichEdit::TRichEdit(Rtl::TComponent* AOwner)
     : TWinControl(AOwner),
       // Undo would keep every formatting step of a large document.
-      FEditor(MakeDocumentEditor({.FormatOverlay = true, .SoftBreaks = true})),
+      FEditor(MakeRichDocumentEditor({.FormatOverlay = true, .SoftBreaks = true})),
       FLines(*this),
       FParagraph(*this) {
   FEditor->OnViewportMouse = [this](const TEditorMouse& mouse) { return NotifyLinkMouse(*this, mouse, FOverLink); };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 #include "controls/Forms.h"
 #include "controls/Printers.h"
 

@@ -1,6 +1,6 @@
 // Character formats of TRichEdit: formatting by scope, batches of runs, and
 // the format of a character read back.
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 
 namespace Controls {
 

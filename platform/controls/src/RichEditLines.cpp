@@ -1,5 +1,5 @@
 // The paragraphs of TRichEdit as a string list, and their numbering.
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 
 namespace Controls {
 

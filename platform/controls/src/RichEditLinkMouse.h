@@ -1,6 +1,6 @@
 #pragma once
 // The EN_LINK notification of TRichEdit for mouse messages over a link.
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 #include "controls/RichEdit.h"
 
 namespace Controls {

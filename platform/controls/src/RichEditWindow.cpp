@@ -1,7 +1,7 @@
 // The window of TRichEdit: the look its editor mirrors, scrolling and
 // positions. Its backend is made beside its editor widget
 // (qt/backends/DocumentTextEdit.cpp).
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 
 namespace Controls {
 

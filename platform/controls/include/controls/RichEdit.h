@@ -130,7 +130,7 @@ enum TSearchTypeFlag : uint32_t { stWholeWord = 1u << 0, stMatchCase = 1u << 1 }
 using TSearchTypes = uint32_t;
 
 class TRichEdit;
-class TDocumentEditor;
+class TRichDocumentEditor;
 
 // The paragraphs of a rich edit as a string list.
 class TRichEditStrings : public TDocumentStrings {
@@ -295,7 +295,7 @@ private:
   friend class TParaAttributes;
   // Mirrors the settings into the document and its window.
   void ApplyLook();
-  std::unique_ptr<TDocumentEditor> FEditor;
+  std::unique_ptr<TRichDocumentEditor> FEditor;
   TRichEditStrings FLines;
   TParaAttributes FParagraph;
   bool FReadOnly = false;

@@ -100,7 +100,7 @@ void TQtDocumentEditor::SetText(Rtl::StringView text) {
   if (FSoftBreaks) FSoftBreaks->Reset(std::move(softBreaks));
 }
 
-void TQtDocumentEditor::AssignFormattedText(TDocumentEditor& from) {
+void TQtDocumentEditor::AssignFormattedText(TRichDocumentEditor& from) {
   if (&from == this) return;
   TQtDocumentEditor& source = Of(from);
   source.FlushFormats();
@@ -382,6 +382,10 @@ int32_t TQtDocumentEditor::CharFromPos(TPoint point) const {
 }
 
 std::unique_ptr<TDocumentEditor> MakeDocumentEditor(TDocumentEditorOptions options) {
+  return std::make_unique<TQtDocumentEditor>(options);
+}
+
+std::unique_ptr<TRichDocumentEditor> MakeRichDocumentEditor(TDocumentEditorOptions options) {
   return std::make_unique<TQtDocumentEditor>(options);
 }
 

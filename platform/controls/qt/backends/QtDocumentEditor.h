@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "DocumentEditor.h"
+#include "RichDocumentEditor.h"
 #include "backends/EditorWidget.h"
 #include "controls/Controls.h"
 #include "controls/RichEdit.h"
@@ -27,11 +27,11 @@ class TFormatOverlay;
 class TDocumentPageLayout;
 class TSoftBreaks;
 
-class TQtDocumentEditor final : public QObject, public TDocumentEditor {
+class TQtDocumentEditor final : public QObject, public TRichDocumentEditor {
 public:
   explicit TQtDocumentEditor(TDocumentEditorOptions options);
   ~TQtDocumentEditor() override;
-  // The editor of a control on Qt (every editor MakeDocumentEditor makes).
+  // The editor of a control on Qt (every editor the Make functions make).
   static TQtDocumentEditor& Of(TDocumentEditor& editor) { return static_cast<TQtDocumentEditor&>(editor); }
 
   QTextDocument& Document() const { return *FDoc; }
@@ -48,7 +48,7 @@ public:
   Rtl::String Text(std::u16string_view breakText) const override;
   void SetText(Rtl::StringView text) override;
   void Clear() override { FDoc->clear(); }
-  void AssignFormattedText(TDocumentEditor& source) override;
+  void AssignFormattedText(TRichDocumentEditor& source) override;
   int32_t SelStart() const override { return Cursor().selectionStart(); }
   std::pair<int32_t, int32_t> Selection() const override;
   int32_t SelLength() const override;
