@@ -134,6 +134,7 @@ TEST_F(IteratorZip, HostileEntriesAreRefusedAndReported) {
                                   {"/tmp/qx-absolute-x", "root"},
                                   {"ln", "/etc/passwd", 0120777},
                                   {"big.txt", "tiny", 0100644, int64_t{0xFFFFFFF0}},
+                                  {"two\nlines.txt", "nl"},
                                   {"ok.txt", "fine"}}));
   EXPECT_EQ(Walk(), (std::vector<std::string>{"ok.txt"}));
   std::vector<std::string> refused;
@@ -141,7 +142,10 @@ TEST_F(IteratorZip, HostileEntriesAreRefusedAndReported) {
     refused.push_back(p.entry);
     EXPECT_FALSE(p.reason.empty());
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"../x", "/tmp/qx-absolute-x", "ln", "big.txt"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"../x", "/tmp/qx-absolute-x", "ln", "big.txt", "two\nlines.txt"}));
+  // Each for its own reason: a line break does not lead anywhere.
+  EXPECT_EQ(problems[0].reason, "The entry's name leads outside its folder");
+  EXPECT_EQ(problems[4].reason, "The entry's name holds a control character");
   std::string folder = fullNames[0].substr(0, fullNames[0].size() - 6);
   EXPECT_FALSE(std::filesystem::exists(folder + "../x"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/qx-absolute-x"));

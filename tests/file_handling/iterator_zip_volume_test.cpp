@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopVolume.h"
 #include "MyFileHandling.h"
 #include "SmallVolume.h"
 #include "TempDir.h"
@@ -86,6 +87,27 @@ protected:
   Perusedir::TPeruseDir walker{u"*.*", u"*.*", u"*.*", u"", u"", true, false, false, false};
   std::vector<std::string> reasons;
 };
+
+// On a large volume a twentieth is more than any walk needs left free: at
+// most 2 GiB of it is kept, so a nearly full disk still lists archives while
+// that much stays free, and refuses once less would.
+TEST_F(ZipVolume, ALargeVolumeKeepsAtMostTwoGiBFree) {
+  struct Case {
+    const char* what;
+    int64_t free;
+    bool listed;
+  };
+  const Case cases[] = {{"2.5 GiB free of 64", 5 * 512 * MiB, true}, {"1.5 GiB free of 64", 3 * 512 * MiB, false}};
+  for (const Case& c : cases) {
+    QxTest::LoopVolume volume(Rtl::ToPath(tmp.File(c.what)), int64_t{64} << 30, c.free);
+    if (!volume.Mounted()) GTEST_SKIP() << "cannot mount a large sparse volume: " << volume.Why();
+    walker.ZipCacheFolder = Rtl::FromPath(volume.Point() / "cache");
+    walker.ZipFreeSpaceReserve = 64 * MiB;
+    reasons.clear();
+    EXPECT_EQ(List({{"small.txt", "a few bytes"}}), c.listed ? 1 : 0) << c.what;
+    EXPECT_EQ(Refused("Too little free space"), !c.listed) << c.what;
+  }
+}
 
 // Empty entries, and entries under long folder chains, cost no bytes of data
 // but an inode each: the walk stops while the volume still has its share of

@@ -83,6 +83,23 @@ TEST(ZipArchiver, DamagedOrForeignFilesRaise) {
   EXPECT_FALSE(Rtl::FileExists(dir.File("t.txt")));
 }
 
+TEST(ZipArchiver, AnArchiveNamingAnEntryTwiceIsRefusedSayingSo) {
+  QxTest::TempDir dir;
+  // libzip will not write two entries of one name; rename the second one in
+  // both of its headers.
+  std::string bytes = QxTest::ReadAll(MakeArchive(dir, "two.zip", {{"same.txt", "1"}, {"sbme.txt", "2"}}));
+  for (size_t at = bytes.find("sbme.txt"); at != std::string::npos; at = bytes.find("sbme.txt", at)) bytes[at + 1] = 'a';
+  String twice = dir.Write("twice.zip", bytes);
+  TZipArchiver r;
+  try {
+    r.OpenArchiveFile(twice);
+    FAIL() << "an archive naming an entry twice was opened";
+  } catch (const Zip::EZipError& e) {
+    EXPECT_NE(Rtl::ToUtf8(e.Message()).find("two of its entries have the same name"), std::string::npos)
+        << Rtl::ToUtf8(e.Message());
+  }
+}
+
 TEST(ZipArchiver, EntryNameSafety) {
   const std::pair<const char16_t*, bool> cases[] = {
       {u"a.txt", true},      {u"sub/a.txt", true},  {u"../x", false},   {u"/etc/x", false},

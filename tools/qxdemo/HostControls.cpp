@@ -5,7 +5,9 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -152,44 +154,63 @@ public:
   }
 };
 
+// The list's rows as a model: each row's text is asked for when the view
+// needs it, so a long listing costs no text of its own.
+class TRowsModel : public QAbstractListModel {
+public:
+  TRowsModel(THostFileList& list, QObject* parent) : QAbstractListModel(parent), FList(list) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : FList.RowCount();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QtHost::ToQString(FList.RowText(index.row()));
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+private:
+  THostFileList& FList;
+};
+
 class THostFileListBackend : public Controls::TWinControlBackend {
 public:
   explicit THostFileListBackend(THostFileList& list) : TWinControlBackend(list), FList(list) {}
-  QListWidget* List() const { return static_cast<QListWidget*>(Widget()); }
+  QListView* List() const { return static_cast<QListView*>(Widget()); }
   void ShowItems() {
-    QListWidget* l = List();
-    if (!l) return;
-    QSignalBlocker block(l);
-    l->clear();
-    // One call for the lot: a folder may hold hundreds of thousands.
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(FList.FItems.size()));
-    for (const auto& s : FList.FItems) rows.append(QtHost::ToQString(s));
-    l->addItems(rows);
+    if (!List()) return;
+    QSignalBlocker block(List()->selectionModel());
+    FRows->Reset();
   }
   void ShowItemIndex() {
-    QListWidget* l = List();
+    QListView* l = List();
     if (!l) return;
-    QSignalBlocker block(l);
-    l->setCurrentRow(FList.FItemIndex);
+    QSignalBlocker block(l->selectionModel());
+    if (FList.FItemIndex < 0) l->selectionModel()->clear();
+    else l->setCurrentIndex(FRows->index(FList.FItemIndex));
   }
 
 protected:
   QWidget* CreateWidget(QWidget* parent) override {
-    auto* l = new QListWidget(parent);
+    auto* l = new QListView(parent);
+    FRows = new TRowsModel(FList, l);
+    l->setModel(FRows);
     l->setUniformItemSizes(true);
     // Deep paths keep both their folder and their file name in view.
     l->setTextElideMode(Qt::ElideMiddle);
     l->setItemDelegate(new TListWideRows(l));
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const auto& s : FList.FItems) l->addItem(QtHost::ToQString(s));
-    l->setCurrentRow(FList.FItemIndex);
+    if (FList.FItemIndex >= 0) l->setCurrentIndex(FRows->index(FList.FItemIndex));
     l->viewport()->installEventFilter(new THintFilter(l, FList));
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
-      if (row == FList.FItemIndex) return;
-      FList.FItemIndex = row;
-      if (FList.OnSelect) FList.OnSelect(&FList);
-    });
+    QObject::connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, l,
+                     [this](const QModelIndex& current) {
+                       const int row = current.isValid() ? current.row() : -1;
+                       if (row == FList.FItemIndex) return;
+                       FList.FItemIndex = row;
+                       if (FList.OnSelect) FList.OnSelect(&FList);
+                     });
     return l;
   }
 
@@ -197,24 +218,25 @@ private:
   // The tool tip of the row under the pointer.
   class THintFilter : public QObject {
   public:
-    THintFilter(QListWidget* list, THostFileList& files) : QObject(list), FListWidget(list), FFiles(files) {}
+    THintFilter(QListView* list, THostFileList& files) : QObject(list), FListView(list), FFiles(files) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() != QEvent::ToolTip || !FFiles.RowHint) return false;
       auto* help = static_cast<QHelpEvent*>(event);
-      const int row = FListWidget->row(FListWidget->itemAt(help->pos()));
-      if (row < 0) QToolTip::hideText();
-      else QToolTip::showText(help->globalPos(), QtHost::ToQString(FFiles.RowHint(row)), FListWidget->viewport());
+      const QModelIndex at = FListView->indexAt(help->pos());
+      if (!at.isValid()) QToolTip::hideText();
+      else QToolTip::showText(help->globalPos(), QtHost::ToQString(FFiles.RowHint(at.row())), FListView->viewport());
       return true;
     }
 
   private:
-    QListWidget* FListWidget;
+    QListView* FListView;
     THostFileList& FFiles;
   };
 
   THostFileList& FList;
+  TRowsModel* FRows = nullptr;  // owned by the view
 };
 
 THostFileList::THostFileList(Rtl::TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 200, 300); }
@@ -223,14 +245,19 @@ std::unique_ptr<Controls::TWinControlBackend> THostFileList::CreateBackend() {
   return std::make_unique<THostFileListBackend>(*this);
 }
 
-void THostFileList::SetItems(const std::vector<Rtl::String>& items) {
-  FItems = items;
+void THostFileList::SetRows(int32_t count, std::function<Rtl::String(int32_t row)> rowText) {
+  FCount = count < 0 ? 0 : count;
+  FRowText = std::move(rowText);
   FItemIndex = -1;
   if (auto* backend = BackendOf<THostFileListBackend>(*this)) backend->ShowItems();
 }
 
+Rtl::String THostFileList::RowText(int32_t row) const {
+  return row >= 0 && row < FCount && FRowText ? FRowText(row) : Rtl::String();
+}
+
 void THostFileList::SetItemIndex(int32_t v) {
-  if (v < -1 || v >= static_cast<int32_t>(FItems.size())) v = -1;
+  if (v < -1 || v >= FCount) v = -1;
   bool changed = v != FItemIndex;
   FItemIndex = v;
   if (auto* backend = BackendOf<THostFileListBackend>(*this)) backend->ShowItemIndex();
@@ -239,11 +266,10 @@ void THostFileList::SetItemIndex(int32_t v) {
 
 Controls::TRect THostFileList::RowOnScreen(int32_t row) {
   auto* backend = BackendOf<THostFileListBackend>(*this);
-  QListWidget* l = backend ? backend->List() : nullptr;
-  if (!l) return {};
-  QListWidgetItem* item = l->item(row);
-  if (!item) return {};
-  QRect r = l->visualItemRect(item);
+  QListView* l = backend ? backend->List() : nullptr;
+  if (!l || row < 0 || row >= FCount) return {};
+  QRect r = l->visualRect(l->model()->index(row, 0));
+  if (r.isEmpty()) return {};
   QPoint topLeft = l->viewport()->mapToGlobal(r.topLeft());
   return {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
 }

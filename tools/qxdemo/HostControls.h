@@ -55,12 +55,16 @@ private:
 };
 
 // A list of strings with a current item.
+// A list of rows made on demand: a folder may hold a million files, and only
+// the rows in view are ever turned into text.
 class THostFileList : public Controls::TWinControl {
 public:
   explicit THostFileList(Rtl::TComponent* AOwner);
   Rtl::String ClassName() const override { return u"THostFileList"; }
-  void SetItems(const std::vector<Rtl::String>& items);
-  const std::vector<Rtl::String>& Items() const { return FItems; }
+  // count rows, row i reading rowText(i); the selection is cleared.
+  void SetRows(int32_t count, std::function<Rtl::String(int32_t row)> rowText);
+  int32_t RowCount() const { return FCount; }
+  Rtl::String RowText(int32_t row) const;
   int32_t ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int32_t v);
   // Where a row is drawn on the screen (empty before the window shows it).
@@ -72,7 +76,8 @@ protected:
   std::unique_ptr<Controls::TWinControlBackend> CreateBackend() override;
 private:
   friend class THostFileListBackend;
-  std::vector<Rtl::String> FItems;
+  int32_t FCount = 0;
+  std::function<Rtl::String(int32_t row)> FRowText;
   int32_t FItemIndex = -1;
 };
 

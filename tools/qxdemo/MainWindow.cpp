@@ -112,7 +112,7 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FLanguage->SetItems(languages);
   FLanguage->OnSelect = Guarded([this] {
     if (FShown < 0) return;
-    RememberLanguage(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)]), FLanguage->ItemIndex());
+    RememberLanguage(Rtl::ExtractFileDir(ShownNameOf(FShown)), FLanguage->ItemIndex());
     ShowFile(FShown);
   });
   // A mask counts once it is chosen from the list or entered; each key
@@ -150,10 +150,7 @@ TMainWindow::TMainWindow() : FIterator(std::make_unique<MyFileHandling::TFileAnd
   FFolderEdit->OnAccept = open;
   Controls::TNotifyEvent show = Guarded([this] { ShowFile(FFileList->ItemIndex()); });
   FFileList->OnSelect = show;
-  FFileList->RowHint = [this](int32_t row) {
-    return row >= 0 && row < static_cast<int32_t>(FShownNames.size()) ? FShownNames[static_cast<size_t>(row)]
-                                                                      : Rtl::String();
-  };
+  FFileList->RowHint = [this](int32_t row) { return ShownNameOf(row); };
   // Enter opens the current file for reading: shown, with the focus in it.
   OnReturnKey(*FFileList, [open = Guarded([this] {
                              ShowFile(FFileList->ItemIndex());
@@ -216,11 +213,11 @@ void TMainWindow::ReportState() {
   FState.Add("folder", [this, utf8] { return utf8(FFolderEdit->Text()); });
   FState.Add("filter.text", [this, utf8] { return utf8(FFilter->Text()); });
   FState.Add("filter.mask", [this, utf8] { return utf8(FFilter->Mask()); });
-  FState.Add("files.count", [this] { return std::to_string(FFileList->Items().size()); });
+  FState.Add("files.count", [this] { return std::to_string(FFileList->RowCount()); });
   FState.Add("files.current", [this] { return std::to_string(FFileList->ItemIndex()); });
   FState.Add("files.rows", [this, utf8] {
     std::string rows;
-    for (const Rtl::String& item : FFileList->Items()) rows += utf8(item) + '\n';
+    for (int32_t row = 0; row < FFileList->RowCount(); ++row) rows += utf8(FFileList->RowText(row)) + '\n';
     return rows;
   });
   FState.Add("files.current_rect", [this] {
@@ -307,9 +304,9 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
   Rtl::String head = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(folder));
   FFolderEdit->SetText(head);
   // Nothing of the folder shown before stays, whatever this listing finds.
+  FFileList->SetRows(0, nullptr);
   FFiles.clear();
-  FShownNames.clear();
-  FFileList->SetItems({});
+  FShownElsewhere.clear();
   ClearViewer();
   FProblems.clear();
   if (!Rtl::DirectoryExists(head)) {
@@ -341,11 +338,9 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
     const Perusedir::TZipProblem& p = walker->LastZipProblem;
     FProblems.push_back({p.ZipFile + (p.EntryName.empty() ? Rtl::String() : u"/" + p.EntryName), p.Reason});
   };
-  std::vector<Rtl::String> shown;
   FIterator->OnProcessingAFile = [&](const Rtl::String& fullName, Perusedir::TMySearchRec& sr) {
+    if (!sr.ZipFile.empty()) FShownElsewhere.emplace(FFiles.size(), MyFileHandling::ShownName(fullName, sr));
     FFiles.push_back(fullName);
-    FShownNames.push_back(MyFileHandling::ShownName(fullName, sr));
-    shown.push_back(RowText(head, FShownNames.back()));
     if ((FFiles.size() & 1023) == 0)
       FWork->Report(u"Listing " + Rtl::IntToStr(static_cast<int32_t>(FFiles.size())) + u" files");
   };
@@ -363,11 +358,14 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
   if (!FWork->StopAsked()) FIterator->ProcessAllFilesFound();
   if (FWork->StopAsked()) {
     FFiles.clear();
-    FShownNames.clear();
+    FShownElsewhere.clear();
     FWork->SetStatus(u"Stopped: " + head + u" is not listed to the end");
     return;
   }
-  FFileList->SetItems(shown);
+  FFiles.shrink_to_fit();
+  FListedHead = head;
+  FFileList->SetRows(static_cast<int32_t>(FFiles.size()),
+                     [this](int32_t row) { return RowText(FListedHead, ShownNameOf(row)); });
   // The folder's notes, with their links and e-mail addresses made live.
   Rtl::String notes = Rtl::IncludeTrailingPathDelimiter(head) + u"notes.txt";
   FNotes->Clear();
@@ -391,6 +389,13 @@ void TMainWindow::ListFolder(const Rtl::String& folder) {
       break;
     }
   FFileList->SetItemIndex(first);
+}
+
+const Rtl::String& TMainWindow::ShownNameOf(int32_t row) const {
+  static const Rtl::String kNone;
+  if (row < 0 || static_cast<size_t>(row) >= FFiles.size()) return kNone;
+  auto elsewhere = FShownElsewhere.find(static_cast<size_t>(row));
+  return elsewhere != FShownElsewhere.end() ? elsewhere->second : FFiles[static_cast<size_t>(row)];
 }
 
 void TMainWindow::ShowProblems() {
@@ -436,7 +441,7 @@ void TMainWindow::ClearViewer() {
 void TMainWindow::ShowTitle() {
   Rtl::String title = kCaption;
   if (!FFolderEdit->Text().empty()) title = Rtl::ExtractFileName(FFolderEdit->Text()) + u" — " + title;
-  if (FShown >= 0) title = Rtl::ExtractFileName(FShownNames[static_cast<size_t>(FShown)]) + u" — " + title;
+  if (FShown >= 0) title = Rtl::ExtractFileName(ShownNameOf(FShown)) + u" — " + title;
   FForm->SetCaption(title);
 }
 
@@ -445,7 +450,7 @@ void TMainWindow::ShowLanguage(const Rtl::String& foundPage) {
   items[kFindIt] = foundPage.empty() ? Rtl::String(Languages()[kFindIt].Name) : foundPage;
   FLanguage->SetItems(items);
   FLanguage->SetItemIndex(FShown < 0 ? -1
-                                     : LanguageOfFolder(Rtl::ExtractFileDir(FShownNames[static_cast<size_t>(FShown)])));
+                                     : LanguageOfFolder(Rtl::ExtractFileDir(ShownNameOf(FShown))));
 }
 
 void TMainWindow::LoadAndShow(int32_t index) {

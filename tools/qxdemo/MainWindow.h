@@ -2,6 +2,7 @@
 // The corpus browser: its form comes from a form file; this class wires the
 // components together.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "StateReport.h"
@@ -95,8 +96,12 @@ private:
   std::unique_ptr<Controls::TForm> FForm;
   std::unique_ptr<MyFileHandling::TFileAndDirIterator> FIterator;
   std::vector<Rtl::String> FFiles;
-  // The names the person knows them by (a zip entry under its archive).
-  std::vector<Rtl::String> FShownNames;
+  // The names the person knows them by where they differ from the file's
+  // own (a zip entry under its archive, not its cached copy), by row.
+  std::unordered_map<size_t, Rtl::String> FShownElsewhere;
+  // The folder FFiles were listed from, which the rows are relative to.
+  Rtl::String FListedHead;
+  const Rtl::String& ShownNameOf(int32_t row) const;
   // The file the viewer shows (-1: none) and whether its hits are those of
   // the keywords (not after a stopped search).
   int32_t FShown = -1;

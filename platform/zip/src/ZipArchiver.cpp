@@ -27,6 +27,13 @@ String LibzipError(zip_error_t* e) { return Rtl::FromUtf8(zip_error_strerror(e))
 
 String ArchiveError(zip_t* za) { return Rtl::FromUtf8(zip_strerror(za)); }
 
+// libzip refuses an archive whose directory names an entry twice, and says
+// "File already exists", which reads as if the reader had tried to write.
+String OpenError(zip_error_t* e) {
+  if (zip_error_code_zip(e) == ZIP_ER_EXISTS) return u"two of its entries have the same name";
+  return LibzipError(e);
+}
+
 [[noreturn]] void Fail(const String& what) { throw EZipError(what); }
 
 }  // namespace
@@ -49,7 +56,7 @@ struct TZipArchiver::Impl {
     zip_error_init(&err);
     Archive = zip_open_from_source(src, flags, &err);
     if (!Archive) {
-      String msg = LibzipError(&err);
+      String msg = OpenError(&err);
       zip_error_fini(&err);
       zip_source_free(src);
       Fail(u"Cannot open archive: " + msg);
@@ -198,7 +205,7 @@ void TZipArchiver::OpenArchiveFile(const String& fileName) {
   if (!FImpl->Archive) {
     zip_error_t e;
     zip_error_init_with_code(&e, err);
-    String msg = LibzipError(&e);
+    String msg = OpenError(&e);
     zip_error_fini(&e);
     Fail(u"Cannot open archive \"" + fileName + u"\": " + msg);
   }

@@ -184,7 +184,7 @@ public:
   // refused (copies already in the cache cost nothing).
   int64_t ZipExtractionBudget = kDefaultZipExtractionBudget;
   // Free space an extraction always leaves on the cache's volume: the larger
-  // of this and a twentieth of the volume; and free inodes: the larger of
+  // of this and a twentieth of the volume (at most 2 GiB); and free inodes: the larger of
   // ZipFreeInodeReserve and a twentieth of the volume's.
   int64_t ZipFreeSpaceReserve = int64_t{64} << 20;
   int64_t ZipFreeInodeReserve = 1000;

@@ -28,6 +28,8 @@ namespace Perusedir {
 namespace {
 
 constexpr Rtl::TResourceString _QXZipUnsafeName{"_QXZipUnsafeName", u"The entry's name leads outside its folder"};
+constexpr Rtl::TResourceString _QXZipControlInName{"_QXZipControlInName",
+                                                   u"The entry's name holds a control character"};
 constexpr Rtl::TResourceString _QXZipLinkEntry{"_QXZipLinkEntry", u"The entry is a link"};
 constexpr Rtl::TResourceString _QXZipTooLarge{"_QXZipTooLarge", u"The entry is larger than allowed"};
 constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate", u"The folder for extracted archives is not private: "};
@@ -287,7 +289,8 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     if (entry.IsDirectory && !entry.IsSymlink) continue;
     if (OnZipReading) OnZipReading(zipFullName, entry.Name);
     if (!Zip::TZipArchiver::IsSafeEntryName(entry.Name)) {
-      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(_QXZipUnsafeName));
+      const bool control = std::any_of(entry.Name.begin(), entry.Name.end(), [](char16_t c) { return c < 0x20; });
+      ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(control ? _QXZipControlInName : _QXZipUnsafeName));
       continue;
     }
     const bool hidden = HasHiddenPart(entry.Name);

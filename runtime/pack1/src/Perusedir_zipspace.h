@@ -21,7 +21,7 @@ struct TVolumeRoom {
 };
 
 // The room left on the volume of folder, keeping free the larger of
-// byteReserve and a twentieth of its blocks, and the larger of inodeReserve
+// byteReserve and a twentieth of its blocks (at most 2 GiB), and the larger of inodeReserve
 // and a twentieth of its inodes (a volume that makes inodes as it needs them
 // has no inode bound). False, with no room at all, when it cannot be measured.
 bool MeasureRoom(const Rtl::String& folder, int64_t byteReserve, int64_t inodeReserve, TVolumeRoom& room);
