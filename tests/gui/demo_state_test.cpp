@@ -86,23 +86,20 @@ TEST(DemoState, AFilterThatEmptiesTheListEmptiesTheViewer) {
 // folder (a checkout in a private home), so it runs a copy of the demo and of
 // the libraries it loads from outside the system's folders.
 std::string UnprivilegedDemo(const QxTest::TempDir& dir) {
-  const std::string script =
-      Rtl::ToUtf8(dir.Write("unprivileged-qxdemo",
-                            "#!/bin/sh\n"
-                            "set -e\n"
-                            "prev=; for a; do [ \"$prev\" = --state-file ] && state=$a; prev=$a; done\n"
-                            "[ \"$(id -u)\" -eq 0 ] || exec \"$QXDEMO\" \"$@\"\n"
-                            "session=$(dirname \"$state\")\n"
-                            "cp \"$XAUTHORITY\" \"$session/xauth\"\n"
-                            "mkdir -p \"$session/reach/lib\"\n"
-                            "cp \"$QXDEMO\" \"$session/reach/\"\n"
-                            "for lib in $(ldd \"$QXDEMO\" | awk '$2 == \"=>\" && $3 ~ /^\\// && $3 !~ "
-                            "/^\\/(lib|lib64|usr)\\// { print $3 }'); do cp -L \"$lib\" \"$session/reach/lib/\"; done\n"
-                            "chown -R 65534:65534 \"$session\"\n"
-                            "export XAUTHORITY=\"$session/xauth\" HOME=\"$session\" LD_LIBRARY_PATH=\"$session/reach/lib\"\n"
-                            "unset XDG_RUNTIME_DIR\n"
-                            "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$session/reach/qxdemo\" "
-                            "\"$@\"\n"));
+  const std::string script = Rtl::ToUtf8(
+      dir.Write("unprivileged-qxdemo",
+                "#!/bin/bash\n"
+                "set -e\n"
+                "prev=; for a; do [ \"$prev\" = --state-file ] && state=$a; prev=$a; done\n"
+                "[ \"$(id -u)\" -eq 0 ] || exec \"$QXDEMO\" \"$@\"\n"
+                "session=$(dirname \"$state\")\n"
+                "cp \"$XAUTHORITY\" \"$session/xauth\"\n"
+                ". \"$QX_UNPRIVILEGED_BASH\"\n"
+                "qxdemo=$(bring_for_unprivileged \"$session/reach\" \"$QXDEMO\")\n"
+                "chown -R 65534:65534 \"$session\"\n"
+                "export XAUTHORITY=\"$session/xauth\" HOME=\"$session\" LD_LIBRARY_PATH=\"$session/reach/lib\"\n"
+                "unset XDG_RUNTIME_DIR\n"
+                "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$qxdemo\" \"$@\"\n"));
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script;
 }
@@ -114,8 +111,10 @@ TEST(DemoState, AFoldersProblemsAreShownBesideWhatItLists) {
   dir.Write("corpus/locked/hidden.txt", "livros\r\n");
   QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir.Path()));
   std::filesystem::permissions(Rtl::ToUtf8(dir.File("corpus/locked")), std::filesystem::perms::none);
-  TDemoSession demo(Rtl::ToUtf8(dir.File("corpus")), {}, true, {std::string("QXDEMO=") + QXDEMO_PROGRAM},
-                    UnprivilegedDemo(dir));
+  TDemoSession demo(
+      Rtl::ToUtf8(dir.File("corpus")), {}, true,
+      {std::string("QXDEMO=") + QXDEMO_PROGRAM, std::string("QX_UNPRIVILEGED_BASH=") + QX_UNPRIVILEGED_BASH},
+      UnprivilegedDemo(dir));
   ASSERT_NE(demo.Window(), 0u);
   ASSERT_TRUE(demo.WaitForState("files.count", "1"));
   EXPECT_TRUE(demo.WaitForState("problems", [](const std::string& v) {

@@ -9,11 +9,12 @@
 bring_for_unprivileged() {
   local dir=$1 program=$2 lib
   mkdir -p "$dir/bin" "$dir/lib" && cp "$program" "$dir/bin/" || return 1
-  for lib in $(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }'); do
+  # One path a line, whole: a checkout's path may hold spaces.
+  while IFS= read -r lib; do
     case $lib in
       /lib/* | /lib64/* | /usr/*) ;;
       *) cp -L "$lib" "$dir/lib/" || return 1 ;;
     esac
-  done
+  done < <(ldd "$program" | sed -n 's|^[^=]*=> \(/.*\) (0x[0-9a-f]*)$|\1|p')
   chmod -R a+rX "$dir" && echo "$dir/bin/$(basename "$program")"
 }
