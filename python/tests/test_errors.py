@@ -45,6 +45,22 @@ def test_missing_and_wrong_files_raise_the_matching_os_error(tmp_path, source):
         assert isinstance(e.value, qx.FileError)
 
 
+def test_what_is_not_a_regular_file_is_refused_at_once(tmp_path, source):
+    # A FIFO without a writer would block the read for ever (Ctrl-C cannot
+    # end a blocked open), and /dev/zero never ends.
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    for special in (fifo, "/dev/zero"):
+        for call in (
+            lambda: qx.load_source_text(special),
+            lambda: qx.SourceText("auto").load(special),
+            lambda: qx.compare_files(special, source),
+            lambda: qx.compare_files(source, special),
+        ):
+            with pytest.raises(OSError, match=f'"{special}": not a regular file'):
+                call()
+
+
 def test_a_refused_write_raises_with_the_components_reason(source, tmp_path):
     # Asked whether to replace the set already there and refused: the error
     # says what ended the writing.
