@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "PrintableName.h"
 #include "TextCommands.h"
 #include "myFileStringlists.h"
 #include "rtl/Files.h"
@@ -41,7 +42,7 @@ CommandAction EncipherCommand(CommandLine& commandLine) {
     Rtl::TSafeFile f(out);
     f.Write(bytes.data(), bytes.size());
     f.Commit();
-    std::printf("%s\n", Utf8(out).c_str());
+    std::printf("%s\n", PrintableName(Utf8(out)).c_str());
     return 0;
   };
 }
