@@ -133,7 +133,7 @@ public:
   const TBusy& Busy() const { return fBusy; }
 
 private:
-  TBusy fBusy{"SourceText"};
+  TBusy fBusy{"SourceText", false};  // a load cannot be stopped
   std::unique_ptr<TQXSourceTextFileStringList> fList;
   bool fLoaded = false;
 };

@@ -149,6 +149,8 @@ def test_the_same_object_from_its_own_callback_is_refused(many_folders, text_fil
         assert obj.make_chunks(source, tmp_path / "set") == 3
     assert len(errors) == 1
     assert isinstance(errors[0], RuntimeError) and isinstance(errors[0], qx.Error)
+    # Only a class that has stop() offers it.
+    assert ("only stop() may be called" in str(errors[0])) == hasattr(type(obj), "stop")
 
 
 def test_stop_from_another_thread_ends_the_walk(many_folders):
