@@ -90,8 +90,8 @@ void RegisterErrors(py::module_& m) {
     py::tuple bases = py::make_tuple(error, py::handle(PyExc_RuntimeError));
     busyError = PyErr_NewExceptionWithDoc("qxcomponents.BusyError",
                                           "A call on an object whose operation is running (from one of its callbacks "
-                                          "or another thread); only stop(), where the class has one, may be called then. The message names "
-                                          "the operation under way.",
+                                          "or another thread); only stop(), where the class has one, may be called "
+                                          "then. The message names the operation under way.",
                                           bases.ptr(), nullptr);
     if (!busyError) throw py::error_already_set();
     m.attr("BusyError") = busyError;
