@@ -21,8 +21,12 @@ def test_missing_and_wrong_files_raise_the_matching_os_error(tmp_path, source):
     missing = tmp_path / "missing.txt"
     folder = tmp_path / "set"
     folder.mkdir()
+    huge = tmp_path / "huge.txt"
+    with open(huge, "wb") as f:
+        f.truncate(2**31)  # sparse: too large for a text's 32-bit offsets
     cases = [
         (lambda: qx.load_source_text(missing), FileNotFoundError, errno.ENOENT, missing),
+        (lambda: qx.load_source_text(huge), OSError, errno.EFBIG, huge),
         (lambda: qx.load_source_text(tmp_path), IsADirectoryError, errno.EISDIR, tmp_path),
         (lambda: qx.compare_files(source, missing), FileNotFoundError, errno.ENOENT, missing),
         (lambda: qx.compare_files(tmp_path, source), IsADirectoryError, errno.EISDIR, tmp_path),

@@ -162,6 +162,9 @@ struct stat RegularFileToRead(const Rtl::String& fileName) {
   if (error != 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, error));
   if (S_ISDIR(st.st_mode)) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, EISDIR));
   if (!S_ISREG(st.st_mode)) throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
+  // Sizes and offsets of a text are 32-bit.
+  if (st.st_size > std::numeric_limits<int32_t>::max())
+    throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, EFBIG));
   return st;
 }
 

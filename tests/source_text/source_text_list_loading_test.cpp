@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -136,17 +137,20 @@ TEST(SourceTextList, LoadFromFileSetsEncryptedByExactExtension) {
 
 // What cannot be a text is refused at once, naming the file and the reason,
 // and the text loaded before stays: a FIFO without a writer would otherwise
-// wait for ever, and /dev/zero has no end.
+// wait for ever, /dev/zero has no end, and 2 GiB do not fit a text's offsets.
 TEST(SourceTextList, WhatIsNotARegularFileIsRefusedAtOnce) {
   QxTest::TempDir dir;
   const std::string fifo = Rtl::ToUtf8(dir.File("pipe"));
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Rtl::ToUtf8(dir.Write("huge.txt", "a"));
+  ASSERT_EQ(::truncate(huge.c_str(), int64_t{1} << 31), 0);  // sparse: no disk taken
   const struct {
     std::string name, reason;
   } cases[] = {{Rtl::ToUtf8(dir.File("absent.txt")), "No such file or directory"},
                {Rtl::ToUtf8(dir.Path()), "Is a directory"},
                {fifo, "not a regular file"},
-               {"/dev/zero", "not a regular file"}};
+               {"/dev/zero", "not a regular file"},
+               {huge, "File too large"}};
   TQXSourceTextFileStringList list(English);
   list.LoadFromFile(dir.Write("before.txt", "kept"));
   for (const auto& c : cases) {
