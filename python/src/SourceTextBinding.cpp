@@ -79,8 +79,8 @@ py::handle DetectedCodePageType() {
 class TPySourceText {
 public:
   TPySourceText(const py::object& language, const py::object& codepage)
-      : fList(std::make_unique<TQXSourceTextFileStringList>(
-            codepage.is_none() ? LanguageArgument(language) : LanguageOfCodePage(codepage))) {}
+      : fList(std::make_unique<TQXSourceTextFileStringList>(codepage.is_none() ? LanguageArgument(language)
+                                                                               : LanguageOfCodePage(codepage))) {}
 
   // The loader, for the bindings' readers: never while a load runs.
   TQXSourceTextFileStringList& List() {

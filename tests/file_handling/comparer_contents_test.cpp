@@ -310,13 +310,12 @@ TEST_F(ComparerContents, TheBlindPassSkipsTheHolesOfSparseFiles) {
       {"trailing hole", SparseFile(dir, "abc+hole", 3 + hole, {{0, 'a'}, {1, 'b'}, {2, 'c'}}), abc, 100.0f, true},
       {"trailing hole second", abc, SparseFile(dir, "abc+hole 2", 3 + hole, {{0, 'a'}, {1, 'b'}, {2, 'c'}}), 100.0f,
        true},
-      {"hole inside", SparseFile(dir, "ab+hole+c", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'c'}}), abc, 100.0f,
-       true},
+      {"hole inside", SparseFile(dir, "ab+hole+c", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'c'}}), abc, 100.0f, true},
       {"leading hole", SparseFile(dir, "hole+abc", 3 + hole, {{hole, 'a'}, {hole + 1, 'b'}, {hole + 2, 'c'}}),
        dir.Write("crlf+abc", "\r\nabc"), 100.0f, true},
       // Measured in the smaller file, at its third byte.
-      {"difference after the hole", SparseFile(dir, "ab+hole+x", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'x'}}),
-       abc, 200.0f / 3.0f, false},
+      {"difference after the hole", SparseFile(dir, "ab+hole+x", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'x'}}), abc,
+       200.0f / 3.0f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
