@@ -1,6 +1,7 @@
 #include "file_comparer.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -118,11 +119,28 @@ public:
       at_ += p - from;
       position_ += p - from;
       if (at_ < length_) return;
+      SkipHole();
       Fill();
     }
   }
 
 private:
+  // A hole of a sparse file reads as zero bytes, all of them skipped: the
+  // reading goes on where the file holds data again (or at its end), instead
+  // of reading what may be terabytes of zeros. The buffer is used up, so the
+  // file's offset is the reader's position.
+  void SkipHole() {
+    const off_t data = ::lseek(file_.Handle(), static_cast<off_t>(position_), SEEK_DATA);
+    if (data > position_) {
+      position_ = data;
+    } else if (data < 0 && errno == ENXIO) {
+      const off_t end = ::lseek(file_.Handle(), 0, SEEK_END);
+      if (end > position_) position_ = end;
+    }
+    // Where holes cannot be found, the reading goes on from where it was.
+    file_.SetPosition(position_);
+  }
+
   void Fill() {
     at_ = 0;
     length_ = 0;

@@ -8,8 +8,8 @@ namespace qxpy {
 
 void TBusy::CheckIdle() const {
   if (!fOperation) return;
-  RaiseBusy(std::string(fClass) + "." + fOperation + "() is running on this object; only stop() may be called on it " +
-            "until it returns");
+  RaiseBusy(std::string(fClass) + "." + fOperation + "() is running on this object; " +
+            (fStoppable ? "only stop() may be called on it until it returns" : "wait until it returns"));
 }
 
 }  // namespace qxpy

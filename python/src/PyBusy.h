@@ -11,7 +11,8 @@ namespace qxpy {
 
 class TBusy {
 public:
-  explicit TBusy(const char* className) : fClass(className) {}
+  // stoppable: the class has a stop() that may be called meanwhile.
+  explicit TBusy(const char* className, bool stoppable = true) : fClass(className), fStoppable(stoppable) {}
   // Raises BusyError when an operation runs.
   void CheckIdle() const;
   // For an operation that outlives a call (a scan): raises BusyError when
@@ -37,6 +38,7 @@ public:
 
 private:
   const char* fClass;
+  bool fStoppable;
   const char* fOperation = nullptr;
 };
 

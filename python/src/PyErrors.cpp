@@ -59,8 +59,16 @@ void RaiseOSError(int error, const py::handle& fileName) {
 void RequireFile(const py::handle& path) {
   static const py::handle stat = py::object(py::module_::import("os").attr("stat")).release();
   static const py::handle isDir = py::object(py::module_::import("stat").attr("S_ISDIR")).release();
+  static const py::handle isRegular = py::object(py::module_::import("stat").attr("S_ISREG")).release();
   py::object st = stat(path);
   if (py::cast<bool>(isDir(st.attr("st_mode")))) RaiseOSError(EISDIR, path);
+  // The components read regular files only; a FIFO or a device is refused
+  // in their words.
+  if (!py::cast<bool>(isRegular(st.attr("st_mode")))) {
+    const Rtl::String message = u"Cannot open file \"" + ToPathString(path) + u"\": not a regular file";
+    PyErr_SetObject(PyExc_OSError, FromString(message).ptr());
+    throw py::error_already_set();
+  }
 }
 
 void RequireFolder(const py::handle& path) {
@@ -82,8 +90,8 @@ void RegisterErrors(py::module_& m) {
     py::tuple bases = py::make_tuple(error, py::handle(PyExc_RuntimeError));
     busyError = PyErr_NewExceptionWithDoc("qxcomponents.BusyError",
                                           "A call on an object whose operation is running (from one of its callbacks "
-                                          "or another thread); only stop() may be called then. The message names "
-                                          "the operation under way.",
+                                          "or another thread); only stop(), where the class has one, may be called "
+                                          "then. The message names the operation under way.",
                                           bases.ptr(), nullptr);
     if (!busyError) throw py::error_already_set();
     m.attr("BusyError") = busyError;

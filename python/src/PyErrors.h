@@ -21,7 +21,8 @@ void RegisterErrors(pybind11::module_& m);
 [[noreturn]] void RaiseBusy(const std::string& message);
 // Raises the OSError subclass of the error number for the file.
 [[noreturn]] void RaiseOSError(int error, const pybind11::handle& fileName);
-// Raises unless path names a file (or a link to one) that can be examined.
+// Raises unless path names a regular file (or a link to one) that can be
+// examined.
 void RequireFile(const pybind11::handle& path);
 // Raises unless path names a folder.
 void RequireFolder(const pybind11::handle& path);

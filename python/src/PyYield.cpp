@@ -1,5 +1,8 @@
 #include "PyYield.h"
 
+#include <cxxabi.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <exception>
@@ -59,6 +62,34 @@ Rtl::TModalResult AnswerNamed(std::string name, Rtl::TMsgButtons b) {
   throw py::value_error("the answer to this question is one of " + offered + ", not '" + given + "'");
 }
 
+// Taking the GIL back once the interpreter has begun to end makes Python end
+// the calling thread on the spot (pthread_exit): the unwinding would run
+// through the components' frames, which cannot take it (the process aborts).
+// A thread that finds the interpreter ending waits instead, as Python's own
+// threads do in later versions, until the process is gone.
+void WaitHereIfPythonIsEnding(bool mayWait) {
+#if PY_VERSION_HEX >= 0x030D0000
+  const bool ending = Py_IsFinalizing() != 0;
+#else
+  const bool ending = _Py_IsFinalizing() != 0;
+#endif
+  if (!ending || !mayWait) return;
+  for (;;) ::pause();
+}
+
+// The GIL, taken back from inside an operation once the interpreter is known
+// not to be ending.
+class TGilHeld {
+public:
+  explicit TGilHeld(bool mayWait) : fNotEnding(mayWait) {}
+
+private:
+  struct TNotEnding {
+    explicit TNotEnding(bool mayWait) { WaitHereIfPythonIsEnding(mayWait); }
+  } fNotEnding;  // before the GIL is taken
+  py::gil_scoped_acquire fHeld;
+};
+
 }  // namespace
 
 py::object OptionalCallable(const py::object& value, const char* name) {
@@ -93,9 +124,12 @@ void TPythonRun::Run(const std::function<void()>& operation) {
     });
     try {
       operation();
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended: the unwinding must go on
     } catch (...) {
       failure = std::current_exception();
     }
+    WaitHereIfPythonIsEnding(MayWaitForTheEnd());
   }
   if (fType) {
     PyErr_Restore(fType, fValue, fTrace);
@@ -106,7 +140,7 @@ void TPythonRun::Run(const std::function<void()>& operation) {
 }
 
 void TPythonRun::WithPython(const std::function<void()>& code) {
-  py::gil_scoped_acquire held;
+  const TGilHeld held(MayWaitForTheEnd());
   if (fType) return;
   try {
     code();
@@ -125,7 +159,7 @@ void TPythonRun::WithPython(const std::function<void()>& code) {
 void TPythonRun::CheckSignals() {
   if (std::chrono::steady_clock::now() < fNextSignalCheck) return;
   {
-    py::gil_scoped_acquire held;
+    const TGilHeld held(MayWaitForTheEnd());
     if (!fType && PyErr_CheckSignals() != 0) Fail();
   }
   // Counted from when the GIL was had: a busy thread may have held it long.

@@ -35,6 +35,10 @@ public:
   void WithPython(const std::function<void()>& code);
 
 private:
+  // Whether this thread may wait for the process's end where Python is
+  // ending. A run with a yield check is driven by another thread, which may
+  // be waiting for it to end: it must not wait then.
+  bool MayWaitForTheEnd() const { return !fYieldCheck; }
   // Records the Python error in hand (GIL held) and stops the operation.
   void Fail();
   void CheckSignals();

@@ -28,7 +28,20 @@ constexpr TCodePageLanguage kCodePageLanguages[] = {
     {1252, 0x0409}, {1250, 0x0405}, {1251, 0x0419}, {1253, 0x0408}, {1254, 0x041F}, {1255, 0x040D}, {1256, 0x0401},
     {1257, 0x0425}, {1258, 0x042A}, {874, 0x041E},  {932, 0x0411},  {936, 0x0804},  {949, 0x0412},  {950, 0x0404}};
 
-uint32_t LanguageOfCodePage(uint32_t codePage) {
+// An int argument as an unsigned 32-bit value: another type is a TypeError,
+// an int outside the range a ValueError (not pybind11's RuntimeError).
+uint32_t UnsignedArgument(const py::object& value, const char* what) {
+  if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+    throw py::type_error(std::string(what) + " must be an int, not " +
+                         py::cast<std::string>(py::str(py::type::of(value).attr("__name__"))));
+  const long long v = PyLong_AsLongLong(value.ptr());
+  if (v == -1 && PyErr_Occurred()) PyErr_Clear();
+  else if (v >= 0 && v <= 0xFFFFFFFFLL) return static_cast<uint32_t>(v);
+  throw py::value_error(std::string("unknown ") + what + " " + py::cast<std::string>(py::str(value)));
+}
+
+uint32_t LanguageOfCodePage(const py::object& value) {
+  const uint32_t codePage = UnsignedArgument(value, "code page");
   for (const TCodePageLanguage& c : kCodePageLanguages)
     if (c.codePage == codePage && Wingenok::LCIDToCodePage(c.language) == codePage) return c.language;
   throw py::value_error("unknown code page " + std::to_string(codePage) +
@@ -44,8 +57,12 @@ uint32_t LanguageArgument(const py::object& language) {
   }
   if (!py::isinstance<py::int_>(language) || py::isinstance<py::bool_>(language))
     throw py::type_error("language must be an int (a locale identifier) or 'auto'");
-  const uint32_t lcid = py::cast<uint32_t>(language);
+  const uint32_t lcid = UnsignedArgument(language, "locale identifier");
   if (lcid == myFileStringlists::LanguageAuto) throw py::value_error("unknown locale identifier (use 'auto')");
+  // 0 is the default language; an identifier of no known language would be
+  // read in the default page without a word.
+  if (lcid != 0 && Wingenok::LCIDToCodePage(lcid) == 0)
+    throw py::value_error("unknown locale identifier " + std::to_string(lcid));
   return lcid;
 }
 
@@ -62,8 +79,8 @@ py::handle DetectedCodePageType() {
 class TPySourceText {
 public:
   TPySourceText(const py::object& language, const py::object& codepage)
-      : fList(std::make_unique<TQXSourceTextFileStringList>(
-            codepage.is_none() ? LanguageArgument(language) : LanguageOfCodePage(py::cast<uint32_t>(codepage)))) {}
+      : fList(std::make_unique<TQXSourceTextFileStringList>(codepage.is_none() ? LanguageArgument(language)
+                                                                               : LanguageOfCodePage(codepage))) {}
 
   // The loader, for the bindings' readers: never while a load runs.
   TQXSourceTextFileStringList& List() {
@@ -116,7 +133,7 @@ public:
   const TBusy& Busy() const { return fBusy; }
 
 private:
-  TBusy fBusy{"SourceText"};
+  TBusy fBusy{"SourceText", false};  // a load cannot be stopped
   std::unique_ptr<TQXSourceTextFileStringList> fList;
   bool fLoaded = false;
 };

@@ -21,8 +21,12 @@ def test_missing_and_wrong_files_raise_the_matching_os_error(tmp_path, source):
     missing = tmp_path / "missing.txt"
     folder = tmp_path / "set"
     folder.mkdir()
+    huge = tmp_path / "huge.txt"
+    with open(huge, "wb") as f:
+        f.truncate(2**31)  # sparse: too large for a text's 32-bit offsets
     cases = [
         (lambda: qx.load_source_text(missing), FileNotFoundError, errno.ENOENT, missing),
+        (lambda: qx.load_source_text(huge), OSError, errno.EFBIG, huge),
         (lambda: qx.load_source_text(tmp_path), IsADirectoryError, errno.EISDIR, tmp_path),
         (lambda: qx.compare_files(source, missing), FileNotFoundError, errno.ENOENT, missing),
         (lambda: qx.compare_files(tmp_path, source), IsADirectoryError, errno.EISDIR, tmp_path),
@@ -43,6 +47,22 @@ def test_missing_and_wrong_files_raise_the_matching_os_error(tmp_path, source):
         assert e.value.errno == number and e.value.strerror == os.strerror(number)
         assert os.path.abspath(e.value.filename) == str(name)
         assert isinstance(e.value, qx.FileError)
+
+
+def test_what_is_not_a_regular_file_is_refused_at_once(tmp_path, source):
+    # A FIFO without a writer would block the read for ever (Ctrl-C cannot
+    # end a blocked open), and /dev/zero never ends.
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    for special in (fifo, "/dev/zero"):
+        for call in (
+            lambda: qx.load_source_text(special),
+            lambda: qx.SourceText("auto").load(special),
+            lambda: qx.compare_files(special, source),
+            lambda: qx.compare_files(source, special),
+        ):
+            with pytest.raises(OSError, match=f'"{special}": not a regular file'):
+                call()
 
 
 def test_a_refused_write_raises_with_the_components_reason(source, tmp_path):

@@ -129,7 +129,26 @@ def test_auto_reads_unicode_texts_and_says_how(tmp_path):
     assert text.detected is None
 
 
-@pytest.mark.parametrize("language, error", [("english", ValueError), (True, TypeError), (0xFFFFFFFF, ValueError)])
+@pytest.mark.parametrize(
+    "language, error",
+    [
+        ("english", ValueError),
+        (True, TypeError),
+        (1.0, TypeError),
+        (0xFFFFFFFF, ValueError),
+        (-1, ValueError),
+        (2**40, ValueError),
+        (0x7777, ValueError),
+    ],
+)
 def test_a_language_is_a_locale_identifier_or_auto(language, error):
     with pytest.raises(error):
         qx.SourceText(language)
+    with pytest.raises(error):
+        qx.load_source_text(__file__, language)
+
+
+@pytest.mark.parametrize("codepage, error", [("932", TypeError), (-1, ValueError), (2**40, ValueError)])
+def test_a_code_page_is_one_the_loader_knows(codepage, error):
+    with pytest.raises(error):
+        qx.SourceText(codepage=codepage)

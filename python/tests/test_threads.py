@@ -1,6 +1,7 @@
 """Callbacks that call the module, and objects used from several threads."""
 
 import os
+import subprocess
 import sys
 import threading
 import time
@@ -149,6 +150,8 @@ def test_the_same_object_from_its_own_callback_is_refused(many_folders, text_fil
         assert obj.make_chunks(source, tmp_path / "set") == 3
     assert len(errors) == 1
     assert isinstance(errors[0], RuntimeError) and isinstance(errors[0], qx.Error)
+    # Only a class that has stop() offers it.
+    assert ("only stop() may be called" in str(errors[0])) == hasattr(type(obj), "stop")
 
 
 def test_stop_from_another_thread_ends_the_walk(many_folders):
@@ -266,3 +269,22 @@ def test_a_busy_python_thread_does_not_stall_a_walk(many_folders):
         spinner.join(WAIT)
         sys.setswitchinterval(previous)
     assert elapsed < 30, f"the walk took {elapsed:.1f} s beside a busy thread"
+
+
+def test_python_may_end_while_a_thread_is_inside_an_operation(tmp_path):
+    # A daemon thread still comparing when the interpreter ends must not take
+    # the process down with it (Python ends such threads as they take the GIL
+    # back, through the components' frames).
+    a, b = tmp_path / "a", tmp_path / "b"
+    for path in (a, b):
+        with open(path, "wb") as f:
+            f.truncate(1 << 30)  # sparse: read as zeros, no disk taken
+    script = f"""
+import threading, qxcomponents as qx
+inside = threading.Event()
+threading.Thread(target=lambda: qx.compare_files({str(a)!r}, {str(b)!r}, on_progress=lambda p: inside.set()),
+                 daemon=True).start()
+assert inside.wait({WAIT})
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=WAIT)
+    assert (done.returncode, done.stderr) == (0, "")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "My_string_functions.h"
 #include "Utf8_unit.h"
@@ -146,6 +150,24 @@ void CutHeaderAtEnd(char16_t* header) {
     }
 }
 
+// A text is read from a regular file only: opening a FIFO would wait for a
+// writer that may never come, and a device has no size to read (/dev/zero
+// never ends). Looked at without waiting, before the file is opened to read.
+struct stat RegularFileToRead(const Rtl::String& fileName) {
+  const int fd = ::open(Rtl::ToUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, errno));
+  struct stat st {};
+  const int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+  ::close(fd);
+  if (error != 0) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, error));
+  if (S_ISDIR(st.st_mode)) throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, EISDIR));
+  if (!S_ISREG(st.st_mode)) throw Rtl::EFOpenError(u"Cannot open file \"" + fileName + u"\": not a regular file");
+  // Sizes and offsets of a text are 32-bit.
+  if (st.st_size > std::numeric_limits<int32_t>::max())
+    throw Rtl::EFOpenError(Rtl::FileErrorText(u"Cannot open file", fileName, EFBIG));
+  return st;
+}
+
 }  // namespace
 
 TQXSourceTextFileStringList::TQXSourceTextFileStringList(uint32_t ALanguage) { SetLanguage(ALanguage); }
@@ -164,8 +186,12 @@ void TQXSourceTextFileStringList::SetLanguage(uint32_t value) {
 
 void TQXSourceTextFileStringList::LoadFromFile(const Rtl::String& FileName) {
   const Rtl::TOperationScope busy(fBusy, u"LoadFromFile");
+  const struct stat checked = RegularFileToRead(FileName);
   encrypted = Rtl::ExtractFileExt(FileName) == EncryptedExtension;
   Rtl::TFileStream stream(FileName, Rtl::fmOpenRead | Rtl::fmShareDenyWrite);
+  struct stat opened {};
+  if (::fstat(stream.Handle(), &opened) != 0 || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
+    throw Rtl::EFOpenError(u"Cannot open file \"" + FileName + u"\": replaced while it was opened");
   LoadStream(stream);
 }
 

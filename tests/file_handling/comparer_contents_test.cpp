@@ -295,6 +295,40 @@ TEST_F(ComparerContents, StopFromTheYieldHookEndsEitherPass) {
   EXPECT_EQ(boxes.requests.size(), 1u);
 }
 
+// The holes of sparse files read as zero bytes, which the line-break-blind
+// pass skips: it reads the data around them only, so that a comparison with
+// a file of many gibibytes of holes takes no longer than one of its data.
+TEST_F(ComparerContents, TheBlindPassSkipsTheHolesOfSparseFiles) {
+  const int64_t hole = int64_t{16} << 30;
+  const auto abc = dir.Write("abc", "abc");
+  struct Case {
+    const char* name;
+    Rtl::String file1, file2;
+    float blind;
+    bool endedTogether;
+  } cases[] = {
+      {"trailing hole", SparseFile(dir, "abc+hole", 3 + hole, {{0, 'a'}, {1, 'b'}, {2, 'c'}}), abc, 100.0f, true},
+      {"trailing hole second", abc, SparseFile(dir, "abc+hole 2", 3 + hole, {{0, 'a'}, {1, 'b'}, {2, 'c'}}), 100.0f,
+       true},
+      {"hole inside", SparseFile(dir, "ab+hole+c", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'c'}}), abc, 100.0f, true},
+      {"leading hole", SparseFile(dir, "hole+abc", 3 + hole, {{hole, 'a'}, {hole + 1, 'b'}, {hole + 2, 'c'}}),
+       dir.Write("crlf+abc", "\r\nabc"), 100.0f, true},
+      // Measured in the smaller file, at its third byte.
+      {"difference after the hole", SparseFile(dir, "ab+hole+x", 3 + hole, {{0, 'a'}, {1, 'b'}, {2 + hole, 'x'}}), abc,
+       200.0f / 3.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int yields = 0;
+    const QxTest::YieldHookScope hook([&] { ++yields; });
+    EXPECT_FLOAT_EQ(Compare(c.file1, c.file2, true), c.blind);
+    EXPECT_EQ(comparer.BothEndedTogether(), c.endedTogether);
+    EXPECT_FALSE(comparer.SizesMatch());
+    // Reading the hole would yield once per mebibyte buffer: 16,384 times.
+    EXPECT_LT(yields, 20);
+  }
+}
+
 // A file that shrinks between blocks: what it no longer holds does not match,
 // and nothing is read past its end. A file that grows: only M bytes count.
 TEST_F(ComparerContents, FilesChangingSizeDuringTheComparison) {

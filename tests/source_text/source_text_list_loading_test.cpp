@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -133,10 +135,34 @@ TEST(SourceTextList, LoadFromFileSetsEncryptedByExactExtension) {
   EXPECT_FALSE(list.Encrypted());
 }
 
-TEST(SourceTextList, MissingFileRaisesOpenError) {
+// What cannot be a text is refused at once, naming the file and the reason,
+// and the text loaded before stays: a FIFO without a writer would otherwise
+// wait for ever, /dev/zero has no end, and 2 GiB do not fit a text's offsets.
+TEST(SourceTextList, WhatIsNotARegularFileIsRefusedAtOnce) {
   QxTest::TempDir dir;
+  const std::string fifo = Rtl::ToUtf8(dir.File("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Rtl::ToUtf8(dir.Write("huge.txt", "a"));
+  ASSERT_EQ(::truncate(huge.c_str(), int64_t{1} << 31), 0);  // sparse: no disk taken
+  const struct {
+    std::string name, reason;
+  } cases[] = {{Rtl::ToUtf8(dir.File("absent.txt")), "No such file or directory"},
+               {Rtl::ToUtf8(dir.Path()), "Is a directory"},
+               {fifo, "not a regular file"},
+               {"/dev/zero", "not a regular file"},
+               {huge, "File too large"}};
   TQXSourceTextFileStringList list(English);
-  EXPECT_THROW(list.LoadFromFile(dir.File("absent.txt")), Rtl::EFOpenError);
+  list.LoadFromFile(dir.Write("before.txt", "kept"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      list.LoadFromFile(Rtl::FromUtf8(c.name));
+      ADD_FAILURE() << "loaded";
+    } catch (const Rtl::EFOpenError& e) {
+      EXPECT_EQ(Rtl::ToUtf8(e.Message()), "Cannot open file \"" + c.name + "\": " + c.reason);
+    }
+    EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
+  }
 }
 
 // Claims more bytes than it delivers.

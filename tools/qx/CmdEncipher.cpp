@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "PrintableName.h"
 #include "TextCommands.h"
 #include "myFileStringlists.h"
 #include "rtl/Files.h"
@@ -29,7 +30,11 @@ CommandAction EncipherCommand(CommandLine& commandLine) {
     std::optional<Rtl::String> in = ExistingFile(o->in);
     if (!in || !KnownLanguage(o->language)) return 2;
     myFileStringlists::TQXSourceTextFileStringList text(o->language);
-    text.LoadFromFile(*in);
+    {
+      // Nothing is written yet: Ctrl-C while the text loads ends qx at once.
+      const AbandonableWork loading;
+      text.LoadFromFile(*in);
+    }
     Rtl::String body = text.Text();
     if (body.size() >= 2) body.resize(body.size() - 2);  // no line break after the last line
     Rtl::String out = Rtl::FromUtf8(o->out);
@@ -37,11 +42,15 @@ CommandAction EncipherCommand(CommandLine& commandLine) {
     if (out.size() < ext.size() || out.compare(out.size() - ext.size(), ext.size(), ext) != 0) out += ext;
     if (!SoundOutput(Utf8(out), o->in)) return 2;
     std::vector<uint8_t> bytes = myFileStringlists::EncipheredSourceText(Rtl::FromUtf8(o->header), body, false);
-    // The file appears whole or not at all, never written through a link.
-    Rtl::TSafeFile f(out);
-    f.Write(bytes.data(), bytes.size());
-    f.Commit();
-    std::printf("%s\n", Utf8(out).c_str());
+    {
+      // The file appears whole or not at all, never written through a link;
+      // Ctrl-C removes what is not in place yet.
+      const AbandonableWork writing(SiblingNamesOf(Utf8(out)));
+      Rtl::TSafeFile f(out);
+      f.Write(bytes.data(), bytes.size());
+      f.Commit();
+    }
+    std::printf("%s\n", PrintableName(Utf8(out)).c_str());
     return 0;
   };
 }

@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "PrintableName.h"
 #include "RicheditSourceTextU.h"
 #include "ShowPrinting.h"
 #include "TextCommands.h"
@@ -114,7 +115,7 @@ int RunShow(const ShowOptions& o) {
     Progress progress("loading");
     if (!view.LoadedASourceText(*file, *language, [&](int32_t p) { progress.Percent(p); })) {
       progress.Done();
-      ReportError("cannot load the text of " + o.file);
+      ReportError("cannot show " + PrintableName(o.file) + ": it holds no line of text");
       return 2;
     }
     progress.Done();
@@ -138,14 +139,14 @@ int RunShow(const ShowOptions& o) {
   }
   if (!o.png.empty()) {
     image.SaveToPng(Rtl::FromUtf8(o.png));
-    std::printf("%s\n", o.png.c_str());
+    std::printf("%s\n", PrintableName(o.png).c_str());
   }
   if (!o.pdf.empty()) {
     // The PDF is written beside its name until it is whole: that file goes too.
     const AbandonableWork printing(SiblingNamesOf(o.pdf));
     PrintShownText(view, Rtl::FromUtf8(o.pdf), Rtl::FromUtf8(o.header.empty() ? o.file : o.header));
   }
-  if (!o.pdf.empty()) std::printf("%s\n", o.pdf.c_str());
+  if (!o.pdf.empty()) std::printf("%s\n", PrintableName(o.pdf).c_str());
   return 0;
 }
 

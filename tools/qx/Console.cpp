@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PrintableName.h"
 #include "Wingenok.h"
 #include "rtl/Application.h"
 #include "rtl/Files.h"
@@ -227,17 +228,36 @@ void InstallTerminalMessageBox() {
   });
 }
 
+namespace {
+
+// Why a name given as an input is not what the command reads: the system's
+// reason, or what the name is instead; nothing when it is fine.
+std::optional<std::string> InputProblem(const std::string& name, bool folder) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return std::strerror(errno);
+  if (folder && !S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (!folder && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!folder && !S_ISREG(st.st_mode)) return "not a regular file";
+  // A folder must be enterable; what else it needs depends on the command.
+  if (::access(name.c_str(), folder ? X_OK : R_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Rtl::String> ExistingFile(const std::string& name) {
   Rtl::String full = Rtl::ExpandFileName(Rtl::FromUtf8(name));
-  if (Rtl::FileExists(full)) return full;
-  ReportError("not a readable file: " + name);
+  const std::optional<std::string> problem = InputProblem(name, false);
+  if (!problem && Rtl::FileExists(full)) return full;
+  ReportError("not a readable file: " + PrintableName(name) + ": " + problem.value_or("not a regular file"));
   return std::nullopt;
 }
 
 std::optional<Rtl::String> ExistingFolder(const std::string& name) {
   Rtl::String full = Rtl::ExcludeTrailingPathDelimiter(Rtl::ExpandFileName(Rtl::FromUtf8(name.empty() ? "." : name)));
-  if (Rtl::DirectoryExists(full)) return full;
-  ReportError("not a folder: " + name);
+  const std::optional<std::string> problem = InputProblem(name.empty() ? "." : name, true);
+  if (!problem && Rtl::DirectoryExists(full)) return full;
+  ReportError("not a folder: " + PrintableName(name) + ": " + problem.value_or(std::strerror(ENOTDIR)));
   return std::nullopt;
 }
 

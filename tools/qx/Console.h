@@ -74,11 +74,12 @@ void CaptureStandardOutputErrors();
 // <reason>" on stderr when any write to it failed, as the standard tools do.
 int CheckStandardOutput();
 
-// The full name of an existing regular file, or nothing after reporting
-// "not a readable file".
+// The full name of an existing regular file that may be read, or nothing
+// after reporting "not a readable file: <name>: <reason>".
 std::optional<Rtl::String> ExistingFile(const std::string& name);
-// The full name (no trailing '/') of an existing folder, the current one for
-// "", or nothing after reporting "not a folder".
+// The full name (no trailing '/') of an existing folder that may be listed,
+// the current one for "", or nothing after reporting "not a folder: <name>:
+// <reason>".
 std::optional<Rtl::String> ExistingFolder(const std::string& name);
 
 // An output file that may be replaced: not the input (same device and inode)
