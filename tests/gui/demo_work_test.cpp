@@ -3,9 +3,12 @@
 // button or Escape; a new colour keeps the hits and the current one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "DemoSession.h"
 
@@ -21,6 +24,28 @@ auto Hit(int n) {
 
 auto StartsWith(std::string prefix) {
   return [prefix](const std::string& v) { return v.rfind(prefix, 0) == 0; };
+}
+
+// A tree of 1,500 folders whose listing the test can act on: with
+// SlowFolders each folder takes some milliseconds to open, so that the
+// listing lasts seconds on a fast machine too.
+std::string SlowTree(const QxTest::TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path tree = fs::path(Rtl::ToUtf8(dir.Path())) / "tree";
+  for (int i = 0; i < 1500; ++i) {
+    const fs::path folder = tree / std::to_string(i / 50) / std::to_string(i);
+    fs::create_directories(folder);
+    for (int j = 0; j < 30; ++j) std::ofstream(folder / ("f" + std::to_string(j) + ".txt")) << "x";
+  }
+  return tree.string();
+}
+
+// The demo's environment that makes opening each folder under tree slow.
+std::vector<std::string> SlowFolders(const std::string& tree) {
+  return {std::string("LD_PRELOAD=") + QX_SLOW_FOLDERS_LIBRARY, "QX_SLOW_FOLDERS=" + tree,
+          // The sanitizer runtime would otherwise insist on coming first.
+          "ASAN_OPTIONS=verify_asan_link_order=0:" +
+              std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")};
 }
 
 // Long enough that showing it takes a while, short enough to be shown to
@@ -73,16 +98,9 @@ TEST(DemoWork, ALongHighlightingShowsProgressAndEscapeStopsIt) {
 }
 
 TEST(DemoWork, TheStopButtonEndsAListingAndAnotherFolderCanBeOpened) {
-  // Enough folders that listing them takes a moment.
   QxTest::TempDir dir;
-  namespace fs = std::filesystem;
-  const fs::path tree = fs::path(Rtl::ToUtf8(dir.Path())) / "tree";
-  for (int i = 0; i < 1500; ++i) {
-    const fs::path folder = tree / std::to_string(i / 50) / std::to_string(i);
-    fs::create_directories(folder);
-    for (int j = 0; j < 30; ++j) std::ofstream(folder / ("f" + std::to_string(j) + ".txt")) << "x";
-  }
-  TDemoSession demo(tree.string(), {}, false);
+  const std::string tree = SlowTree(dir);
+  TDemoSession demo(tree, {}, false, SlowFolders(tree));
   ASSERT_NE(demo.WaitForWindow(), 0u);
   ASSERT_TRUE(demo.WaitForState("busy", "1", Millis(60000)));
   EXPECT_TRUE(demo.WaitForState("status", [](const std::string& v) {
@@ -90,7 +108,7 @@ TEST(DemoWork, TheStopButtonEndsAListingAndAnotherFolderCanBeOpened) {
   }));
   ASSERT_TRUE(demo.ClickOn("StopButton"));
   EXPECT_TRUE(demo.WaitForState("busy", "0", Millis(60000)));
-  EXPECT_TRUE(demo.WaitForState("status", StartsWith("Stopped: " + tree.string())));
+  EXPECT_TRUE(demo.WaitForState("status", StartsWith("Stopped: " + tree)));
   EXPECT_EQ(demo.State("files.count"), "0");
 
   ASSERT_TRUE(demo.ClickOn("FolderEdit"));
@@ -103,14 +121,8 @@ TEST(DemoWork, TheStopButtonEndsAListingAndAnotherFolderCanBeOpened) {
 // A listing asked for while one runs stops it; the new one follows.
 TEST(DemoWork, OpeningAFolderDuringAListingListsTheNewFolder) {
   QxTest::TempDir dir;
-  namespace fs = std::filesystem;
-  const fs::path tree = fs::path(Rtl::ToUtf8(dir.Path())) / "tree";
-  for (int i = 0; i < 1500; ++i) {
-    const fs::path folder = tree / std::to_string(i / 50) / std::to_string(i);
-    fs::create_directories(folder);
-    for (int j = 0; j < 30; ++j) std::ofstream(folder / ("f" + std::to_string(j) + ".txt")) << "x";
-  }
-  TDemoSession demo(tree.string(), {}, false);
+  const std::string tree = SlowTree(dir);
+  TDemoSession demo(tree, {}, false, SlowFolders(tree));
   ASSERT_NE(demo.WaitForWindow(), 0u);
   ASSERT_TRUE(demo.WaitForState("busy", "1", Millis(60000)));
   ASSERT_TRUE(demo.ClickOn("FolderEdit"));
