@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -212,6 +213,17 @@ private:
   py::list fFiles;
 };
 
+class TPyScan;
+
+// The scans not yet closed. Those still open when the interpreter is about to
+// end are closed from an atexit hook: once it has begun to end, the walk's
+// thread taking the GIL back to finish would be ended by Python on the spot,
+// through frames that cannot be unwound, and the process would abort.
+std::set<TPyScan*>& OpenScans() {
+  static auto* scans = new std::set<TPyScan*>;  // the GIL guards it
+  return *scans;
+}
+
 // A walk that runs on a thread of its own while its records are read: each
 // folder's listing is handed over and freed as soon as it is made, and the
 // walk waits while enough records wait for the reader, so memory stays the
@@ -222,9 +234,11 @@ public:
     fIt.Busy().Begin("scan");
     fIt.ForgetFiles();
     fWorker = std::thread([this] { Work(); });
+    OpenScans().insert(this);
   }
 
   ~TPyScan() {
+    OpenScans().erase(this);
     if (!fFinished) {
       Cancel();
       Join();
@@ -271,6 +285,7 @@ public:
     fBatch.clear();
     fNext = 0;
     fIt.Busy().End();
+    OpenScans().erase(this);
   }
 
 private:
@@ -328,6 +343,7 @@ private:
     Join();
     fFinished = true;
     fIt.Busy().End();
+    OpenScans().erase(this);
     if (fFailure) std::rethrow_exception(std::exchange(fFailure, nullptr));
   }
 
@@ -364,6 +380,10 @@ void BoolProperty(py::class_<TPyFileIterator>& c, const char* name, Get get, Set
 }  // namespace
 
 void BindIterator(py::module_& m) {
+  py::module_::import("atexit").attr("register")(py::cpp_function([] {
+    const std::set<TPyScan*> open = OpenScans();
+    for (TPyScan* scan : open) scan->Close();
+  }));
   m.attr("FoundFile") = FoundFileType();
 
   py::class_<TPyScan>(m, "FileScan",

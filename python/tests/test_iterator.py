@@ -236,6 +236,25 @@ def test_a_scan_may_end_early_and_marks_the_iterator_busy(tmp_path):
     del scan, again
 
 
+@pytest.mark.parametrize("ending", ["", "sys.exit(0)"], ids=["script ends", "sys.exit"])
+def test_python_may_end_with_a_scan_still_open(tmp_path, ending):
+    import subprocess
+    import sys
+
+    for i in range(50):
+        (tmp_path / f"d{i:02}").mkdir()
+        for j in range(400):
+            (tmp_path / f"d{i:02}" / f"f{j:03}.txt").write_bytes(b"")
+    script = f"""
+import sys, qxcomponents as qx
+scan = qx.FileIterator({str(tmp_path)!r}, subfolders=True).scan()
+next(scan)
+{ending}
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert (done.returncode, done.stderr) == (0, "")
+
+
 def test_a_scan_raises_what_its_callbacks_raise(tree):
     it = qx.FileIterator(tree, subfolders=True)
 
