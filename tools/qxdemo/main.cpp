@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include "rtl/Exception.h"
 #include "rtl/MessageBox.h"
 #include "rtl/PrivateTemp.h"
+#include "rtl/StandardStreams.h"
 #include "rtl/ThreadsEnd.h"
 
 namespace {
@@ -122,6 +124,11 @@ int Run(int argc, char** argv) {
       Controls::SaveControlToPng(window.Form(), Rtl::FromUtf8(shot));
       if (!stateFile.empty()) QxDemo::TStateFile(Rtl::FromUtf8(stateFile), window.State()).Refresh();
       std::printf("%s\n", shot.c_str());
+      // The picture's name is the run's answer: not told is not done.
+      if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "qxdemo: write error: %s\n", std::strerror(errno));
+        return 2;
+      }
       return 0;
     }
     // The form is visible from the start, so Show alone makes no window when
@@ -171,6 +178,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Rtl::HoldClosedStandardStreams();
   const int status = Run(argc, argv);
   // Qt's helper threads are told to stop with the application, not waited
   // for to the end: exit only once they are gone.
