@@ -341,27 +341,30 @@ void TFileChunker::fDeleteRestoredSet() {
   if (!files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
 }
 
-bool TFileChunker::RestoreAllChunks() {
-  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
-  // Chunks rebuilt for this restore live in the folder restored into (or,
-  // repairing, in the set's folder) until it ends.
-  struct TDropRebuilt {
-    std::vector<std::unique_ptr<files::TPendingFile>>& Files;
-    ~TDropRebuilt() { Files.clear(); }
-  } dropRebuilt{fRebuiltFiles};
+namespace {
+
+// Chunks rebuilt for a restore live in the folder restored into (or,
+// repairing, in the set's folder) until it ends.
+struct TDropRebuilt {
+  std::vector<std::unique_ptr<files::TPendingFile>>& Files;
+  ~TDropRebuilt() { Files.clear(); }
+};
+
+}  // namespace
+
+bool TFileChunker::fPrepareRestore(bool& replacing) {
   // Finding chunk 1 may rebuild it, which Stop ends.
   processing = true;
   processing = fFindHeaderInfo();
-  int32_t restored = 0;
   if (!processing) {
-    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
+    if (fRestoreProblem.empty())
+      fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
     return false;
   }
   // Restoring over a chunk of the set would destroy it, and deleting the
   // chunks afterwards the restored file.
   if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
   if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
-  bool replacing = false;
   if (!fConfirmReplacingTarget(replacing)) return false;
   // Files a killed restore of this target left beside it, and chunks it
   // was rebuilding there.
@@ -370,12 +373,10 @@ bool TFileChunker::RestoreAllChunks() {
   files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) {
     return base == targetStem || base == backupStem || files::IsChunkFileName(base);
   });
-  if (!fRebuildBadChunks()) return false;
-  // The set is joined beside the target, which stays as it was until every
-  // chunk has passed its checks.
-  files::TPendingFile joined(fRestoredName);
-  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
+  return true;
+}
 
+bool TFileChunker::fPutRestoredInPlace(files::TPendingFile& joined, bool replacing) {
   std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
     joined.Finish();
@@ -398,6 +399,19 @@ bool TFileChunker::RestoreAllChunks() {
   // Chunks go only once the file they make up is in place.
   if (fDeleteChunksAfterwards) fDeleteRestoredSet();
   return true;
+}
+
+bool TFileChunker::RestoreAllChunks() {
+  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
+  const TDropRebuilt dropRebuilt{fRebuiltFiles};
+  bool replacing = false;
+  if (!fPrepareRestore(replacing) || !fRebuildBadChunks()) return false;
+  // The set is joined beside the target, which stays as it was until every
+  // chunk has passed its checks.
+  files::TPendingFile joined(fRestoredName);
+  int32_t restored = 0;
+  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
+  return fPutRestoredInPlace(joined, replacing);
 }
 
 }  // namespace file_chunker
