@@ -42,7 +42,8 @@ int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
 
 // ---- TFileChunker: life and small helpers ----
 
-TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
+TFileChunker::TFileChunker(Rtl::TComponent* AOwner)
+    : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
   fDirCreating = Rtl::GetCurrentDir();
   fDirWorking = fDirCreating;
   fDirRestoring = fDirCreating;
@@ -68,7 +69,8 @@ void TFileChunker::fCheckSlashes() {
 
 int32_t TFileChunker::fComputeOverhead(int32_t index) const {
   if (index != 0) return layout::ChunkOverhead;
-  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) + layout::FirstChunkFixedOverhead;
+  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) +
+         layout::FirstChunkFixedOverhead;
 }
 
 String TFileChunker::fAChunkfilename(const String& folder, int32_t index, int32_t count) {
@@ -96,15 +98,17 @@ bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, b
   const String folder = FolderOrRoot(checkSpace ? path : Rtl::ExtractFileDir(path));
   for (;;) {
     if (!Rtl::FileExists(path))
-      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
+      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder,
+                  LoadResString(_QXChangeDisk));
     if (!checkSpace) return true;
     if (Rtl::DiskFree(folder) >= need) return true;
     // Room is made only by removing chunk files of earlier sets; the user
     // is told how many.
     const std::vector<String> old = fOldChunkFiles(folder);
     const String count = Rtl::IntToStr(static_cast<int64_t>(old.size()));
-    const String text = LoadResString(_QXPressOKToDeleteA) + count + LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder +
-                        u"\r" + LoadResString(_QXOrFormatItYoursel);
+    const String text = LoadResString(_QXPressOKToDeleteA) + count +
+                        LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder + u"\r" +
+                        LoadResString(_QXOrFormatItYoursel);
     if (AskOKCancel(text, LoadResString(_QXNoRoom)) != Rtl::TModalResult::mrOk) return false;
     for (const String& name : old) Rtl::DeleteFile(name);
     if (Rtl::DiskFree(folder) >= need) return true;
@@ -135,12 +139,15 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
 void TFileChunker::fCheckLimits(int64_t dataSize) const {
   const std::string nameBytes = Rtl::ToUtf8(fSourcename);
   if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
-  if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
-  if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
+  if (fChunksize <= fComputeOverhead(0))
+    throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
+  if (fCountChunks(dataSize) > MaxChunkCount)
+    throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
 }
 
 int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
-  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0), int64_t{fChunksize} - fComputeOverhead(1));
+  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0),
+                                         int64_t{fChunksize} - fComputeOverhead(1));
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -163,7 +170,8 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
   // libzip writes it beside its name and renames it there when whole.
   const String folder = ZipWorkFolder();
   static std::atomic<int32_t> attempt{0};
-  const String archiveName = folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
+  const String archiveName =
+      folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
   // The archiver lives only for this step.
   auto fZipper = std::make_unique<Zip::TZipArchiver>();
   int64_t added = 0;

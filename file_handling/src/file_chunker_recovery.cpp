@@ -65,7 +65,8 @@ bool ParseRecoveryName(const String& fileName, int32_t& number, int32_t& recover
   const size_t b = name.find(forSet, a + of.size());
   if (b == std::u16string_view::npos) return false;
   int64_t r = 0, m = 0, k = 0;
-  if (!files::ParseCount(name.substr(0, a), r) || !files::ParseCount(name.substr(a + of.size(), b - a - of.size()), m) ||
+  if (!files::ParseCount(name.substr(0, a), r) ||
+      !files::ParseCount(name.substr(a + of.size(), b - a - of.size()), m) ||
       !files::ParseCount(name.substr(b + forSet.size()), k) || r > m || k + m > MaxSymbols)
     return false;
   number = static_cast<int32_t>(r);

@@ -91,7 +91,8 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
   fDataArquivo = layout::ReadDouble(chunk);
   fOut_of = layout::ReadLE<int32_t>(chunk);
   // A count or chunk size that no set written within the limits can have.
-  const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
+  const int64_t firstRoom =
+      int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
   return fOut_of > 0 && firstRoom > 0 && fOut_of <= MaxChunkCount;
 }
 
@@ -209,10 +210,13 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
+    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size)
+      return fFail(name + LoadResString(_QXChunkSizeWrong));
+    const uint32_t copied =
+        files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
+    fChunkRecords.emplace_back(size,
+                               manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
     if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
   }
   if (fthis_filenum != restored) return fFail(name + LoadResString(_QXChunkNumberWrong));
@@ -226,7 +230,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
     Zip::TZipArchiver archive;
     archive.OpenArchiveFile(joined);
     const auto entries = archive.Entries();
-    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(unpacked))
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink ||
+        entries[0].Size > Rtl::DiskFree(unpacked))
       throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
     // The entry may not unpack to more than it declares.
     archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
@@ -238,7 +243,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
 }
 
 void TFileChunker::fApplySourceAttributes(const String& fileName) {
-  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
+  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo))
+    Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
 bool TFileChunker::fTargetIsInTheSet() const {
@@ -308,7 +314,8 @@ bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
   }
   if (restored == names) return true;
   if (fRestoreProblem.empty())
-    fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+    fRestoreProblem =
+        LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
   return false;
 }
 
