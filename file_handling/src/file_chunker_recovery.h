@@ -45,8 +45,9 @@ using Rtl::String;
 
 // GF(2^8) codes take at most 255 symbols: chunks and recovery chunks together.
 inline constexpr int32_t MaxSymbols = 255;
-// The parity of a set being written is held in memory (recovery chunks times
-// chunk size) and may not exceed this.
+// Where the disk may change before the recovery chunks are written, their
+// parity is held in memory (recovery chunks times chunk size), which may not
+// exceed this.
 inline constexpr int64_t MaxParityBytes = int64_t{1} << 30;
 inline constexpr int64_t HeaderSize = 8 + 32 + 16;
 inline constexpr int64_t TrailerSize = 4;

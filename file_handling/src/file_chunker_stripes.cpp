@@ -32,6 +32,8 @@ constexpr size_t kMaxWidth = size_t{1} << 20;
 // reads stays in the core's cache for all rows.
 constexpr size_t kColumn = 4096;
 constexpr unsigned kMaxThreads = 4;
+// Passes while chunks are being written leave the writer its cores.
+constexpr unsigned kBackgroundThreads = 2;
 
 // Reads count bytes at offset; a file shorter than that is not as written.
 void ReadFully(int fd, uint8_t* into, size_t count, int64_t at, const String& name) {
@@ -127,7 +129,7 @@ void TChunkFileEncoder::fStart(std::vector<TWrittenChunk> chunks, bool last) {
   fTables.resize(32 * count * fM);
   ec_init_tables(static_cast<int>(count), static_cast<int>(fM), part.data(), fTables.data());
   fNext = 0;
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, last ? kMaxThreads : kBackgroundThreads);
   for (unsigned t = 0; t < threads; ++t) fWorkers.emplace_back([this] { fWork(); });
 }
 
