@@ -499,23 +499,23 @@ def recovery_rows(work, big, qx, sizes, rounds, notes, missed):
         sys.exit("the file restored from a set with lost chunks differs from the original")
     if subprocess.run(["cmp", "-s", str(big), str(target)]).returncode != 0:
         sys.exit("par2 did not repair the file")
-    # The parity of a set being written is held whole: recovery chunks times
-    # chunk size. A quarter of the file with as many recovery chunks as the
-    # whole has shows what the file's size itself adds.
+    # Peak memory with a tenth of the chunks as recovery chunks, for a
+    # quarter of the file and for the whole: what the file's size adds.
     quarter = work / "quarter.bin"
     with open(big, "rb") as f, open(quarter, "wb") as q:
         q.write(f.read(big.stat().st_size // 4))
     peaks = []
     for source in (quarter, big):
         clear(ours_dir)
-        peaks.append(run_once({"argv": [qx, "chunk", str(source), "--size", str(size), "--recovery", str(recovery),
-                                        "--out", str(ours_dir)]})[1])
+        count = -(-(-(-source.stat().st_size // (size - 8))) * sizes.recovery_percent // 100)
+        peaks.append((count, run_once({"argv": [qx, "chunk", str(source), "--size", str(size), "--recovery",
+                                                str(count), "--out", str(ours_dir)]})[1]))
     quarter.unlink()
-    parity = recovery * size / (1 << 20)
-    notes.append(f"peak memory of qx chunk --recovery {recovery} by {size:,}: {peaks[0]:.0f} MiB for {mib // 4} MiB, "
-                 f"{peaks[1]:.0f} MiB for {mib} MiB (parity held: {parity:.0f} MiB; goal: independent of the file's "
-                 f"size, {'met' if peaks[1] <= peaks[0] * 1.1 else 'MISSED'})")
-    missed.append(peaks[1] > peaks[0] * 1.1)
+    met = peaks[1][1] <= peaks[0][1] * 1.1
+    notes.append(f"peak memory of qx chunk by {size:,} with a tenth of the chunks as recovery chunks: "
+                 f"{peaks[0][1]:.0f} MiB for {mib // 4} MiB ({peaks[0][0]} recovery chunks), {peaks[1][1]:.0f} MiB "
+                 f"for {mib} MiB ({peaks[1][0]}); goal: independent of the file's size, {'met' if met else 'MISSED'}")
+    missed.append(not met)
     for folder in (ours_dir, restored, peer_dir):
         shutil.rmtree(folder)
     return rows

@@ -38,6 +38,8 @@ inline constexpr TResourceString _QXNoRoomFor{"_QXNoRoomFor", u": no room was ma
 inline constexpr TResourceString _QXNoRoomForRecovery{"_QXNoRoomForRecovery",
                                                       u": no room was made for recovery chunk "};
 inline constexpr TResourceString _QXRecoveryStopped{"_QXRecoveryStopped", u": stopped before recovery chunk "};
+inline constexpr TResourceString _QXChangedWhileWriting{"_QXChangedWhileWriting",
+                                                        u": changed before its recovery chunks were made"};
 inline constexpr TResourceString _QXManifestWouldReplaceSource{"_QXManifestWouldReplaceSource", u"The set's manifest would replace the file being split: "};
 inline constexpr TResourceString _QXNotOfAnEarlierSet{"_QXNotOfAnEarlierSet", u": not a file of an earlier chunk set; it is kept and nothing is written"};
 inline constexpr TResourceString _QXAnotherRunWrites{"_QXAnotherRunWrites", u": another run is writing this set"};

@@ -24,6 +24,8 @@ struct TManifest;
 }  // namespace manifest
 namespace recovery {
 class TParityEncoder;
+class TChunkFileEncoder;
+struct TWrittenChunk;
 }  // namespace recovery
 namespace files {
 class TPendingFile;
@@ -195,6 +197,9 @@ protected:
 private:
   // The archive of the source as the data of the set; false when nothing was added.
   bool fZipSource(std::unique_ptr<Rtl::TStream>& data);
+  // Notes the source's attributes, refuses what cannot be chunked, and opens
+  // the data of the set: the source or its archive; none when nothing was zipped.
+  std::unique_ptr<Rtl::TStream> fOpenSourceData();
   void fCheckLimits(int64_t dataSize) const;
   int32_t fCountChunks(int64_t dataSize) const;
   // Counts the chunks and refuses names that would replace the source.
@@ -211,6 +216,20 @@ private:
   void fStartRecovery();
   // The recovery chunks of the set just written, beside its last chunk.
   void fWriteRecoveryChunks();
+  // All recovery chunks at once from the chunk files, in a folder with room
+  // for them; the chunks not added while the others were written first.
+  void fWriteRecoveryFromChunkFiles();
+  // In a folder with room for the rest of the set, the parity of the chunks
+  // written so far is computed while the next ones are written.
+  void fEncodeWrittenChunks(int32_t written);
+  void fStartChunkFileEncoder();
+  // Stops the encoder and removes its unfinished files.
+  void fDropChunkFileEncoder();
+  std::vector<recovery::TWrittenChunk> fWrittenSince(size_t first, int32_t written) const;
+  // From now on the parity is computed as the chunks stream by and held
+  // until the end, as the disk may change; the first written ones are read
+  // back into it.
+  void fStreamRecovery(int32_t written);
   // Rebuilds the chunks that are missing or fail the manifest's checks from
   // the recovery chunks, where the set has some; false (with the problem set)
   // when more are bad than can be rebuilt.
@@ -254,6 +273,13 @@ private:
   // problem set) when the user keeps it. replacingFile: a regular file is
   // replaced (and kept as a backup), not a link.
   bool fConfirmReplacingTarget(bool& replacingFile);
+  // What a restore does before the chunks are read: finds the set and its
+  // header, refuses a target that is part of the set, asks before replacing
+  // one, clears what a killed restore left; false (with the problem set) to end.
+  bool fPrepareRestore(bool& replacing);
+  // Unpacks the joined file when the set was zipped and puts the result in
+  // the target's place; false (with the problem set) when unpacking failed.
+  bool fPutRestoredInPlace(files::TPendingFile& joined, bool replacing);
   // True when RestoredName is where the set's manifest lies.
   bool fTargetIsTheManifest() const;
   // Unpacks the single entry of the joined archive into unpacked; false when
@@ -266,6 +292,9 @@ private:
   std::unique_ptr<manifest::TManifest> fManifest;
   std::unique_ptr<TBackgroundDigest> fDigest;
   std::unique_ptr<recovery::TParityEncoder> fParity;
+  // The recovery chunks being made from the chunk files, and their new files.
+  std::vector<std::unique_ptr<files::TPendingFile>> fRecoveryFiles;
+  std::unique_ptr<recovery::TChunkFileEncoder> fChunkFileEncoder;
   // By index: where a rebuilt chunk is read from; empty for the others.
   std::vector<String> fChunkSources;
   std::vector<String> fRebuilt;

@@ -42,7 +42,8 @@ int32_t TMyFileStream::MyCopyFrom(Rtl::TStream& Source, int32_t Count) {
 
 // ---- TFileChunker: life and small helpers ----
 
-TFileChunker::TFileChunker(Rtl::TComponent* AOwner) : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
+TFileChunker::TFileChunker(Rtl::TComponent* AOwner)
+    : Rtl::TComponent(AOwner), fChunks(std::make_unique<Rtl::TStringList>()) {
   fDirCreating = Rtl::GetCurrentDir();
   fDirWorking = fDirCreating;
   fDirRestoring = fDirCreating;
@@ -68,7 +69,8 @@ void TFileChunker::fCheckSlashes() {
 
 int32_t TFileChunker::fComputeOverhead(int32_t index) const {
   if (index != 0) return layout::ChunkOverhead;
-  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) + layout::FirstChunkFixedOverhead;
+  return static_cast<int32_t>(std::min<size_t>(Rtl::ToUtf8(fSourcename).size(), 0x7FFFFF00)) +
+         layout::FirstChunkFixedOverhead;
 }
 
 String TFileChunker::fAChunkfilename(const String& folder, int32_t index, int32_t count) {
@@ -96,15 +98,17 @@ bool TFileChunker::fGetNewDisk(int32_t disk, int64_t need, const String& path, b
   const String folder = FolderOrRoot(checkSpace ? path : Rtl::ExtractFileDir(path));
   for (;;) {
     if (!Rtl::FileExists(path))
-      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder, LoadResString(_QXChangeDisk));
+      AskOKCancel(LoadResString(_QXInsertDisk) + Rtl::IntToStr(disk) + LoadResString(_QXIn) + folder,
+                  LoadResString(_QXChangeDisk));
     if (!checkSpace) return true;
     if (Rtl::DiskFree(folder) >= need) return true;
     // Room is made only by removing chunk files of earlier sets; the user
     // is told how many.
     const std::vector<String> old = fOldChunkFiles(folder);
     const String count = Rtl::IntToStr(static_cast<int64_t>(old.size()));
-    const String text = LoadResString(_QXPressOKToDeleteA) + count + LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder +
-                        u"\r" + LoadResString(_QXOrFormatItYoursel);
+    const String text = LoadResString(_QXPressOKToDeleteA) + count +
+                        LoadResString(old.size() == 1 ? _QXChunkFileOn : _QXChunkFilesOn) + folder + u"\r" +
+                        LoadResString(_QXOrFormatItYoursel);
     if (AskOKCancel(text, LoadResString(_QXNoRoom)) != Rtl::TModalResult::mrOk) return false;
     for (const String& name : old) Rtl::DeleteFile(name);
     if (Rtl::DiskFree(folder) >= need) return true;
@@ -135,12 +139,15 @@ std::vector<String> TFileChunker::fOldChunkFiles(const String& folder) const {
 void TFileChunker::fCheckLimits(int64_t dataSize) const {
   const std::string nameBytes = Rtl::ToUtf8(fSourcename);
   if (nameBytes.size() > 255) throw Rtl::Exception(LoadResString(_QXSourceNameTooLong) + fSourcename);
-  if (fChunksize <= fComputeOverhead(0)) throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
-  if (fCountChunks(dataSize) > MaxChunkCount) throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
+  if (fChunksize <= fComputeOverhead(0))
+    throw Rtl::Exception(LoadResString(_QXChunkSizeTooSmall) + Rtl::IntToStr(fComputeOverhead(0)));
+  if (fCountChunks(dataSize) > MaxChunkCount)
+    throw Rtl::Exception(LoadResString(_QXTooManyChunks) + Rtl::IntToStr(MaxChunkCount));
 }
 
 int32_t TFileChunker::fCountChunks(int64_t dataSize) const {
-  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0), int64_t{fChunksize} - fComputeOverhead(1));
+  const int64_t n = layout::ChunksNeeded(dataSize, int64_t{fChunksize} - fComputeOverhead(0),
+                                         int64_t{fChunksize} - fComputeOverhead(1));
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -163,7 +170,8 @@ bool TFileChunker::fZipSource(std::unique_ptr<Rtl::TStream>& data) {
   // libzip writes it beside its name and renames it there when whole.
   const String folder = ZipWorkFolder();
   static std::atomic<int32_t> attempt{0};
-  const String archiveName = folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
+  const String archiveName =
+      folder + u"archive.~" + Rtl::IntToStr(static_cast<int64_t>(::getpid())) + u"-" + Rtl::IntToStr(attempt++);
   // The archiver lives only for this step.
   auto fZipper = std::make_unique<Zip::TZipArchiver>();
   int64_t added = 0;
@@ -268,19 +276,125 @@ void TFileChunker::fStartRecovery() {
     throw Rtl::Exception(LoadResString(_QXTooManyRecoveryChunks) + Rtl::IntToStr(recovery::MaxSymbols));
   if (int64_t{fRecoveryCount} * fChunksize > recovery::MaxParityBytes)
     throw Rtl::Exception(LoadResString(_QXRecoveryTooLarge) + Rtl::IntToStr(recovery::MaxParityBytes));
-  // On disks the host changes, the names are checked when they are written.
-  if (!(OnNewDiskNeeded && fWaitForNewDisk))
-    for (int32_t r = 0; r < fRecoveryCount; ++r)
-      CheckRecoveryNameFree(recovery::RecoveryName(fDirCreating, r, fRecoveryCount, fOut_of));
+  // On disks the host changes, the names are checked when they are written,
+  // and the chunks are gone once written: their parity is computed as they go.
+  if (OnNewDiskNeeded && fWaitForNewDisk) {
+    fStreamRecovery(0);
+    return;
+  }
+  for (int32_t r = 0; r < fRecoveryCount; ++r)
+    CheckRecoveryNameFree(recovery::RecoveryName(fDirCreating, r, fRecoveryCount, fOut_of));
+}
+
+void TFileChunker::fStreamRecovery(int32_t written) {
+  fDropChunkFileEncoder();
   fParity = std::make_unique<recovery::TParityEncoder>(fOut_of, fRecoveryCount, fChunksize);
+  std::vector<uint8_t> block(static_cast<size_t>(layout::CopyBlockSize));
+  for (int32_t j = 0; j < written; ++j) {
+    const String name = fChunks->Get(j);
+    const auto [size, expected] = fChunkRecords[static_cast<size_t>(j)];
+    auto stream = files::OpenRegularForReading(name);
+    uint32_t crc = 0;
+    int64_t at = 0;
+    for (int64_t n; (n = stream->Read(block.data(), static_cast<int64_t>(block.size()))) > 0; at += n) {
+      fParity->Add(j, at, block.data(), static_cast<size_t>(n));
+      crc = Bare_assemb::My4ChecksumUpdate(crc, block.data(), std::clamp<int64_t>(size - 4 - at, 0, n));
+    }
+    if (at != size || crc != expected) throw Rtl::EReadError(name + LoadResString(_QXChangedWhileWriting));
+  }
+}
+
+namespace {
+
+// Sets this small are written before the parity is computed: overlapping
+// gains little there.
+constexpr int32_t kOverlapFrom = 16;
+
+}  // namespace
+
+std::vector<recovery::TWrittenChunk> TFileChunker::fWrittenSince(size_t first, int32_t written) const {
+  std::vector<recovery::TWrittenChunk> chunks;
+  for (auto j = static_cast<int32_t>(first); j < written; ++j)
+    chunks.push_back(
+        {fChunks->Get(j), fChunkRecords[static_cast<size_t>(j)].first, fChunkRecords[static_cast<size_t>(j)].second});
+  return chunks;
+}
+
+void TFileChunker::fStartChunkFileEncoder() {
+  std::vector<recovery::TRecoveryOut> outs;
+  for (int32_t r = 0; r < fRecoveryCount; ++r) {
+    const String name = recovery::RecoveryName(fDirCreating, r, fRecoveryCount, fOut_of);
+    CheckRecoveryNameFree(name);
+    if (files::SameFile(name, fSourcename)) throw Rtl::EFCreateError(LoadResString(_QXChunkWouldReplaceSource) + name);
+    fRecoveryFiles.push_back(std::make_unique<files::TPendingFile>(name));
+    outs.push_back({name, fRecoveryFiles.back()->Name(), &fRecoveryFiles.back()->Stream()});
+  }
+  fChunkFileEncoder = std::make_unique<recovery::TChunkFileEncoder>(fOut_of, fChunksize, std::move(outs));
+}
+
+void TFileChunker::fEncodeWrittenChunks(int32_t written) {
+  if (fRecoveryCount <= 0 || fParity || fOut_of < kOverlapFrom || written >= fOut_of) return;
+  if (fChunkFileEncoder && fChunkFileEncoder->Busy()) return;
+  // Passes halve what is left, down to an eighth of the set: few passes, and
+  // little left for after the last chunk.
+  const size_t added = fChunkFileEncoder ? fChunkFileEncoder->Added() : 0;
+  const auto pending = static_cast<size_t>(written) - added, left = static_cast<size_t>(fOut_of) - added;
+  if (pending < std::max<size_t>((left + 1) / 2, static_cast<size_t>(fOut_of) / 8)) return;
+  // The recovery chunks take their room only where the chunks still to
+  // come have theirs.
+  const int64_t need = int64_t{fOut_of - written} * fChunksize +
+                       int64_t{fRecoveryCount} * (recovery::HeaderSize + fChunksize + recovery::TrailerSize);
+  if (!fChunkFileEncoder && Rtl::DiskFree(FolderOrRoot(fDirCreating)) < need) return;
+  // The chunks come first: should this fail, the recovery chunks are made
+  // once they are all written, and a fault shows then.
+  try {
+    if (!fChunkFileEncoder) fStartChunkFileEncoder();
+    fChunkFileEncoder->AddInBackground(fWrittenSince(added, written));
+  } catch (const Rtl::Exception&) {
+    fDropChunkFileEncoder();
+  }
+}
+
+void TFileChunker::fDropChunkFileEncoder() {
+  fChunkFileEncoder.reset();
+  fRecoveryFiles.clear();
+}
+
+void TFileChunker::fWriteRecoveryFromChunkFiles() {
+  if (!fChunkFileEncoder) fStartChunkFileEncoder();
+  const std::vector<uint32_t> crcs =
+      fChunkFileEncoder->Finish(fWrittenSince(fChunkFileEncoder->Added(), fOut_of), fManifest->SetId, [this] {
+        Mykpsmall::MyYieldProcess();
+        return processing;
+      });
+  if (crcs.empty()) {
+    fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXRecoveryStopped) + u"1";
+    return;
+  }
+  fChunkFileEncoder.reset();
+  for (size_t r = 0; r < crcs.size(); ++r) {
+    fRecoveryFiles[r]->MoveInto();
+    fManifest->RecoveryFiles.push_back({recovery::HeaderSize + fChunksize + recovery::TrailerSize, crcs[r]});
+  }
+  fRecoveryFiles.clear();
 }
 
 void TFileChunker::fWriteRecoveryChunks() {
-  if (!fParity) return;
-  const int32_t count = fParity->Recovery();
+  if (fRecoveryCount <= 0) return;
+  const int32_t count = fRecoveryCount;
   fManifest->RecoveryChunks = count;
   const bool hostChangesDisks = OnNewDiskNeeded && fWaitForNewDisk;
   const int64_t need = recovery::HeaderSize + fChunksize + recovery::TrailerSize;
+  // In a folder with room for all of them, they are made from the chunk
+  // files; otherwise the disk may change between them, and the parity of
+  // all is held until the last is written.
+  if (!fParity) {
+    if (fChunkFileEncoder || Rtl::DiskFree(FolderOrRoot(fDirCreating)) / count >= need) {
+      fWriteRecoveryFromChunkFiles();
+      return;
+    }
+    fStreamRecovery(fOut_of);
+  }
   // They follow the last chunk onto its disk, or onto the disks after it,
   // asked for as the chunks' are.
   for (int32_t r = 0; r < count; ++r) {
@@ -383,6 +497,8 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
         fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXSetKept);
       }
     } else if (Rtl::DiskFree(measured) < need) {
+      // The disk may change now, taking the chunks written so far.
+      if (fRecoveryCount > 0 && !fParity) fStreamRecovery(k);
       processing = fGetNewDisk(k + 1, need, fDirCreating, true);
       if (!processing) fWriteProblem = FolderOrRoot(fDirCreating) + LoadResString(_QXNoRoomFor) + Rtl::IntToStr(k + 1);
     }
@@ -392,6 +508,7 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
     fWriteChunk(k, data, left, need);
     ++k;
     result = k;
+    fEncodeWrittenChunks(k);
     Mykpsmall::MyYieldProcess();
     if (k == fOut_of || !processing) break;
   }
@@ -406,6 +523,7 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
       failed = std::current_exception();
     }
     fParity.reset();
+    fDropChunkFileEncoder();
     fWriteManifest();
     if (failed) std::rethrow_exception(failed);
     if (!fWriteProblem.empty()) throw Rtl::Exception(LoadResString(_QXCopyFailure));
@@ -413,39 +531,40 @@ int32_t TFileChunker::fWriteChunks(Rtl::TStream& data, int64_t left) {
   return result;
 }
 
-int32_t TFileChunker::MakeChunkFiles() {
-  const Rtl::TOperationScope busy(fBusy, u"MakeChunkFiles");
-  processing = true;
-  int32_t result = 0;
-  fCheckSlashes();
-  fOut_of = 0;
-  if (!Rtl::FileExists(fSourcename)) return 0;
+std::unique_ptr<Rtl::TStream> TFileChunker::fOpenSourceData() {
   fAttributos = Rtl::FileGetAttr(fSourcename);
   fDataArquivo = Rtl::FileGetDateTime(fSourcename);
   // The name and chunk size are refused before anything is read or written.
   fCheckLimits(0);
-
   std::unique_ptr<Rtl::TStream> data;
-  bool haveData = true;
-  if (fZiptoo)
-    haveData = fZipSource(data);
-  else
-    data = files::OpenRegularForReading(fSourcename);
+  if (!fZiptoo) return files::OpenRegularForReading(fSourcename);
+  if (!fZipSource(data)) data.reset();
+  return data;
+}
 
-  try {
-    if (haveData) {
-      const int64_t left = data->Size();
-      fStartSet(left);
-      result = fWriteChunks(*data, left);
+int32_t TFileChunker::MakeChunkFiles() {
+  const Rtl::TOperationScope busy(fBusy, u"MakeChunkFiles");
+  processing = true;
+  fCheckSlashes();
+  fOut_of = 0;
+  if (!Rtl::FileExists(fSourcename)) return 0;
+  std::unique_ptr<Rtl::TStream> data = fOpenSourceData();
+  // The names and the parity of a run are its own, whatever its end.
+  struct TEndRun {
+    TFileChunker& Chunker;
+    ~TEndRun() {
+      Chunker.fChunks->Clear();
+      Chunker.fParity.reset();
+      Chunker.fDropChunkFileEncoder();
     }
-  } catch (...) {
-    fChunks->Clear();
-    fParity.reset();
-    throw;
+  } endRun{*this};
+  int32_t result = 0;
+  if (data) {
+    const int64_t left = data->Size();
+    fStartSet(left);
+    result = fWriteChunks(*data, left);
   }
   data.reset();
-  fChunks->Clear();
-  fParity.reset();
   if (fOut_of != result) throw Rtl::Exception(LoadResString(_QXCopyFailure));
   return result;
 }

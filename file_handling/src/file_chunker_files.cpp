@@ -62,7 +62,8 @@ void TPendingFile::Flush() {
 void TPendingFile::Finish() {
   if (fStream->Handle() < 0) return;
   Flush();
-  if (const int error = fStream->Close(); error != 0) throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", fTarget, error));
+  if (const int error = fStream->Close(); error != 0)
+    throw Rtl::EWriteError(Rtl::FileErrorText(u"Cannot write file", fTarget, error));
 }
 
 void TPendingFile::MoveInto(const String& newName) {
@@ -77,11 +78,14 @@ void TPendingFile::MoveInto(const String& newName) {
 
 namespace {
 
-bool IsAllZero(const uint8_t* block, size_t size) { return size == 0 || (block[0] == 0 && std::memcmp(block, block + 1, size - 1) == 0); }
+bool IsAllZero(const uint8_t* block, size_t size) {
+  return size == 0 || (block[0] == 0 && std::memcmp(block, block + 1, size - 1) == 0);
+}
 
 }  // namespace
 
-uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd, TBackgroundDigest* digest) {
+uint32_t CopyChecksummed(Rtl::TStream& source, Rtl::TStream& target, int32_t count, int writeBackFd,
+                         TBackgroundDigest* digest) {
   if (count < 0) throw Rtl::EReadError(u"Negative copy count");
   std::vector<uint8_t> buffer;
   if (!digest) buffer.resize(static_cast<size_t>(std::min(count, layout::CopyBlockSize)));
@@ -144,8 +148,8 @@ bool ParseChunkName(const String& fileName, int32_t& number, int32_t& count) {
   name = name.substr(head.size(), name.size() - head.size() - tail.size());
   const size_t of = name.find(middle);
   int64_t k = 0, n = 0;
-  if (of == std::u16string_view::npos || !ParseCount(name.substr(0, of), k) || !ParseCount(name.substr(of + middle.size()), n) || k > n ||
-      n > INT32_MAX)
+  if (of == std::u16string_view::npos || !ParseCount(name.substr(0, of), k) ||
+      !ParseCount(name.substr(of + middle.size()), n) || k > n || n > INT32_MAX)
     return false;
   number = static_cast<int32_t>(k);
   count = static_cast<int32_t>(n);
@@ -171,7 +175,8 @@ void RemoveLeftovers(const String& folder, const std::function<bool(const String
     std::string base;
     if (!Rtl::IsOrphanedSibling(name, base, withSuffix) || !ours(Rtl::FromUtf8(base))) continue;
     struct stat st{};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ::unlinkat(dirFd, name.c_str(), 0);
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(dirFd, name.c_str(), 0);
   }
   ::closedir(dir);
 }
@@ -193,8 +198,8 @@ bool HoldsChunkOf(const String& fileName, int32_t number, int32_t count) {
 
 bool SameFile(const String& a, const String& b) {
   struct stat sa{}, sb{};
-  return ::stat(Rtl::ToUtf8(a).c_str(), &sa) == 0 && ::stat(Rtl::ToUtf8(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return ::stat(Rtl::ToUtf8(a).c_str(), &sa) == 0 && ::stat(Rtl::ToUtf8(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace file_chunker::files

@@ -89,7 +89,8 @@ bool ParseCount(std::u16string_view text, int64_t& value);
 // whose process no longer exists, only for bases that ours(base) accepts.
 // withSuffix also takes "<base>.~<pid>-<n>.<anything>", the names a library
 // gives the files it writes beside one of ours.
-void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours, bool withSuffix = false);
+void RemoveLeftovers(const String& folder, const std::function<bool(const String& base)>& ours,
+                     bool withSuffix = false);
 
 // True when fileName is a regular file that begins as chunk number of a set
 // of count chunks does (chunk 1: a header with that count).

@@ -81,7 +81,8 @@ std::string Format(const TManifest& m) {
   text += "data-size " + std::to_string(m.DataSize) + "\n";
   text += "data-sha256 " + m.DataSha256 + "\n";
   for (size_t k = 0; k < m.ChunkFiles.size(); ++k)
-    text += "chunk " + std::to_string(k + 1) + " " + std::to_string(m.ChunkFiles[k].Size) + " " + Hex8(m.ChunkFiles[k].Crc) + "\n";
+    text += "chunk " + std::to_string(k + 1) + " " + std::to_string(m.ChunkFiles[k].Size) + " " +
+            Hex8(m.ChunkFiles[k].Crc) + "\n";
   for (size_t r = 0; r < m.RecoveryFiles.size(); ++r)
     text += "recovery " + std::to_string(r + 1) + " of " + std::to_string(m.RecoveryChunks) + " " +
             std::to_string(m.RecoveryFiles[r].Size) + " " + Hex8(m.RecoveryFiles[r].Crc) + "\n";
@@ -94,7 +95,8 @@ std::optional<TManifest> Parse(const std::string& text) {
   const size_t endLine = text.rfind("\nend ");
   if (endLine == std::string::npos || text.size() != endLine + 5 + 8 + 1 || text.back() != '\n') return std::nullopt;
   uint32_t seal = 0;
-  if (!ReadHex8(text.substr(endLine + 5, 8), seal) || seal != Bare_assemb::My4Checksum(text.data(), static_cast<int64_t>(endLine + 1)))
+  if (!ReadHex8(text.substr(endLine + 5, 8), seal) ||
+      seal != Bare_assemb::My4Checksum(text.data(), static_cast<int64_t>(endLine + 1)))
     return std::nullopt;
   std::istringstream in(text.substr(0, endLine + 1));
   std::string line;
@@ -132,8 +134,9 @@ std::optional<TManifest> Parse(const std::string& text) {
       continue;
     }
     if (!m.RecoveryFiles.empty()) return std::nullopt;
-    if (f.size() != 4 || f[0] != "chunk" || !ReadCount(f[1], INT32_MAX, v) || v != static_cast<int64_t>(m.ChunkFiles.size()) + 1 ||
-        !ReadCount(f[2], INT64_MAX, r.Size) || !ReadHex8(f[3], r.Crc))
+    if (f.size() != 4 || f[0] != "chunk" || !ReadCount(f[1], INT32_MAX, v) ||
+        v != static_cast<int64_t>(m.ChunkFiles.size()) + 1 || !ReadCount(f[2], INT64_MAX, r.Size) ||
+        !ReadHex8(f[3], r.Crc))
       return std::nullopt;
     m.ChunkFiles.push_back(r);
   }
@@ -147,7 +150,8 @@ struct TSha256::Impl {
 };
 
 TSha256::TSha256() : fImpl(std::make_unique<Impl>()) {
-  if (!fImpl->Ctx || EVP_DigestInit_ex(fImpl->Ctx, EVP_sha256(), nullptr) != 1) throw Rtl::Exception(u"SHA-256 is not available");
+  if (!fImpl->Ctx || EVP_DigestInit_ex(fImpl->Ctx, EVP_sha256(), nullptr) != 1)
+    throw Rtl::Exception(u"SHA-256 is not available");
 }
 
 TSha256::~TSha256() = default;

@@ -20,27 +20,35 @@ namespace {
 constexpr char kMagic[8] = {'q', 'x', 'r', 'e', 'c', 'o', 'v', '1'};
 // The rebuild reads every source a stripe at a time.
 constexpr int64_t kStripe = 256 * 1024;
-// The vector routines want pieces of some length; shorter ones (headers,
-// the tail of a chunk) take the plain routine, which gives the same bytes.
-constexpr size_t kShortest = 64;
 // Threads computing parity, and the copy blocks that may wait for them.
 constexpr int32_t kMaxEncoderThreads = 4;
 constexpr size_t kQueuedBlocks = 8;
 
-// The full generator: k rows of identity, then m rows of parity.
+void Update(size_t len, int32_t k, int32_t rows, int32_t vec, uint8_t* tables, const uint8_t* data, uint8_t** coding) {
+  auto* in = const_cast<uint8_t*>(data);
+  if (len >= ShortestVector) ec_encode_data_update(static_cast<int>(len), k, rows, vec, tables, in, coding);
+  else ec_encode_data_update_base(static_cast<int>(len), k, rows, vec, tables, in, coding);
+}
+
+}  // namespace
+
 std::vector<uint8_t> Generator(int32_t chunks, int32_t recovery) {
   std::vector<uint8_t> matrix(static_cast<size_t>(chunks + recovery) * static_cast<size_t>(chunks));
   gf_gen_cauchy1_matrix(matrix.data(), chunks + recovery, chunks);
   return matrix;
 }
 
-void Update(size_t len, int32_t k, int32_t rows, int32_t vec, uint8_t* tables, const uint8_t* data, uint8_t** coding) {
-  auto* in = const_cast<uint8_t*>(data);
-  if (len >= kShortest) ec_encode_data_update(static_cast<int>(len), k, rows, vec, tables, in, coding);
-  else ec_encode_data_update_base(static_cast<int>(len), k, rows, vec, tables, in, coding);
+std::vector<uint8_t> Header(const std::string& setId, int32_t chunks, int32_t recovery, int32_t index,
+                            int32_t chunkSize) {
+  Rtl::TMemoryStream header;
+  header.WriteBuffer(kMagic, sizeof kMagic);
+  header.WriteBuffer(setId.data(), 32);
+  layout::WriteLE<int32_t>(header, chunks);
+  layout::WriteLE<int32_t>(header, recovery);
+  layout::WriteLE<int32_t>(header, index);
+  layout::WriteLE<int32_t>(header, chunkSize);
+  return {header.Memory(), header.Memory() + header.Size()};
 }
-
-}  // namespace
 
 String RecoveryName(const String& folder, int32_t index, int32_t recovery, int32_t chunks) {
   return folder + u"/recovery " + Rtl::IntToStr(int64_t{index} + 1) + u" of " + Rtl::IntToStr(recovery) + u" for " +
@@ -57,7 +65,8 @@ bool ParseRecoveryName(const String& fileName, int32_t& number, int32_t& recover
   const size_t b = name.find(forSet, a + of.size());
   if (b == std::u16string_view::npos) return false;
   int64_t r = 0, m = 0, k = 0;
-  if (!files::ParseCount(name.substr(0, a), r) || !files::ParseCount(name.substr(a + of.size(), b - a - of.size()), m) ||
+  if (!files::ParseCount(name.substr(0, a), r) ||
+      !files::ParseCount(name.substr(a + of.size(), b - a - of.size()), m) ||
       !files::ParseCount(name.substr(b + forSet.size()), k) || r > m || k + m > MaxSymbols)
     return false;
   number = static_cast<int32_t>(r);
@@ -164,15 +173,9 @@ void TParityEncoder::fDrain() {
 uint32_t TParityEncoder::WriteChunk(Rtl::THandleStream& stream, int32_t index, const std::string& setId) {
   if (setId.size() != 32) throw Rtl::EWriteError(u"A recovery chunk needs the set's identifier");
   fDrain();
-  Rtl::TMemoryStream header;
-  header.WriteBuffer(kMagic, sizeof kMagic);
-  header.WriteBuffer(setId.data(), 32);
-  layout::WriteLE<int32_t>(header, fChunks);
-  layout::WriteLE<int32_t>(header, fRecovery);
-  layout::WriteLE<int32_t>(header, index);
-  layout::WriteLE<int32_t>(header, fChunkSize);
-  uint32_t crc = Bare_assemb::My4Checksum(header.Memory(), header.Size());
-  stream.WriteBuffer(header.Memory(), header.Size());
+  const std::vector<uint8_t> header = Header(setId, fChunks, fRecovery, index, fChunkSize);
+  uint32_t crc = Bare_assemb::My4Checksum(header.data(), HeaderSize);
+  stream.WriteBuffer(header.data(), HeaderSize);
   const std::vector<uint8_t>& parity = fParity[static_cast<size_t>(index)];
   // The parity of sparse data is sparse: blocks of zeros stay holes.
   for (size_t done = 0; done < parity.size();) {
@@ -316,7 +319,7 @@ bool Rebuild(int32_t chunks, int32_t chunkSize, const std::vector<String>& survi
     if (!goOn()) return false;
     const int64_t len = std::min<int64_t>(stripe, end - offset);
     for (size_t s = 0; s < k; ++s) ReadStripe(*sources[s].Stream, in[s], len);
-    if (static_cast<size_t>(len) >= kShortest)
+    if (static_cast<size_t>(len) >= ShortestVector)
       ec_encode_data(static_cast<int>(len), chunks, static_cast<int>(lost.size()), tables.data(), in.data(),
                      out.data());
     else

@@ -20,9 +20,11 @@
 //   chunk size  4   the symbol size
 //   parity      chunk size bytes
 //   crc32       4   of every byte before it
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,11 +45,21 @@ using Rtl::String;
 
 // GF(2^8) codes take at most 255 symbols: chunks and recovery chunks together.
 inline constexpr int32_t MaxSymbols = 255;
-// The parity of a set being written is held in memory (recovery chunks times
-// chunk size) and may not exceed this.
+// Where the disk may change before the recovery chunks are written, their
+// parity is held in memory (recovery chunks times chunk size), which may not
+// exceed this.
 inline constexpr int64_t MaxParityBytes = int64_t{1} << 30;
 inline constexpr int64_t HeaderSize = 8 + 32 + 16;
 inline constexpr int64_t TrailerSize = 4;
+// The vector routines want pieces of some length; shorter ones (headers,
+// the tail of a chunk) take the plain routine, which gives the same bytes.
+inline constexpr size_t ShortestVector = 64;
+
+// The full generator of the code: k rows of identity, then m rows of parity.
+std::vector<uint8_t> Generator(int32_t chunks, int32_t recovery);
+// The first HeaderSize bytes of recovery chunk index (0-based).
+std::vector<uint8_t> Header(const std::string& setId, int32_t chunks, int32_t recovery, int32_t index,
+                            int32_t chunkSize);
 
 String RecoveryName(const String& folder, int32_t index, int32_t recovery, int32_t chunks);
 // True for "recovery <r> of <m> for <k> chunks.qxrec", with r, m and k as the
@@ -115,6 +127,80 @@ private:
   Rtl::THandleStream& fTarget;
   TParityEncoder& fEncoder;
   int32_t fChunk;
+};
+
+// A chunk file just written, as its writer knows it: its size and the
+// CRC-32 of all but its last four bytes.
+struct TWrittenChunk {
+  String Name;
+  int64_t Size = 0;
+  uint32_t Crc = 0;
+};
+
+// A recovery chunk's new file: its name, where it is written and that file.
+struct TRecoveryOut {
+  String Name;
+  String Pending;
+  Rtl::THandleStream* File = nullptr;
+};
+
+// Computes the recovery chunks of a set from its chunk files once they are
+// written, a stripe of every chunk file at a time on threads of its own, and
+// writes them into their new files (outs, by index) all at once. Chunks may
+// be added in passes while later ones are written: the parity of those
+// added so far lies in the new files. Memory stays a few MiB whatever the
+// set's size. A chunk file that is not as written any more (size, checksum)
+// raises EReadError naming it, as a failed read or write does.
+class TChunkFileEncoder {
+public:
+  TChunkFileEncoder(int32_t chunks, int32_t chunkSize, std::vector<TRecoveryOut> outs);
+  ~TChunkFileEncoder();
+  TChunkFileEncoder(const TChunkFileEncoder&) = delete;
+  TChunkFileEncoder& operator=(const TChunkFileEncoder&) = delete;
+  // True while a pass runs.
+  bool Busy();
+  // The chunks added so far (or being added): the first of the set, in order.
+  size_t Added() const { return fAdded.size(); }
+  // Starts adding the next chunks in the background, once the pass before
+  // has ended.
+  void AddInBackground(std::vector<TWrittenChunk> chunks);
+  // Adds the last chunks and completes the recovery chunks; their CRC-32
+  // (their last four bytes), which the manifest lists. goOn is asked now and
+  // then; false from it ends the writing and the result is then empty.
+  std::vector<uint32_t> Finish(std::vector<TWrittenChunk> rest, const std::string& setId,
+                               const std::function<bool()>& goOn);
+
+private:
+  void fStart(std::vector<TWrittenChunk> chunks, bool last);
+  bool fWait(const std::function<bool()>& goOn);
+  void fJoin();
+  void fWork();
+  void fStripe(size_t s, std::vector<uint8_t>& in, std::vector<uint8_t>& out, std::vector<uint8_t>& before);
+  void fCheckChunks() const;
+  int64_t fStripeLength(size_t s) const;
+
+  std::vector<TRecoveryOut> fOuts;
+  size_t fK, fM;
+  int64_t fChunkSize;
+  size_t fWidth = 0, fStripes = 0;
+  std::vector<uint8_t> fGenerator;
+  std::vector<TWrittenChunk> fAdded;
+  std::vector<std::unique_ptr<Rtl::THandleStream>> fInputs;
+  // The new files, read back as the parity of later passes is added.
+  std::vector<std::unique_ptr<Rtl::THandleStream>> fReadBack;
+  // The pass that runs: its first chunk, its tables, whether it is the last.
+  size_t fFirst = 0;
+  std::vector<uint8_t> fTables;
+  bool fLast = false;
+  // By stripe, then by chunk or recovery chunk; each stripe is one thread's.
+  std::vector<uint32_t> fChunkCrcs, fParityCrcs;
+  std::atomic<size_t> fNext{0};
+  std::atomic<bool> fStop{false};
+  std::mutex fMutex;
+  std::condition_variable fChanged;
+  std::vector<std::thread> fWorkers;
+  size_t fFinished = 0;
+  std::exception_ptr fError;
 };
 
 // A recovery chunk read back: its place in the code and where it lies.

@@ -91,7 +91,8 @@ bool TFileChunker::fReadHeader(Rtl::TStream& chunk) {
   fDataArquivo = layout::ReadDouble(chunk);
   fOut_of = layout::ReadLE<int32_t>(chunk);
   // A count or chunk size that no set written within the limits can have.
-  const int64_t firstRoom = int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
+  const int64_t firstRoom =
+      int64_t{fChunksize} - (static_cast<int64_t>(nameBytes.size()) + layout::FirstChunkFixedOverhead);
   return fOut_of > 0 && firstRoom > 0 && fOut_of <= MaxChunkCount;
 }
 
@@ -209,10 +210,13 @@ bool TFileChunker::fRestoreChunk(int32_t index, Rtl::THandleStream& joined, int3
     const bool last = index == fChunks->Count() - 1;
     const bool sizeFits = last ? dataSize <= room && (dataSize > 0 || index == 0) : dataSize == room;
     if (!sizeFits) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size) return fFail(name + LoadResString(_QXChunkSizeWrong));
-    const uint32_t copied = files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
+    if (fManifest && fManifest->ChunkFiles[static_cast<size_t>(index)].Size != size)
+      return fFail(name + LoadResString(_QXChunkSizeWrong));
+    const uint32_t copied =
+        files::CopyChecksummed(chunk, joined, static_cast<int32_t>(dataSize), joined.Handle(), fDigest.get());
     ftest_CheckSum = layout::ReadLE<int32_t>(chunk);
-    fChunkRecords.emplace_back(size, manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
+    fChunkRecords.emplace_back(size,
+                               manifest::ChunkFileCrc(index == 0 ? fHeaderCrc : 0, fthis_filenum, copied, dataSize));
     if (ftest_CheckSum != static_cast<int32_t>(copied)) return fFail(name + LoadResString(_QXChunkChecksumWrong));
   }
   if (fthis_filenum != restored) return fFail(name + LoadResString(_QXChunkNumberWrong));
@@ -226,7 +230,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
     Zip::TZipArchiver archive;
     archive.OpenArchiveFile(joined);
     const auto entries = archive.Entries();
-    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink || entries[0].Size > Rtl::DiskFree(unpacked))
+    if (entries.size() != 1 || entries[0].IsDirectory || entries[0].IsSymlink ||
+        entries[0].Size > Rtl::DiskFree(unpacked))
       throw Zip::EZipError(LoadResString(_QXZipOperationFailed));
     // The entry may not unpack to more than it declares.
     archive.ExtractEntry(entries[0].Index, unpacked, entries[0].Size);
@@ -238,7 +243,8 @@ bool TFileChunker::fUnzipRestored(const String& joined, const String& unpacked) 
 }
 
 void TFileChunker::fApplySourceAttributes(const String& fileName) {
-  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo)) Rtl::FileSetDateTime(fileName, fDataArquivo);
+  if (Rtl::FileSetAttr(fileName, fAttributos) == 0 && IsUsableDate(fDataArquivo))
+    Rtl::FileSetDateTime(fileName, fDataArquivo);
 }
 
 bool TFileChunker::fTargetIsInTheSet() const {
@@ -308,7 +314,8 @@ bool TFileChunker::fJoinChunks(Rtl::THandleStream& joined, int32_t& restored) {
   }
   if (restored == names) return true;
   if (fRestoreProblem.empty())
-    fRestoreProblem = LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
+    fRestoreProblem =
+        LoadResString(_QXRestoreStopped) + Rtl::IntToStr(restored) + LoadResString(_QXOutOf) + Rtl::IntToStr(names);
   return false;
 }
 
@@ -341,27 +348,30 @@ void TFileChunker::fDeleteRestoredSet() {
   if (!files::SameFile(fManifestName, fRestoredName)) Rtl::DeleteFile(fManifestName);
 }
 
-bool TFileChunker::RestoreAllChunks() {
-  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
-  // Chunks rebuilt for this restore live in the folder restored into (or,
-  // repairing, in the set's folder) until it ends.
-  struct TDropRebuilt {
-    std::vector<std::unique_ptr<files::TPendingFile>>& Files;
-    ~TDropRebuilt() { Files.clear(); }
-  } dropRebuilt{fRebuiltFiles};
+namespace {
+
+// Chunks rebuilt for a restore live in the folder restored into (or,
+// repairing, in the set's folder) until it ends.
+struct TDropRebuilt {
+  std::vector<std::unique_ptr<files::TPendingFile>>& Files;
+  ~TDropRebuilt() { Files.clear(); }
+};
+
+}  // namespace
+
+bool TFileChunker::fPrepareRestore(bool& replacing) {
   // Finding chunk 1 may rebuild it, which Stop ends.
   processing = true;
   processing = fFindHeaderInfo();
-  int32_t restored = 0;
   if (!processing) {
-    if (fRestoreProblem.empty()) fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
+    if (fRestoreProblem.empty())
+      fRestoreProblem = fSourcename + LoadResString(Rtl::FileExists(fSourcename) ? _QXNotAChunkFile : _QXChunkMissing);
     return false;
   }
   // Restoring over a chunk of the set would destroy it, and deleting the
   // chunks afterwards the restored file.
   if (fTargetIsInTheSet()) return fFail(fRestoredName + LoadResString(_QXTargetIsAChunk));
   if (fTargetIsTheManifest()) return fFail(fRestoredName + LoadResString(_QXTargetIsTheManifest));
-  bool replacing = false;
   if (!fConfirmReplacingTarget(replacing)) return false;
   // Files a killed restore of this target left beside it, and chunks it
   // was rebuilding there.
@@ -370,12 +380,10 @@ bool TFileChunker::RestoreAllChunks() {
   files::RemoveLeftovers(FolderOf(fRestoredName), [&](const String& base) {
     return base == targetStem || base == backupStem || files::IsChunkFileName(base);
   });
-  if (!fRebuildBadChunks()) return false;
-  // The set is joined beside the target, which stays as it was until every
-  // chunk has passed its checks.
-  files::TPendingFile joined(fRestoredName);
-  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
+  return true;
+}
 
+bool TFileChunker::fPutRestoredInPlace(files::TPendingFile& joined, bool replacing) {
   std::optional<files::TPendingFile> unpacked;
   if (fZiptoo) {
     joined.Finish();
@@ -398,6 +406,19 @@ bool TFileChunker::RestoreAllChunks() {
   // Chunks go only once the file they make up is in place.
   if (fDeleteChunksAfterwards) fDeleteRestoredSet();
   return true;
+}
+
+bool TFileChunker::RestoreAllChunks() {
+  const Rtl::TOperationScope busy(fBusy, u"RestoreAllChunks");
+  const TDropRebuilt dropRebuilt{fRebuiltFiles};
+  bool replacing = false;
+  if (!fPrepareRestore(replacing) || !fRebuildBadChunks()) return false;
+  // The set is joined beside the target, which stays as it was until every
+  // chunk has passed its checks.
+  files::TPendingFile joined(fRestoredName);
+  int32_t restored = 0;
+  if (!fJoinChunks(joined.Stream(), restored) || !fCheckJoined(joined.Stream())) return false;
+  return fPutRestoredInPlace(joined, replacing);
 }
 
 }  // namespace file_chunker

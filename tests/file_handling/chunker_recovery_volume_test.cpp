@@ -120,4 +120,21 @@ TEST_F(RecoveryOntoAFullVolume, FilledWhileWritingOneTheEarlierOnesAreListedAndN
   EXPECT_TRUE(RestoresWithChunkTwoLost());
 }
 
+// Room for one recovery chunk only: their parity is held while the disk may
+// change, and once room is made (a chunk file of an earlier set removed)
+// the second is written; two chunks lost rebuild from them.
+TEST_F(RecoveryOntoAFullVolume, RoomForOneOnlyHoldsTheParityAndWritesBothOnceRoomIsMade) {
+  dir_.Write("mnt/chunks/chunk 1 of 9.tmp", ChunkerTest::PatternBytes(100000, 9));
+  volume_->FillLeaving(420000);
+  file_chunker::TFileChunker c(nullptr);
+  Prepare(c, Rtl::FromPath(chunks_));
+  QxTest::MessageBoxRecorder answers({Rtl::TModalResult::mrOk, Rtl::TModalResult::mrOk});
+  ASSERT_EQ(c.MakeChunkFiles(), 3);
+  EXPECT_EQ(answers.Captions(), (std::vector<std::string>{"Change Disk", "No room"}));
+  ExpectDataChunksWhole();
+  EXPECT_EQ(ListedRecoveryChunks(), 2u);
+  fs::remove(chunks_ / "chunk 3 of 3.tmp");
+  EXPECT_TRUE(RestoresWithChunkTwoLost());
+}
+
 }  // namespace
