@@ -149,6 +149,51 @@ bool XdotoolOk(const std::vector<std::string>& args) {
   return ok;
 }
 
+// The code points of text beyond ASCII (text is UTF-8).
+std::vector<char32_t> BeyondAscii(const std::string& text) {
+  std::vector<char32_t> found;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length > 1 && i + static_cast<size_t>(length) <= text.size()) {
+      char32_t c = lead & (0x7F >> length);
+      for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    }
+    i += static_cast<size_t>(length);
+  }
+  return found;
+}
+
+// Gives each character of text beyond ASCII a key of its own in the display's
+// map, once. xdotool would otherwise bind a spare key for each such press and
+// take it back at once, and a program that reads both changes of the map
+// before the press loses the character (a checkout under a home folder named
+// with an accent types its paths so).
+bool BindKeysFor(const std::string& text) {
+  static std::map<std::string, std::vector<char32_t>> bound;  // by display
+  const char* display = std::getenv("DISPLAY");
+  std::vector<char32_t>& done = bound[display ? display : ""];
+  for (const char32_t c : BeyondAscii(text)) {
+    if (std::find(done.begin(), done.end(), c) != done.end()) continue;
+    // A key the map leaves empty ("keycode  N =").
+    int spare = -1;
+    std::istringstream keys(Run({"xmodmap", "-pke"}).Out);
+    for (std::string line; std::getline(keys, line);) {
+      std::istringstream words(line);
+      std::string keycode, equals, symbol;
+      int code = 0;
+      if ((words >> keycode >> code >> equals) && keycode == "keycode" && !(words >> symbol)) spare = code;
+    }
+    if (spare < 0) return false;
+    char keysym[16];
+    std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(c));
+    if (!Run({"xmodmap", "-e", "keycode " + std::to_string(spare) + " = " + keysym + " " + keysym}).Ok()) return false;
+    done.push_back(c);
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetEventPump(std::function<void()> pump) { Pump() = std::move(pump); }
@@ -395,6 +440,7 @@ bool Key(const std::string& keys) {
 }
 
 bool Type(const std::string& text) {
+  if (!BindKeysFor(text)) return false;
   // xdotool types a line break as a key that programs do not take for
   // Return; each one is pressed as Return instead.
   size_t from = 0;
