@@ -53,7 +53,7 @@ void AppendUtf8(String& out, std::string_view raw) {
 }
 
 int32_t ByName(Rtl::StringView a, Rtl::StringView b) {
-  int32_t c = Rtl::AnsiCompareText(a, b);
+  int32_t c = Rtl::AnsiCompareTextFast(a, b);
   return c != 0 ? c : Rtl::CompareStr(a, b);
 }
 
