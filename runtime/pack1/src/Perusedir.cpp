@@ -82,13 +82,14 @@ TPeruseDir::~TPeruseDir() {
 
 void TPeruseDir::ReadAhead(std::vector<String> folders) {
   FReadAhead.reset();
+  if (ReadAheadHelpers == 0) return;
   // What the search kept needs no reading ahead; helpers for a few small
   // folders would cost more than they save.
   std::erase_if(folders, [this](const String& f) {
     auto seen = FSeenFolders.find(f);
     return seen != FSeenFolders.end() && seen->second.Kept;
   });
-  if (ReadAheadHelpers > 0 && folders.size() >= 2)
+  if (folders.size() >= 2)
     FReadAhead = std::make_unique<TReadAhead>(*this, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
 }
 
