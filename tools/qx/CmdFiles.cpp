@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,9 +155,13 @@ private:
   }
 
   bool InFolder(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) const {
+    // Compared as bytes: a character at a time costs more than the rest of the record.
+    const auto same = [](const char16_t* a, const char16_t* b, size_t n) {
+      return std::memcmp(a, b, n * sizeof(char16_t)) == 0;
+    };
     return !FFolder.empty() && sr.ZipFile.empty() && fullName.size() == FFolder.size() + sr.Name.size() &&
-           fullName.compare(0, FFolder.size(), FFolder) == 0 &&
-           fullName.compare(FFolder.size(), sr.Name.size(), sr.Name) == 0;
+           same(fullName.data() + FFolder.size(), sr.Name.data(), sr.Name.size()) &&
+           same(fullName.data(), FFolder.data(), FFolder.size());
   }
 
   const bool FNull;
