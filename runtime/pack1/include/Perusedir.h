@@ -325,6 +325,7 @@ private:
   // The folder TryEnterFolder found unchanged since the search read it: its
   // listing takes that reading and opens nothing.
   String FVerifiedName;
+  std::unique_ptr<TFolderReading> FVerified;
   // The folder with a name of PATH_MAX or more opened last, kept open so that
   // a deep tree is not resolved from its head again for each folder.
   int FAnchorFd = -1;

@@ -186,6 +186,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   // kept for its listing: every folder is read once.
   auto headSlot = std::make_shared<TSearchSlot>();
   headSlot->Folder = top;
+  headSlot->Path = Rtl::ToUtf8(top);
   headSlot->Dev = static_cast<uint64_t>(st.st_dev);
   headSlot->Ino = static_cast<uint64_t>(st.st_ino);
   headSlot->Listed = true;
@@ -227,6 +228,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       }
       auto sub = std::make_shared<TSearchSlot>();
       sub->Folder = std::move(full);
+      sub->Path = slot->Path + found.RawName + '/';
       sub->Parent = slot->Open;
       sub->RawName = std::move(found.RawName);
       sub->Dev = found.Dev;
@@ -240,6 +242,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       for (TSearchSlot::TFound& found : slot->Found)
         if (found.Slot) ahead->Drop(*found.Slot);
     if (whole && slot->Kept) {
+      slot->Kept->Path = std::move(slot->Path);
       FSeenFolders[folder].Kept = std::move(slot->Kept);
       ++FFoldersKept;
     }

@@ -46,6 +46,7 @@ struct TFolderReading {
   std::string Raw;                     // the names' bytes as read, each ended by a NUL
   int ReadError = 0;                   // errno of a reading that gave up early, else 0
   TFolderState Before;                 // the folder before it was read, where a reader kept it
+  std::string Path;                    // the folder's full name as bytes, where the search kept it
   // The order of Candidates when a reader sorted them as a listing sorts its
   // files (SortAsListing); else the reading order.
   TMySearchRecSort SortedAs = TMySearchRecSort::srUnsorted;

@@ -196,6 +196,7 @@ void TSearchAhead::Spawn(TSearchSlot& slot, std::unique_lock<std::mutex>& hold) 
       if (found.Leaf && !listed) continue;
       auto sub = std::make_shared<TSearchSlot>();
       sub->Folder = slot.Folder + found.Name + u"/";
+      sub->Path = slot.Path + found.RawName + '/';
       sub->Parent = slot.Open;
       sub->RawName = found.RawName;
       sub->Dev = found.Dev;

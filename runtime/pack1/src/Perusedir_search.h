@@ -38,7 +38,8 @@ struct TOpenFolder {
 
 // A folder the search is to read, and what its reading found.
 struct TSearchSlot {
-  String Folder;  // full name, ends with '/'
+  String Folder;     // full name, ends with '/'
+  std::string Path;  // the same as bytes
   uint64_t Dev = 0, Ino = 0;
   // The folder it lies in, when that is held open, and its name there.
   std::shared_ptr<TOpenFolder> Parent;
