@@ -231,7 +231,8 @@ void TFileAndDirIterator::BuildDetailedList() {
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
     if (OnBuildingDetailedList) OnBuildingDetailedList(SlotDirName(i));
-    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j) DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
+    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j)
+      DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
   }
 }
 

@@ -52,14 +52,13 @@ struct TFolderReading {
   TMySearchRecSort SortedAs = TMySearchRecSort::srUnsorted;
 
   void Clear();
-  // Reads the open folder dir from where it stands: every entry that is no folder and that walker
-  // accepts by its name, then looks each up. Only walker's const settings
-  // are used, so helper threads may call this. Gives up early, as cut off,
-  // once cancel is set.
-  void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
+  // Reads the open folder dir from where it stands: every entry that is no
+  // folder and that filter accepts by its name, then looks each up. Gives up
+  // early, as cut off, once cancel is set.
+  void Read(DIR* dir, const TNameFilter& filter, const std::atomic<bool>* cancel = nullptr);
   // Read one entry at a time, for a reader of its own: takes the entry named
-  // raw (no folder, nor "." or "..") when walker accepts its name.
-  void Consider(std::string_view raw, const TPeruseDir& walker);
+  // raw (no folder, nor "." or "..") when filter accepts its name.
+  void Consider(std::string_view raw, const TNameFilter& filter);
   // Follows links: what is (or leads to) a regular file gets its size, time
   // and owner write permission; everything else, and what has gone, is not
   // Regular.
