@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mykpsmall.h"
+#include "rtl/AsciiOrder.h"
 #include "rtl/Paths.h"
 
 namespace MyFileHandling {
@@ -29,6 +30,21 @@ public:
 private:
   Rtl::TSearchRec& sr_;
 };
+
+// TStringList::Sort's order of the folders found, most of whose comparisons
+// the ASCII weights tell.
+void SortFolders(Rtl::TStringList& folders) {
+  if (folders.CaseSensitive()) {
+    folders.Sort();
+    return;
+  }
+  std::vector<String> names;
+  names.reserve(static_cast<size_t>(folders.Count()));
+  for (int32_t i = 0; i < folders.Count(); ++i) names.push_back(folders.Get(i));
+  folders.CustomSort([&names](const Rtl::TStringList&, int32_t a, int32_t b) {
+    return Rtl::AnsiCompareTextFast(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)]);
+  });
+}
 
 }  // namespace
 
@@ -103,7 +119,7 @@ void TFileAndDirIterator::WalkWith(TPeruseDir& walker) {
   AddADir(fHeadDir);
   if (fIncludeSubDirectories) {
     walker.ProcessAllSubDirectories(fHeadDir);
-    fDirs->Sort();
+    SortFolders(*fDirs);
   }
   fDircount = fDirs->Count();
   if (OnDoneSubFolders) OnDoneSubFolders(walker.FoldersFound);
@@ -215,7 +231,8 @@ void TFileAndDirIterator::BuildDetailedList() {
   for (int32_t i = 0; i < SlotCount(); ++i) {
     Mykpsmall::MyYieldProcess();
     if (OnBuildingDetailedList) OnBuildingDetailedList(SlotDirName(i));
-    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j) DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
+    for (int32_t j = 0; const TFolderful* listing = YieldBeforeFile(i, j); ++j)
+      DetailedListOfAllFiles->Add(listing->fGetAFullname(j));
   }
 }
 

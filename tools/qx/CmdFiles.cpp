@@ -3,14 +3,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "Console.h"
@@ -101,10 +104,25 @@ class TRecordWriter {
 public:
   explicit TRecordWriter(bool null) : FNull(null) { FOut.reserve(kBlock + (1 << 16)); }
 
+  // Folders come in order, so the next one mostly shares the folders above
+  // it with the last: their part of the record is kept, and the rest is made
+  // one folder at a time. Escaping a name never looks across a '/'.
   void StartFolder(const Rtl::String& folder) {
+    const size_t common = std::mismatch(folder.begin(), folder.end(), FFolder.begin(), FFolder.end()).first -
+                          folder.begin();
+    while (!FMarks.empty() && FMarks.back().Units > common) FMarks.pop_back();
+    size_t at = FMarks.empty() ? 0 : FMarks.back().Units;
+    FFolderName.resize(FMarks.empty() ? 0 : FMarks.back().Bytes);
     FFolder = folder;
-    FFolderName.clear();
-    AppendName(FFolderName, Utf8(folder), FNull);
+    while (at < folder.size()) {
+      const size_t slash = folder.find(u'/', at);
+      const size_t end = slash == Rtl::String::npos ? folder.size() : slash + 1;
+      FName.clear();
+      Rtl::AppendUtf8(FName, Rtl::StringView(folder).substr(at, end - at));
+      AppendName(FFolderName, FName, FNull);
+      if (slash != Rtl::String::npos) FMarks.push_back({end, FFolderName.size()});
+      at = end;
+    }
   }
 
   void Add(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) {
@@ -154,15 +172,24 @@ private:
   }
 
   bool InFolder(const Rtl::String& fullName, const Perusedir::TMySearchRec& sr) const {
+    // Compared as bytes: a character at a time costs more than the rest of the record.
+    const auto same = [](const char16_t* a, const char16_t* b, size_t n) {
+      return std::memcmp(a, b, n * sizeof(char16_t)) == 0;
+    };
     return !FFolder.empty() && sr.ZipFile.empty() && fullName.size() == FFolder.size() + sr.Name.size() &&
-           fullName.compare(0, FFolder.size(), FFolder) == 0 &&
-           fullName.compare(FFolder.size(), sr.Name.size(), sr.Name) == 0;
+           same(fullName.data() + FFolder.size(), sr.Name.data(), sr.Name.size()) &&
+           same(fullName.data(), FFolder.data(), FFolder.size());
   }
 
   const bool FNull;
   int64_t FNumber = 0;
   Rtl::String FFolder;      // empty outside a folder's listing
   std::string FFolderName;  // FFolder as it goes into a record
+  // Where FFolder and FFolderName stand after each '/' of FFolder.
+  struct TMark {
+    size_t Units = 0, Bytes = 0;
+  };
+  std::vector<TMark> FMarks;
   std::string FName;
   std::string FOut;
 };

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <bitset>
 #include <cstdint>
 
 namespace Qx {
@@ -53,13 +54,28 @@ bool JoinsAWord(char32_t before, char32_t after) {
   return part(before) && part(after);
 }
 
-// Invisible characters that change how the rest of a line is shown (the
-// bidirectional controls can make one name read as another), and the
-// Unicode line and paragraph separators.
-bool HidesOrReorders(char32_t c, char32_t before, char32_t after) {
-  if (c == 0x200C || c == 0x200D) return !JoinsAWord(before, after);
+bool IsHiddenType(char32_t c) {
   const int8_t type = u_charType(static_cast<UChar32>(c));
   return type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+// IsHiddenType of the characters below U+10000, told once: names are mostly made of them.
+const std::bitset<0x10000>& HiddenInFirstPlane() {
+  static const std::bitset<0x10000> hidden = [] {
+    std::bitset<0x10000> table;
+    for (char32_t c = 0; c < 0x10000; ++c) table[c] = IsHiddenType(c);
+    return table;
+  }();
+  return hidden;
+}
+
+// Invisible characters that change how the rest of a line is shown (the
+// bidirectional controls can make one name read as another), and the
+// Unicode line and paragraph separators. The code point after c is looked
+// at only for the joiners.
+bool HidesOrReorders(char32_t c, char32_t before, std::string_view s, size_t next) {
+  if (c == 0x200C || c == 0x200D) return !JoinsAWord(before, CodePointAt(s, next));
+  return c < 0x10000 ? HiddenInFirstPlane()[c] : IsHiddenType(c);
 }
 
 void AppendOctal(std::string& out, uint8_t byte) {
@@ -91,7 +107,7 @@ void AppendPrintableName(std::string& out, std::string_view s) {
       // U+0080 to U+009F are C1 controls (0x9B starts a terminal command).
       const bool c1 = n == 2 && byte == 0xC2 && static_cast<uint8_t>(s[i + 1]) < 0xA0;
       const char32_t c = n > 0 ? CodePoint(s, i, n) : 0;
-      if (n > 0 && !c1 && !HidesOrReorders(c, before, CodePointAt(s, i + n))) {
+      if (n > 0 && !c1 && !HidesOrReorders(c, before, s, i + n)) {
         out.append(s.data() + i, n);
       } else {
         for (size_t k = 0; k < (n > 0 ? n : 1); ++k) AppendOctal(out, static_cast<uint8_t>(s[i + k]));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -340,6 +341,65 @@ TAsciiWeights MakeAsciiWeights() {
 const uint8_t* AnsiTextAsciiWeights() {
   static const TAsciiWeights table = MakeAsciiWeights();
   return table.Usable ? table.Weights.data() : nullptr;
+}
+
+namespace {
+
+bool IsPrintableAscii(char16_t c) { return c >= kFirstPrintable && c <= kLastPrintable; }
+
+// Whether the locale's tailoring has no sequence with printable ASCII in it,
+// so that only the root collation's own ones (WeighedAlone) read ASCII in
+// sequences.
+bool TailoringLeavesAsciiAlone() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::UnicodeSet> tailored(InsensitiveCollator().getTailoredSet(status));
+  if (U_FAILURE(status) || !tailored) return false;
+  icu::UnicodeSetIterator it(*tailored);
+  while (it.next()) {
+    if (!it.isString()) continue;
+    const icu::UnicodeString& s = it.getString();
+    for (int32_t i = 0; i < s.length(); ++i)
+      if (IsPrintableAscii(s.charAt(i))) return false;
+  }
+  return true;
+}
+
+// Whether the collation weighs t[i] on its own: the root collation reads
+// printable ASCII as part of a longer sequence only before characters beyond
+// ASCII ("l" and a middle dot) and after the internal noncharacters U+FDD0 to
+// U+FDEF, and a tailoring that would change that leaves the weights unused.
+bool WeighedAlone(StringView t, size_t i) {
+  if (i + 1 < t.size() && t[i + 1] >= 0x80) return false;
+  return i == 0 || t[i - 1] < 0xFDD0 || t[i - 1] > 0xFDEF;
+}
+
+}  // namespace
+
+int32_t AnsiCompareTextFast(StringView a, StringView b) {
+  static const uint8_t* const weights = TailoringLeavesAsciiAlone() ? AnsiTextAsciiWeights() : nullptr;
+  if (weights) {
+    // What lies before the first difference weighs the same in both.
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    // Four units at a time: names in one folder, and paths, share long beginnings.
+    for (uint64_t x = 0, y = 0; i + 4 <= common; i += 4) {
+      std::memcpy(&x, a.data() + i, sizeof x);
+      std::memcpy(&y, b.data() + i, sizeof y);
+      if (x != y) break;
+    }
+    while (i < common && a[i] == b[i]) ++i;
+    if (i < common) {
+      if (IsPrintableAscii(a[i]) && IsPrintableAscii(b[i]) && weights[a[i]] != weights[b[i]] &&
+          WeighedAlone(a, i) && WeighedAlone(b, i))
+        return weights[a[i]] < weights[b[i]] ? -1 : 1;
+    } else if (a.size() == b.size()) {
+      return 0;
+    } else if (const StringView longer = a.size() > b.size() ? a : b;
+               IsPrintableAscii(longer[i]) && WeighedAlone(longer, i)) {
+      return a.size() < b.size() ? -1 : 1;
+    }
+  }
+  return AnsiCompareText(a, b);
 }
 
 int32_t AnsiCompareStr(StringView a, StringView b) {

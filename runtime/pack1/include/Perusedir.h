@@ -142,11 +142,31 @@ constexpr int64_t kDefaultZipExtractionBudget = int64_t{256} << 20;
 
 class TFolderful;
 
+// What a walk takes by its name: the masks, the exclusions and the settings
+// that bear on names. A value, so that helper threads read a copy of their
+// own rather than the walker.
+struct TNameFilter {
+  Rtl::TMaskList FileMask, DirMask, ZipMask, ExcludedFolders;
+  std::vector<String> ExcludedExtensions;  // upper case, without the dot
+  bool ReadZipfiles = false, TreatZipsLikeAnyOtherFile = false, AcceptHiddenFiles = false;
+
+  bool AcceptsFileName(const String& name) const;
+  // Whether every file that is not hidden is taken, whatever its name, and
+  // none is an archive to read: then names need no look.
+  bool AcceptsEveryName() const;
+  bool IsZipToRead(const String& name) const;
+  bool AcceptsZipEntryName(const String& name) const;
+  // A folder left out with what is below it, and a folder reported and listed.
+  bool IsExcludedFolder(const String& name) const;
+  bool AcceptsFolderName(const String& name) const { return DirMask.Matches(name); }
+  bool HasExcludedExtension(const String& name) const;
+};
+
 class TPeruseDir {
 public:
   TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask, const String& ExcludedFoldersMask,
-             const String& ExcludedExtensions, bool ReadZipfiles, bool TreatZipsLikeAnyOtherFile, bool AcceptSystemFiles,
-             bool AcceptHiddenFiles);
+             const String& ExcludedExtensions, bool ReadZipfiles, bool TreatZipsLikeAnyOtherFile,
+             bool AcceptSystemFiles, bool AcceptHiddenFiles);
   ~TPeruseDir();
   TPeruseDir(const TPeruseDir&) = delete;
   TPeruseDir& operator=(const TPeruseDir&) = delete;
@@ -222,13 +242,12 @@ public:
   std::vector<TZipCacheWrite> ZipCacheWrites;
   void RecordZipCacheWrites() noexcept;
 
-  // Used by TFolderful::FillList.
-  bool AcceptsFileName(const String& name) const;
-  // Whether every file that is not hidden is taken, whatever its name, and
-  // none is an archive to read: then names need no look.
-  bool AcceptsEveryName() const;
-  bool IsZipToRead(const String& name) const;
-  bool AcceptsHidden() const { return FAcceptHiddenFiles; }
+  // What the walk takes by name (see TNameFilter).
+  const TNameFilter& Filter() const { return FFilter; }
+  bool AcceptsFileName(const String& name) const { return FFilter.AcceptsFileName(name); }
+  bool AcceptsEveryName() const { return FFilter.AcceptsEveryName(); }
+  bool IsZipToRead(const String& name) const { return FFilter.IsZipToRead(name); }
+  bool AcceptsHidden() const { return FFilter.AcceptHiddenFiles; }
   bool AcceptsSystem() const { return FAcceptSystemFiles; }
   // Extracts the accepted entries of an archive and adds them to list.
   void ReadZipInto(const String& zipFullName, std::vector<TMySearchRec>& list);
@@ -239,7 +258,8 @@ public:
                        const String& zipFullName, TArchiveFinds& finds);
   // Flushes the new copies of an archive and renames them into place, then
   // adds what is in place to list.
-  void PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds, std::vector<TMySearchRec>& list);
+  void PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds,
+                  std::vector<TMySearchRec>& list);
   // Where FillList gathers a folder's files; reused from folder to folder.
   std::vector<TMySearchRec> ListingBuffer;
 
@@ -284,17 +304,15 @@ public:
   // FolderAccessError), checked against what the search found.
   int FolderAccessError(const String& folder);
 
-  // Used by the search's readers: a folder left out with what is below it,
-  // and a folder reported and listed.
-  bool IsExcludedFolder(const String& name) const;
-  bool AcceptsFolderName(const String& name) const;
+  // A folder left out with what is below it, and a folder reported and listed.
+  bool IsExcludedFolder(const String& name) const { return FFilter.IsExcludedFolder(name); }
+  bool AcceptsFolderName(const String& name) const { return FFilter.AcceptsFolderName(name); }
 
 private:
   // Reads slot's folder for the search on this thread; false (reported)
   // when it cannot be read.
   bool SearchHere(TSearchSlot& slot, TSearchReader& reader);
-  bool HasExcludedExtension(const String& name) const;
-  bool AcceptsZipEntryName(const String& name) const;
+  bool AcceptsZipEntryName(const String& name) const { return FFilter.AcceptsZipEntryName(name); }
   int OpenFolder(const String& folder);
   // OpenFolder without raising: -1 and error set; seen gets the folder's
   // status when the search found it.
@@ -325,15 +343,15 @@ private:
   // The folder TryEnterFolder found unchanged since the search read it: its
   // listing takes that reading and opens nothing.
   String FVerifiedName;
+  std::unique_ptr<TFolderReading> FVerified;
   // The folder with a name of PATH_MAX or more opened last, kept open so that
   // a deep tree is not resolved from its head again for each folder.
   int FAnchorFd = -1;
   String FAnchorName;
   String FEnteredName;
 
-  Rtl::TMaskList FFileMask, FDirMask, FZipMask, FExcludedFolders;
-  std::vector<String> FExcludedExtensions;  // upper case, without the dot
-  bool FReadZipfiles, FTreatZipsLikeAnyOtherFile, FAcceptSystemFiles, FAcceptHiddenFiles;
+  TNameFilter FFilter;
+  bool FAcceptSystemFiles;
 };
 
 // One folder's listing.

@@ -58,38 +58,39 @@ bool StatHead(TPeruseDir& walker, const String& top, struct stat& st) {
 
 }  // namespace
 
-TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask, const String& ExcludedFoldersMask,
-                       const String& ExcludedExtensions, bool ReadZipfiles, bool TreatZipsLikeAnyOtherFile, bool AcceptSystemFiles,
-                       bool AcceptHiddenFiles)
-    : FFileMask(FileMask),
-      FDirMask(DirMask),
-      FZipMask(ZipMask),
-      FExcludedFolders(ExcludedFoldersMask),
-      FExcludedExtensions(ParseExtensions(ExcludedExtensions)),
-      FReadZipfiles(ReadZipfiles),
-      FTreatZipsLikeAnyOtherFile(TreatZipsLikeAnyOtherFile),
-      FAcceptSystemFiles(AcceptSystemFiles),
-      FAcceptHiddenFiles(AcceptHiddenFiles) {
+TPeruseDir::TPeruseDir(const String& FileMask, const String& DirMask, const String& ZipMask,
+                       const String& ExcludedFoldersMask, const String& ExcludedExtensions, bool ReadZipfiles,
+                       bool TreatZipsLikeAnyOtherFile, bool AcceptSystemFiles, bool AcceptHiddenFiles)
+    : FFilter{Rtl::TMaskList(FileMask),
+              Rtl::TMaskList(DirMask),
+              Rtl::TMaskList(ZipMask),
+              Rtl::TMaskList(ExcludedFoldersMask),
+              ParseExtensions(ExcludedExtensions),
+              ReadZipfiles,
+              TreatZipsLikeAnyOtherFile,
+              AcceptHiddenFiles},
+      FAcceptSystemFiles(AcceptSystemFiles) {
   ReadAheadHelpers = TReadAhead::HelpersForThisMachine(kReadAheadHelpersAtMost);
 }
 
 TPeruseDir::~TPeruseDir() {
   RecordZipCacheWrites();
-  FReadAhead.reset();  // the helpers read the masks
+  FReadAhead.reset();
   CloseEnteredFolder();
   CloseAnchor();
 }
 
 void TPeruseDir::ReadAhead(std::vector<String> folders) {
   FReadAhead.reset();
+  if (ReadAheadHelpers == 0) return;
   // What the search kept needs no reading ahead; helpers for a few small
   // folders would cost more than they save.
   std::erase_if(folders, [this](const String& f) {
     auto seen = FSeenFolders.find(f);
     return seen != FSeenFolders.end() && seen->second.Kept;
   });
-  if (ReadAheadHelpers > 0 && folders.size() >= 2)
-    FReadAhead = std::make_unique<TReadAhead>(*this, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
+  if (folders.size() >= 2)
+    FReadAhead = std::make_unique<TReadAhead>(FFilter, std::move(folders), ReadAheadHelpers, ReadAheadSettledSeconds);
 }
 
 std::unique_ptr<TFolderReading> TPeruseDir::TakeReadAhead(const String& folder, int folderFd) {
@@ -115,16 +116,14 @@ TFolderReading& TPeruseDir::Reading() {
   return *FReading;
 }
 
-bool TPeruseDir::AcceptsFolderName(const String& name) const { return FDirMask.Matches(name); }
-
-bool TPeruseDir::IsExcludedFolder(const String& name) const {
-  return (!FAcceptHiddenFiles && IsHiddenName(name)) || FExcludedFolders.Matches(name);
+bool TNameFilter::IsExcludedFolder(const String& name) const {
+  return (!AcceptHiddenFiles && IsHiddenName(name)) || ExcludedFolders.Matches(name);
 }
 
-bool TPeruseDir::HasExcludedExtension(const String& name) const {
-  if (FExcludedExtensions.empty()) return false;
+bool TNameFilter::HasExcludedExtension(const String& name) const {
+  if (ExcludedExtensions.empty()) return false;
   String upper = Rtl::AnsiUpperCase(name);
-  for (const String& ext : FExcludedExtensions) {
+  for (const String& ext : ExcludedExtensions) {
     if (upper.size() <= ext.size()) continue;
     size_t dot = upper.size() - ext.size() - 1;
     if (upper[dot] == u'.' && upper.compare(dot + 1, ext.size(), ext) == 0) return true;
@@ -132,23 +131,23 @@ bool TPeruseDir::HasExcludedExtension(const String& name) const {
   return false;
 }
 
-bool TPeruseDir::IsZipToRead(const String& name) const {
-  return FReadZipfiles && !FTreatZipsLikeAnyOtherFile && Rtl::SameText(Rtl::ExtractFileExt(name), u".zip") &&
+bool TNameFilter::IsZipToRead(const String& name) const {
+  return ReadZipfiles && !TreatZipsLikeAnyOtherFile && Rtl::SameText(Rtl::ExtractFileExt(name), u".zip") &&
          !HasExcludedExtension(name);
 }
 
-bool TPeruseDir::AcceptsEveryName() const {
-  return FFileMask.MatchesAll() && FExcludedExtensions.empty() && !(FReadZipfiles && !FTreatZipsLikeAnyOtherFile);
+bool TNameFilter::AcceptsEveryName() const {
+  return FileMask.MatchesAll() && ExcludedExtensions.empty() && !(ReadZipfiles && !TreatZipsLikeAnyOtherFile);
 }
 
-bool TPeruseDir::AcceptsFileName(const String& name) const {
-  if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
-  return FFileMask.Matches(name) && !HasExcludedExtension(name);
+bool TNameFilter::AcceptsFileName(const String& name) const {
+  if (!AcceptHiddenFiles && IsHiddenName(name)) return false;
+  return FileMask.Matches(name) && !HasExcludedExtension(name);
 }
 
-bool TPeruseDir::AcceptsZipEntryName(const String& name) const {
-  if (!FAcceptHiddenFiles && IsHiddenName(name)) return false;
-  return FZipMask.Matches(name) && !HasExcludedExtension(name);
+bool TNameFilter::AcceptsZipEntryName(const String& name) const {
+  if (!AcceptHiddenFiles && IsHiddenName(name)) return false;
+  return ZipMask.Matches(name) && !HasExcludedExtension(name);
 }
 
 bool TPeruseDir::SearchHere(TSearchSlot& slot, TSearchReader& reader) {
@@ -174,17 +173,18 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
   visited.insert({st.st_dev, st.st_ino});
   FSeenFolders[top] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true, nullptr};
   std::atomic<int> held{0};
-  TSearchReader reader(*this, ReadAheadSettledSeconds, held);
+  TSearchReader reader(FFilter, ReadAheadSettledSeconds, held);
   // Stops its helpers also when a handler's error leaves the search.
   std::unique_ptr<TSearchAhead> ahead;
   if (ReadAheadHelpers > 0)
-    ahead = std::make_unique<TSearchAhead>(*this, ReadAheadHelpers, ReadAheadSettledSeconds, held);
+    ahead = std::make_unique<TSearchAhead>(FFilter, ListingOrder, ReadAheadHelpers, ReadAheadSettledSeconds, held);
 
   // Depth first; each folder is reported before the folders below it. A
   // folder to be listed is read whole here, its files looked up too, and
   // kept for its listing: every folder is read once.
   auto headSlot = std::make_shared<TSearchSlot>();
   headSlot->Folder = top;
+  headSlot->Path = Rtl::ToUtf8(top);
   headSlot->Dev = static_cast<uint64_t>(st.st_dev);
   headSlot->Ino = static_cast<uint64_t>(st.st_ino);
   headSlot->Listed = true;
@@ -226,6 +226,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       }
       auto sub = std::make_shared<TSearchSlot>();
       sub->Folder = std::move(full);
+      sub->Path = slot->Path + found.RawName + '/';
       sub->Parent = slot->Open;
       sub->RawName = std::move(found.RawName);
       sub->Dev = found.Dev;
@@ -239,6 +240,7 @@ void TPeruseDir::ProcessAllSubDirectories(const String& head) {
       for (TSearchSlot::TFound& found : slot->Found)
         if (found.Slot) ahead->Drop(*found.Slot);
     if (whole && slot->Kept) {
+      slot->Kept->Path = std::move(slot->Path);
       FSeenFolders[folder].Kept = std::move(slot->Kept);
       ++FFoldersKept;
     }

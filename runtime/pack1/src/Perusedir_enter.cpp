@@ -99,20 +99,26 @@ void TPeruseDir::CloseEnteredFolder() {
   if (FEnteredFd >= 0) ::close(FEnteredFd);
   FEnteredFd = -1;
   FEnteredName.clear();
+  // A reading verified but not taken stays for a later listing of its folder.
+  if (FVerified) FSeenFolders[FVerifiedName].Kept = std::move(FVerified);
   FVerifiedName.clear();
 }
 
 bool TPeruseDir::KeptReadingHolds(const String& folder) {
   auto seen = FSeenFolders.find(folder);
   if (seen == FSeenFolders.end() || !seen->second.Kept) return false;
-  std::string path = Rtl::ToUtf8(folder);
+  TFolderReading& kept = *seen->second.Kept;
+  std::string& path = kept.Path;
+  if (path.empty()) path = Rtl::ToUtf8(folder);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.size() >= PATH_MAX) return false;
   // The state holds the device and inode the search found, so a folder
   // replaced since, or a link in its place, does not match.
   struct stat st {};
   const int looked = seen->second.IsHead ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  return looked == 0 && S_ISDIR(st.st_mode) && TFolderState::Of(st) == seen->second.Kept->Before;
+  if (looked != 0 || !S_ISDIR(st.st_mode) || !(TFolderState::Of(st) == kept.Before)) return false;
+  FVerified = std::move(seen->second.Kept);
+  return true;
 }
 
 void TPeruseDir::CloseAnchor() {
@@ -154,7 +160,7 @@ void TPeruseDir::EnterFolder(const String& folder) {
 std::unique_ptr<TFolderReading> TPeruseDir::TakeVerifiedReading(const String& folder) {
   if (FVerifiedName.empty() || FVerifiedName != folder) return nullptr;
   FVerifiedName.clear();
-  std::unique_ptr<TFolderReading> reading = TakeKeptReading(folder);
+  std::unique_ptr<TFolderReading> reading = std::move(FVerified);
   if (reading) ++ListingsReadAhead;
   return reading;
 }

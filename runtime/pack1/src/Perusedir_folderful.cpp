@@ -53,7 +53,7 @@ void AppendUtf8(String& out, std::string_view raw) {
 }
 
 int32_t ByName(Rtl::StringView a, Rtl::StringView b) {
-  int32_t c = Rtl::AnsiCompareText(a, b);
+  int32_t c = Rtl::AnsiCompareTextFast(a, b);
   return c != 0 ? c : Rtl::CompareStr(a, b);
 }
 
@@ -227,7 +227,7 @@ void TFolderful::FillList(TPeruseDir* walker) {
       throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot list the folder", FDirName, err));
     }
     ahead = walker->TakeReadAhead(FDirName, ::dirfd(dir.get()));
-    if (!ahead) walker->Reading().Read(dir.get(), *walker);
+    if (!ahead) walker->Reading().Read(dir.get(), walker->Filter());
   }
   const TFolderReading& reading = ahead ? *ahead : walker->Reading();
   // Sized once: the names take at most as many UTF-16 units as their bytes.

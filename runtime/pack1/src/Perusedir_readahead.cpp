@@ -34,9 +34,9 @@ unsigned TReadAhead::HelpersForThisMachine(unsigned Limit) {
   return std::min(Limit, static_cast<unsigned>(std::max(cpus, 1) - 1));
 }
 
-TReadAhead::TReadAhead(const TPeruseDir& walker, std::vector<String> folders, unsigned helpers,
+TReadAhead::TReadAhead(const TNameFilter& filter, std::vector<String> folders, unsigned helpers,
                        std::optional<double> settledSeconds)
-    : FWalker(walker), FFolders(std::move(folders)), FSlots(FFolders.size()), FSettledSeconds(settledSeconds) {
+    : FFilter(filter), FFolders(std::move(folders)), FSlots(FFolders.size()), FSettledSeconds(settledSeconds) {
   if (helpers == 0 || FFolders.size() < 2) return;
   // Signals stay with the walker's thread (Ctrl-C of a tool, for one).
   sigset_t all, before;
@@ -78,7 +78,7 @@ std::unique_ptr<TFolderReading> TReadAhead::ReadFolder(size_t i, TFolderState& b
   // A folder changed just now might change again unseen: the walker's thread reads it.
   if (before.ChangedWithin(FSettledSeconds ? *FSettledSeconds : SettledSecondsOn(fd))) return nullptr;
   auto reading = std::make_unique<TFolderReading>();
-  reading->Read(dir.get(), FWalker, &FCancel);
+  reading->Read(dir.get(), FFilter, &FCancel);
   return reading;
 }
 

@@ -35,8 +35,9 @@ public:
   static unsigned HelpersForThisMachine(unsigned Limit);
 
   // Reads folders in their order on helpers threads (none: nothing is read
-  // ahead), using walker's masks. walker outlives this.
-  TReadAhead(const TPeruseDir& walker, std::vector<String> folders, unsigned helpers, std::optional<double> settledSeconds);
+  // ahead), taking the files that filter takes.
+  TReadAhead(const TNameFilter& filter, std::vector<String> folders, unsigned helpers,
+             std::optional<double> settledSeconds);
   // Stops the helpers, cutting short what they are reading.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -66,7 +67,7 @@ private:
   std::unique_ptr<TFolderReading> ReadFolder(size_t i, TFolderState& before);
   void DropSlot(TSlot& slot);
 
-  const TPeruseDir& FWalker;
+  const TNameFilter FFilter;
   const std::vector<String> FFolders;
   std::vector<TSlot> FSlots;
   const std::optional<double> FSettledSeconds;  // unset: by the file system

@@ -68,7 +68,7 @@ void TFolderReading::Trim() {
   Raw.shrink_to_fit();
 }
 
-void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel) {
+void TFolderReading::Read(DIR* dir, const TNameFilter& filter, const std::atomic<bool>* cancel) {
   Clear();
   while (!Cancelled(cancel)) {
     errno = 0;
@@ -81,22 +81,22 @@ void TFolderReading::Read(DIR* dir, const TPeruseDir& walker, const std::atomic<
     if (e->d_type == DT_DIR) continue;
     std::string_view raw = e->d_name;
     if (raw == "." || raw == "..") continue;
-    Consider(raw, walker);
+    Consider(raw, filter);
   }
   LookUp(::dirfd(dir), cancel);
 }
 
-void TFolderReading::Consider(std::string_view raw, const TPeruseDir& walker) {
+void TFolderReading::Consider(std::string_view raw, const TNameFilter& filter) {
   // Names longer than a file system allows cannot be looked up anyway.
   if (raw.size() > UINT16_MAX) return;
-  if (walker.AcceptsEveryName()) {
-    if (raw[0] != '.' || walker.AcceptsHidden()) Add(raw, false);
+  if (filter.AcceptsEveryName()) {
+    if (raw[0] != '.' || filter.AcceptHiddenFiles) Add(raw, false);
     return;
   }
   String name = Rtl::FromUtf8(raw);
-  bool zip = walker.IsZipToRead(name);
-  if (zip && name[0] == u'.' && !walker.AcceptsHidden()) return;
-  if (!zip && !walker.AcceptsFileName(name)) return;
+  bool zip = filter.IsZipToRead(name);
+  if (zip && name[0] == u'.' && !filter.AcceptHiddenFiles) return;
+  if (!zip && !filter.AcceptsFileName(name)) return;
   Add(raw, zip);
 }
 

@@ -46,19 +46,19 @@ struct TFolderReading {
   std::string Raw;                     // the names' bytes as read, each ended by a NUL
   int ReadError = 0;                   // errno of a reading that gave up early, else 0
   TFolderState Before;                 // the folder before it was read, where a reader kept it
+  std::string Path;                    // the folder's full name as bytes, where the search kept it
   // The order of Candidates when a reader sorted them as a listing sorts its
   // files (SortAsListing); else the reading order.
   TMySearchRecSort SortedAs = TMySearchRecSort::srUnsorted;
 
   void Clear();
-  // Reads the open folder dir from where it stands: every entry that is no folder and that walker
-  // accepts by its name, then looks each up. Only walker's const settings
-  // are used, so helper threads may call this. Gives up early, as cut off,
-  // once cancel is set.
-  void Read(DIR* dir, const TPeruseDir& walker, const std::atomic<bool>* cancel = nullptr);
+  // Reads the open folder dir from where it stands: every entry that is no
+  // folder and that filter accepts by its name, then looks each up. Gives up
+  // early, as cut off, once cancel is set.
+  void Read(DIR* dir, const TNameFilter& filter, const std::atomic<bool>* cancel = nullptr);
   // Read one entry at a time, for a reader of its own: takes the entry named
-  // raw (no folder, nor "." or "..") when walker accepts its name.
-  void Consider(std::string_view raw, const TPeruseDir& walker);
+  // raw (no folder, nor "." or "..") when filter accepts its name.
+  void Consider(std::string_view raw, const TNameFilter& filter);
   // Follows links: what is (or leads to) a regular file gets its size, time
   // and owner write permission; everything else, and what has gone, is not
   // Regular.

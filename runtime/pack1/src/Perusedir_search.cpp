@@ -100,7 +100,7 @@ void TSearchReader::ReadEntries(TSearchSlot& slot, int fd, const struct stat& be
       if (raw == "." || raw == "..") continue;
       // Links to folders are not followed.
       if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) {
-        if (kept) kept->Consider(raw, FWalker);
+        if (kept) kept->Consider(raw, FFilter);
         continue;
       }
       if (slot.Leaf && e->d_type == DT_DIR) continue;
@@ -111,12 +111,12 @@ void TSearchReader::ReadEntries(TSearchSlot& slot, int fd, const struct stat& be
         continue;
       }
       if (!S_ISDIR(sub.st_mode)) {
-        if (kept) kept->Consider(raw, FWalker);
+        if (kept) kept->Consider(raw, FFilter);
         continue;
       }
       if (slot.Leaf) continue;
       String name = Rtl::FromUtf8(raw);
-      if (FWalker.IsExcludedFolder(name)) continue;
+      if (FFilter.IsExcludedFolder(name)) continue;
       Learn(fd, dev);
       // A folder mounted on another device than its parent's: the parent's
       // file system says nothing about it.
@@ -133,7 +133,7 @@ void TSearchReader::ReadEntries(TSearchSlot& slot, int fd, const struct stat& be
   if (::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) != 0) return;
   kept->LookUp(fd, cancel);
   if (Cancelled(cancel)) return;
-  if (FSortsKept && FWalker.ListingOrder != TMySearchRecSort::srUnsorted) SortAsListing(*kept, FWalker.ListingOrder);
+  if (FKeptOrder != TMySearchRecSort::srUnsorted) SortAsListing(*kept, FKeptOrder);
   kept->Trim();
   slot.Kept = std::move(kept);
 }
@@ -167,9 +167,9 @@ int TSearchReader::Open(const TSearchSlot& slot, struct stat& before, int& error
   return fd;
 }
 
-TSearchAhead::TSearchAhead(const TPeruseDir& walker, unsigned helpers, std::optional<double> settledSeconds,
-                           std::atomic<int>& held)
-    : FWalker(walker), FHelpersWanted(helpers), FSettledSeconds(settledSeconds), FHeld(held) {}
+TSearchAhead::TSearchAhead(const TNameFilter& filter, TMySearchRecSort keptOrder, unsigned helpers,
+                           std::optional<double> settledSeconds, std::atomic<int>& held)
+    : FFilter(filter), FKeptOrder(keptOrder), FHelpersWanted(helpers), FSettledSeconds(settledSeconds), FHeld(held) {}
 
 TSearchAhead::~TSearchAhead() {
   FCancel.store(true, std::memory_order_relaxed);
@@ -192,10 +192,11 @@ void TSearchAhead::Spawn(TSearchSlot& slot, std::unique_lock<std::mutex>& hold) 
   try {
     for (TSearchSlot::TFound& found : slot.Found) {
       if (found.Problem != 0) continue;
-      const bool listed = FWalker.AcceptsFolderName(found.Name);
+      const bool listed = FFilter.AcceptsFolderName(found.Name);
       if (found.Leaf && !listed) continue;
       auto sub = std::make_shared<TSearchSlot>();
       sub->Folder = slot.Folder + found.Name + u"/";
+      sub->Path = slot.Path + found.RawName + '/';
       sub->Parent = slot.Open;
       sub->RawName = found.RawName;
       sub->Dev = found.Dev;
@@ -276,7 +277,7 @@ bool TSearchAhead::ReadNext(std::unique_lock<std::mutex>& hold, TSearchReader& r
 }
 
 void TSearchAhead::HelperLoop() {
-  TSearchReader reader(FWalker, FSettledSeconds, FHeld, true);
+  TSearchReader reader(FFilter, FSettledSeconds, FHeld, FKeptOrder);
   std::unique_lock<std::mutex> hold(FLock);
   while (!FQuit) {
     if (ReadNext(hold, reader)) continue;

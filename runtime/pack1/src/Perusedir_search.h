@@ -38,7 +38,8 @@ struct TOpenFolder {
 
 // A folder the search is to read, and what its reading found.
 struct TSearchSlot {
-  String Folder;  // full name, ends with '/'
+  String Folder;     // full name, ends with '/'
+  std::string Path;  // the same as bytes
   uint64_t Dev = 0, Ino = 0;
   // The folder it lies in, when that is held open, and its name there.
   std::shared_ptr<TOpenFolder> Parent;
@@ -71,12 +72,13 @@ struct TSearchSlot {
 // Reads folders for the search; keeps what it learnt of each file system.
 class TSearchReader {
 public:
-  // held counts the folders of the walk held open, across its readers.
-  // sortsKept: what it keeps of a folder to be listed goes in the walker's
-  // ListingOrder (helpers do that, off the walker's thread).
-  TSearchReader(const TPeruseDir& walker, std::optional<double> settledSeconds, std::atomic<int>& held,
-                bool sortsKept = false)
-      : FWalker(walker), FSettledSeconds(settledSeconds), FHeld(held), FSortsKept(sortsKept) {}
+  // filter tells the files to keep of a folder to be listed, and the folders
+  // left out; held counts the folders of the walk held open, across its
+  // readers. What it keeps of a folder goes in keptOrder (helpers sort, off
+  // the walker's thread), or stays in reading order with srUnsorted.
+  TSearchReader(const TNameFilter& filter, std::optional<double> settledSeconds, std::atomic<int>& held,
+                TMySearchRecSort keptOrder = TMySearchRecSort::srUnsorted)
+      : FFilter(filter), FSettledSeconds(settledSeconds), FHeld(held), FKeptOrder(keptOrder) {}
   // Reads the open folder folderFd of slot, whose status before was before,
   // and closes it, or holds it open in slot.Open. Gives up early once cancel
   // is set (the reading is then cut off).
@@ -88,10 +90,10 @@ public:
 private:
   void Learn(int folderFd, uint64_t dev);
   void ReadEntries(TSearchSlot& slot, int fd, const struct stat& before, const std::atomic<bool>* cancel);
-  const TPeruseDir& FWalker;
+  const TNameFilter& FFilter;
   const std::optional<double> FSettledSeconds;
   std::atomic<int>& FHeld;
-  const bool FSortsKept;
+  const TMySearchRecSort FKeptOrder;
   std::vector<char> FBuffer;
   bool FKnown = false, FCountsLinks = false;
   uint64_t FDev = 0;
@@ -103,8 +105,9 @@ private:
 // to read; no event runs on them and they take no signals.
 class TSearchAhead {
 public:
-  TSearchAhead(const TPeruseDir& walker, unsigned helpers, std::optional<double> settledSeconds,
-               std::atomic<int>& held);
+  // The helpers' readers keep what they read in keptOrder (see TSearchReader).
+  TSearchAhead(const TNameFilter& filter, TMySearchRecSort keptOrder, unsigned helpers,
+               std::optional<double> settledSeconds, std::atomic<int>& held);
   // Stops the helpers, cutting short what they are reading.
   ~TSearchAhead();
   TSearchAhead(const TSearchAhead&) = delete;
@@ -129,7 +132,8 @@ private:
   // Reads the next waiting slot, unlocked meanwhile; false when none waits.
   bool ReadNext(std::unique_lock<std::mutex>& hold, TSearchReader& reader);
 
-  const TPeruseDir& FWalker;
+  const TNameFilter FFilter;
+  const TMySearchRecSort FKeptOrder;
   const unsigned FHelpersWanted;
   const std::optional<double> FSettledSeconds;
   std::atomic<int>& FHeld;

@@ -2,6 +2,8 @@
 // A cheap stand-in for the collator when many names are sorted.
 #include <cstdint>
 
+#include "rtl/String.h"
+
 namespace Rtl {
 
 // AnsiCompareText's order of names made only of printable ASCII (' ' to '~')
@@ -11,5 +13,11 @@ namespace Rtl {
 // (letters that sort together, tailored or ignored characters): there only
 // AnsiCompareText gives the order.
 const uint8_t* AnsiTextAsciiWeights();
+
+// AnsiCompareText's result, told from the weights above where two texts
+// first differ at a printable ASCII character in each with weights that
+// differ, or where the shorter ends and the longer goes on with one, and by
+// the collator where they do not tell it.
+int32_t AnsiCompareTextFast(StringView a, StringView b);
 
 }  // namespace Rtl
