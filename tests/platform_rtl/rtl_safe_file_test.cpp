@@ -78,8 +78,17 @@ TEST(SafeFile, NoSiblingRaisesNamingTheTarget) {
 TEST(SafeFile, ADeviceOrFolderAtTheTargetIsRefused) {
   QxTest::TempDir dir;
   ASSERT_EQ(::mkfifo(ToUtf8(dir.File("fifo")).c_str(), 0600), 0);
-  for (const String& target : {String(u"/dev/null"), dir.File("fifo"), dir.Path() + u"."}) {
-    EXPECT_THROW(TSafeFile{target}, EFCreateError) << ToUtf8(target);
+  // Each refusal names the target and why, as one line.
+  const std::pair<String, std::string> cases[] = {{u"/dev/null", "not a regular file"},
+                                                  {dir.File("fifo"), "not a regular file"},
+                                                  {dir.Path() + u".", "Is a directory"}};
+  for (const auto& [target, why] : cases) {
+    try {
+      TSafeFile f{target};
+      ADD_FAILURE() << ToUtf8(target) << " was not refused";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(ToUtf8(e.Message()), "Cannot create file \"" + ToUtf8(target) + "\": " + why);
+    }
   }
   struct stat st{};
   ASSERT_EQ(::stat("/dev/null", &st), 0);

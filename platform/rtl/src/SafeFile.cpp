@@ -25,8 +25,10 @@ namespace {
 TSafeFile::TSafeFile(const String& target) : fTarget(target) {
   // Renaming over a device, a FIFO or a folder would replace it, not write to it.
   struct stat st{};
-  if (::lstat(ToUtf8(target).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-    throw EFCreateError(FileErrorText(u"Cannot create file", target, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (::lstat(ToUtf8(target).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) throw EFCreateError(FileErrorText(u"Cannot create file", target, EISDIR));
+    throw EFCreateError(u"Cannot create file \"" + target + u"\": not a regular file");
+  }
   fFd = CreateSiblingFile(target, fTemp);
 }
 
