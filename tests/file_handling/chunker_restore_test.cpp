@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GoneProcess.h"
 #include "Unprivileged.h"
 #include "MessageBoxRecorder.h"
 #include "chunker_test_support.h"
@@ -548,10 +549,8 @@ TEST_F(ChunkerRestore, AChunkThatIsNoRegularFileIsRefusedWithoutWaiting) {
 
 TEST_F(ChunkerRestore, LeftoversOfAKilledRestoreOfTheTargetGo) {
   MakeSet(PatternBytes(250000), 100000, 3);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const pid_t child = QxTest::APidThatIsGone();
+  ASSERT_GT(child, 0);
   const std::string dead = "restored/big.txt.~" + std::to_string(child) + "-0";
   const std::string deadBackup = "restored/big.txt.bak.~" + std::to_string(child) + "-3";
   const std::string running = "restored/big.txt.~1-0";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "GoneProcess.h"
 #include "Bare_assemb.h"
 #include "MessageBoxRecorder.h"
 #include "YieldHookScope.h"
@@ -347,10 +348,8 @@ TEST_F(ChunkerWriter, LinksPlantedAtChunkNamesAreReplacedNeverFollowed) {
 }
 
 TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const pid_t child = QxTest::APidThatIsGone();
+  ASSERT_GT(child, 0);
   const std::string dead = Out(2, 3) + ".~" + std::to_string(child) + "-0";
   const std::string running = Out(2, 3) + ".~1-0";  // init never ends
   const std::string other = Rtl::ToUtf8(out_) + "/notes.txt.~" + std::to_string(child) + "-0";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GoneProcess.h"
 #include "MyFileHandling.h"
 #include "SmallVolume.h"
 #include "TempDir.h"
@@ -147,13 +148,6 @@ void MakeFolder(const fs::path& folder, int64_t bytes, time_t lastUsed) {
   ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
 }
 
-pid_t APidThatIsGone() {
-  pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST_F(ZipLimits, PruneRemovesWhatWentUnusedThenTheLeastRecentlyUsed) {
   const time_t now = std::time(nullptr);
   const time_t hour = 3600, day = 24 * hour;
@@ -197,7 +191,7 @@ TEST_F(ZipLimits, PruneRemovesWhatWentUnusedThenTheLeastRecentlyUsed) {
 TEST_F(ZipLimits, PruneRemovesPartFilesOfProcessesThatAreGone) {
   const fs::path folder = Rtl::ToPath(cache()) / "0123456789abcdef";
   MakeFolder(folder, 10, std::time(nullptr));
-  const std::string gone = "a.txt.~" + std::to_string(APidThatIsGone()) + "-0";
+  const std::string gone = "a.txt.~" + std::to_string(QxTest::APidThatIsGone()) + "-0";
   const std::string alive = "b.txt.~" + std::to_string(::getpid()) + "-0";
   tmp.Write("cache/0123456789abcdef/" + gone, "cut short");
   tmp.Write("cache/0123456789abcdef/" + alive, "being written");

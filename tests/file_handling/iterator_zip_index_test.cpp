@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GoneProcess.h"
 #include "MyFileHandling.h"
 #include "TempDir.h"
 #include "iterator_test_util.h"
@@ -47,13 +48,6 @@ void MakeFolder(const fs::path& folder, int64_t bytes, time_t age) {
   const time_t at = std::time(nullptr) - age;
   const struct timespec times[2] = {{at, 0}, {at, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
-}
-
-pid_t APidThatIsGone() {
-  pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
 }
 
 // The figure the index gives folder ("<name> <bytes> <writer>"), or "".
@@ -123,7 +117,7 @@ TEST_F(ZipIndex, APruneTrustsTheIndexForWhatItKnows) {
     int64_t measureInterval;
     bool kept;
   };
-  const pid_t gone = APidThatIsGone();
+  const pid_t gone = QxTest::APidThatIsGone();
   const Case cases[] = {
       {"known", "grown 4096 0", 2 * kHour, 7 * kDay, true},
       {"known, measure due", "grown 4096 0", 2 * kHour, 0, false},

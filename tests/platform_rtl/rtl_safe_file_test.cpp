@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GoneProcess.h"
 #include "TempDir.h"
 #include "rtl/Exception.h"
 #include "rtl/Paths.h"
@@ -96,9 +97,8 @@ TEST(SafeFile, ADeviceOrFolderAtTheTargetIsRefused) {
 }
 
 TEST(SiblingNames, OrphansAreTheNamesOfProcessesThatAreGone) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
+  const pid_t child = QxTest::APidThatIsGone();
+  ASSERT_GT(child, 0);
   const std::string gone = std::to_string(child), alive = std::to_string(::getpid());
   struct Case {
     std::string name;
@@ -156,10 +156,8 @@ TEST(SiblingNames, SuffixedNamesOfTheLongestNamesFitTheLimit) {
   EXPECT_EQ(ExtractFileDir(sibling), ExtractFileDir(a));
   EXPECT_TRUE(ToUtf8(sibling).starts_with(ToUtf8(SiblingStemOf(a)) + ".~"));
   // From a process that is gone.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const pid_t child = QxTest::APidThatIsGone();
+  ASSERT_GT(child, 0);
   std::string target;
   const std::string orphan = ToUtf8(ExtractFileName(SiblingStemOf(a))) + ".~" + std::to_string(child) + "-0";
   ASSERT_TRUE(IsOrphanedSibling(orphan, target));
