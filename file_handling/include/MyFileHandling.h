@@ -48,7 +48,8 @@ using filehandleset = uint8_t;  // bit (1 << filehandletype)
 
 using TOnDoneSubFoldersEvent = std::function<void(int32_t folders)>;
 using TOnDoneFileIteratingEvent = std::function<void(int32_t zips_examined)>;
-using TProcessingAFolderEvent = std::function<void(const String& DirName, int32_t n, int32_t out_of, int32_t valid_files_within)>;
+using TProcessingAFolderEvent =
+    std::function<void(const String& DirName, int32_t n, int32_t out_of, int32_t valid_files_within)>;
 
 class TFileAndDirIterator : public Rtl::TComponent {
 public:

@@ -123,7 +123,8 @@ void TFileAndDirIterator::ReadFavouritesFrom(Rtl::TStream& stream, bool& result)
   fDirMask = Useful_classes::ReadAString(stream);
   fFileMask = Useful_classes::ReadAString(stream);
   int32_t n = ReadValue<int32_t>(stream);
-  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes) throw Rtl::EReadError(u"Folder count exceeds the data");
+  if (n < 0 || n > (stream.Size() - stream.Position()) / kMinSlotBytes)
+    throw Rtl::EReadError(u"Folder count exceeds the data");
   fFolders.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const String name = Useful_classes::ReadAString(stream);

@@ -42,8 +42,13 @@ TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
   const Rtl::String folder = dir.Path() + u"disk";
   dir.Write("disk/chunk 1 of 2.tmp", "old");
   dir.Write("disk/chunk 2 of 2.tmp", "old");
-  const std::vector<std::string> kept = {"disk/thesis.txt", "disk/.hidden", "disk/chunk 01 of 2.tmp", "disk/chunk 3 of 2.tmp",
-                                         "disk/chunk 1 of 2.tmp.txt", "disk/keep/chunk 1 of 1.tmp", "beside.txt",
+  const std::vector<std::string> kept = {"disk/thesis.txt",
+                                         "disk/.hidden",
+                                         "disk/chunk 01 of 2.tmp",
+                                         "disk/chunk 3 of 2.tmp",
+                                         "disk/chunk 1 of 2.tmp.txt",
+                                         "disk/keep/chunk 1 of 1.tmp",
+                                         "beside.txt",
                                          "disk/chunk 5 of 5.tmp"};  // the file being split
   for (const std::string& name : kept) dir.Write(name, name);
   std::filesystem::create_symlink(Rtl::ToPath(dir.Path() + u"beside.txt"), Rtl::ToPath(folder + u"/chunk 1 of 3.tmp"));
@@ -55,10 +60,12 @@ TEST(ChunkerDiskDialogue, NoRoomOKDeletesOnlyChunkFilesOfTheFolder) {
   ASSERT_EQ(boxes.requests.size(), 4u);
   EXPECT_EQ(boxes.requests[0].Text, u"Insert disk 2 in " + folder);
   EXPECT_EQ(boxes.requests[1].Caption, kNoRoomCaption);
-  EXPECT_EQ(boxes.requests[1].Text, u"Press OK to delete 2 chunk files on " + folder + u"\ror format it yourself before proceeding");
+  EXPECT_EQ(boxes.requests[1].Text,
+            u"Press OK to delete 2 chunk files on " + folder + u"\ror format it yourself before proceeding");
   EXPECT_EQ(boxes.requests[1].Icon, Rtl::TMsgIcon::Warning);
   EXPECT_EQ(boxes.requests[2].Text, u"Insert disk 2 in " + folder);  // the same folder, not its parent
-  EXPECT_EQ(boxes.requests[3].Text, u"Press OK to delete 0 chunk files on " + folder + u"\ror format it yourself before proceeding");
+  EXPECT_EQ(boxes.requests[3].Text,
+            u"Press OK to delete 0 chunk files on " + folder + u"\ror format it yourself before proceeding");
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/chunk 1 of 2.tmp")));
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(folder + u"/chunk 2 of 2.tmp")));
   for (const std::string& name : kept) EXPECT_EQ(ReadAll(dir.Path() + Rtl::FromUtf8(name)), name);

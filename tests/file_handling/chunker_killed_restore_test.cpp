@@ -79,7 +79,8 @@ protected:
 // Names in the folder of the restored file.
 std::set<std::string> NamesIn(const Rtl::String& folder) {
   std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(folder))) names.insert(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(folder)))
+    names.insert(e.path().filename().string());
   return names;
 }
 

@@ -76,11 +76,13 @@ TEST_F(ChunkerManifest, IsWrittenBesideChunkOneUnderANameNoChunkMaskMatches) {
   for (int k = 1; k <= 4; ++k) {
     const std::string chunk = ReadAll(Chunk("a", k));
     EXPECT_EQ(m->ChunkFiles[static_cast<size_t>(k - 1)].Size, static_cast<int64_t>(chunk.size()));
-    EXPECT_EQ(m->ChunkFiles[static_cast<size_t>(k - 1)].Crc, Bare_assemb::My4Checksum(chunk.data(), static_cast<int64_t>(chunk.size()) - 4));
+    EXPECT_EQ(m->ChunkFiles[static_cast<size_t>(k - 1)].Crc,
+              Bare_assemb::My4Checksum(chunk.data(), static_cast<int64_t>(chunk.size()) - 4));
   }
   const Rtl::String name = Rtl::ExtractFileName(Manifest("a"));
   EXPECT_FALSE(file_chunker::files::IsChunkFileName(name));
-  for (const char16_t* mask : {u"chunk * of *.tmp", u"chunk*", u"*.tmp"}) EXPECT_FALSE(Rtl::MatchesMask(name, mask)) << Rtl::ToUtf8(mask);
+  for (const char16_t* mask : {u"chunk * of *.tmp", u"chunk*", u"*.tmp"})
+    EXPECT_FALSE(Rtl::MatchesMask(name, mask)) << Rtl::ToUtf8(mask);
   // Every byte is sealed.
   std::string damaged = text;
   damaged[30] ^= 1;
@@ -150,11 +152,17 @@ TEST_F(ChunkerManifest, EveryFailureNamesTheChunkAndWhy) {
        [&] { return Chunk("a", 2) + u": checksum does not match the data (damaged)"; }},
       {"cut short", [&] { fs::resize_file(Rtl::ToPath(Chunk("a", 4)), 20000); },
        [&] { return Chunk("a", 4) + u": wrong size for its place in the set (cut short, or of another set)"; }},
-      {"misplaced", [&] { fs::copy_file(Rtl::ToPath(Chunk("a", 3)), Rtl::ToPath(Chunk("a", 2)), fs::copy_options::overwrite_existing); },
+      {"misplaced",
+       [&] {
+         fs::copy_file(Rtl::ToPath(Chunk("a", 3)), Rtl::ToPath(Chunk("a", 2)), fs::copy_options::overwrite_existing);
+       },
        [&] { return Chunk("a", 2) + u": holds another chunk number (misplaced or of another set)"; }},
       {"damaged manifest", [&] { FlipByte(Manifest("a"), 40); },
        [&] { return Manifest("a") + u": manifest damaged or of an unknown version"; }},
-      {"not chunk 1", [&] { fs::copy_file(Rtl::ToPath(Chunk("a", 2)), Rtl::ToPath(Chunk("a", 1)), fs::copy_options::overwrite_existing); },
+      {"not chunk 1",
+       [&] {
+         fs::copy_file(Rtl::ToPath(Chunk("a", 2)), Rtl::ToPath(Chunk("a", 1)), fs::copy_options::overwrite_existing);
+       },
        [&] { return Chunk("a", 1) + u": not a chunk file (no chunk set header)"; }},
       {"count differs from the name", [&] { FlipByte(Chunk("a", 1), NameLength() + 20); },
        [&] { return Chunk("a", 1) + u": header damaged: its chunk count differs from the file name's"; }},

@@ -167,7 +167,9 @@ TEST_F(ChunkerRestore, ADamagedByteAnywhereInAChunkFailsIt) {
     // The target is as it was, nothing half-joined is left beside it, and
     // the set is whole for another try.
     EXPECT_EQ(ReadAll(Restored()), "precious");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
+        1);
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(std::filesystem::exists(Chunk(k))) << k;
   }
 }
@@ -177,7 +179,8 @@ TEST_F(ChunkerRestore, AChunkOfAnotherSetStopsTheRestore) {
   MakeSet(PatternBytes(250000, 7), 90000, 3);
   std::filesystem::copy_file(Chunk(2), Rtl::ToUtf8(dir_.Path()) + "other2.tmp");
   MakeSet(PatternBytes(250000, 8), 100000, 3);
-  std::filesystem::copy_file(Rtl::ToUtf8(dir_.Path()) + "other2.tmp", Chunk(2), std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(Rtl::ToUtf8(dir_.Path()) + "other2.tmp", Chunk(2),
+                             std::filesystem::copy_options::overwrite_existing);
   TProbeChunker c;
   Prepare(c);
   c.SetDeleteAfterRestore(true);
@@ -312,7 +315,9 @@ TEST_F(ChunkerRestore, TheBackupIsMadeSafelyAndOnlyWhenTheTargetIsReplaced) {
   EXPECT_FALSE(std::filesystem::is_symlink(Rtl::ToPath(Restored() + u".bak")));
   EXPECT_EQ(ReadAll(Restored() + u".bak"), "precious");
   EXPECT_EQ(ReadAll(victim), "victim");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
+      2);
 }
 
 // The backup is as private as the file it copies: same permission bits,
@@ -445,7 +450,8 @@ TEST_F(ChunkerRestore, TheLongestNamesRestoreOverAnExistingFile) {
 TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
   MakeSet(PatternBytes(250000), 100000, 3);
   dir_.Write("restored/big.txt", "precious");
-  std::filesystem::permissions(Rtl::ToPath(Restored()), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(Rtl::ToPath(Restored()),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir_.Path()));
   const int outcome = QxTest::RunUnprivileged([&] {
     MessageBoxRecorder boxes({TModalResult::mrOk});
@@ -457,7 +463,9 @@ TEST_F(ChunkerRestore, AReadOnlyTargetIsRefusedWithoutLeavingABackup) {
     } catch (const Rtl::EFCreateError&) {
     }
     if (ReadAll(Restored()) != "precious") return 2;
-    if (std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()) != 1) return 3;
+    if (std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)),
+                      std::filesystem::directory_iterator()) != 1)
+      return 3;
     return 0;
   });
   EXPECT_EQ(outcome, 0) << "1: no error, 2: target changed, 3: files left beside it";
@@ -591,8 +599,11 @@ TEST_F(ChunkerRestore, JoinedDataThatIsNoArchiveIsKeptBesideAsZip) {
   EXPECT_FALSE(c.RestoreAllChunks());
   EXPECT_FALSE(std::filesystem::exists(Rtl::ToPath(Restored())));
   EXPECT_EQ(ReadAll(Restored() + u".zip"), data);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()), 1);
-  EXPECT_EQ(c.RestoreProblem(), Restored() + u": the joined archive could not be unpacked; kept as " + Restored() + u".zip");
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(Rtl::ToPath(outDir_)), std::filesystem::directory_iterator()),
+      1);
+  EXPECT_EQ(c.RestoreProblem(),
+            Restored() + u": the joined archive could not be unpacked; kept as " + Restored() + u".zip");
 }
 
 TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {
@@ -615,7 +626,8 @@ TEST_F(ChunkerRestore, RestoredNameIsTheStoredFileNameInsideDirRestoring) {
   for (const NameCase& nc : cases) {
     SCOPED_TRACE(nc.stored);
     const std::string body = std::string(4, '\0') + "abc";
-    const Rtl::String chunk1 = dir_.Write("set/chunk 1 of 1.tmp", Header(nc.stored, 1000, 1) + body + std::string(4, '\0'));
+    const Rtl::String chunk1 =
+        dir_.Write("set/chunk 1 of 1.tmp", Header(nc.stored, 1000, 1) + body + std::string(4, '\0'));
     TProbeChunker c;
     c.SetSourcename(chunk1);
     c.SetDirRestoring(outDir_ + u"/");
@@ -651,7 +663,8 @@ TEST_F(ChunkerRestore, HeadersThatCannotDescribeASetAreRefused) {
     SCOPED_TRACE(testing::Message() << hc.chunkSize << " " << hc.count << " " << hc.fileSize);
     size_t size = hc.fileSize;
     if (size == 0) size = hc.count == 1 ? 47 : static_cast<size_t>(std::max(hc.chunkSize, 39));
-    const Rtl::String chunk1 = dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(size - 31, '\0'));
+    const Rtl::String chunk1 =
+        dir_.Write("set/c1.tmp", Header("big.txt", hc.chunkSize, hc.count) + std::string(size - 31, '\0'));
     TProbeChunker c;
     c.SetSourcename(chunk1);
     c.SetDirRestoring(outDir_);

@@ -82,7 +82,8 @@ TEST_F(ChunkerWriter, CutsTheDataIntoChunksOfTheRightSizes) {
     chunker_.SetChunkSize(1000);
     const int n = static_cast<int>(c.chunkSizes.size());
     EXPECT_EQ(chunker_.MakeChunkFiles(), n);
-    for (int k = 1; k <= n; ++k) EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= n; ++k)
+      EXPECT_EQ(Rtl::FileSize(Rtl::FromUtf8(Out(k, n))), c.chunkSizes[static_cast<size_t>(k - 1)]);
     EXPECT_FALSE(std::filesystem::exists(Out(n + 1, n)));
     EXPECT_EQ(chunker_.ChunkerFilenames().Count(), 0);
     EXPECT_EQ(chunker_.FirstFileInSet(), Rtl::FromUtf8(Out(1, n)));
@@ -173,7 +174,8 @@ TEST_F(ChunkerWriter, RefusesLimitsBeforeWritingAnything) {
       {longName, 100000, u"Source name longer than 255 bytes: "},
       {Source(10), 13 + 32, u"Chunk size too small; it must be greater than 45"},
       {Source(10), -5, u"Chunk size too small; it must be greater than 45"},
-      {huge.substr(dir_.Path().size()), 1400000, u"Chunk size too small; a set may have at most this many chunks: 71429"},
+      {huge.substr(dir_.Path().size()), 1400000,
+       u"Chunk size too small; a set may have at most this many chunks: 71429"},
       {big.substr(dir_.Path().size()), 12 + 40, u"Chunk size too small; a set may have at most this many chunks: "},
   };
   for (const Refusal& r : refusals) {
@@ -353,7 +355,8 @@ TEST_F(ChunkerWriter, LeftoversOfAKilledRunGoButNotThoseOfARunningOne) {
   const std::string dead = Out(2, 3) + ".~" + std::to_string(child) + "-0";
   const std::string running = Out(2, 3) + ".~1-0";  // init never ends
   const std::string other = Rtl::ToUtf8(out_) + "/notes.txt.~" + std::to_string(child) + "-0";
-  for (const std::string& name : {dead, running, other}) dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
+  for (const std::string& name : {dead, running, other})
+    dir_.Write(name.substr(Rtl::ToUtf8(dir_.Path()).size()), "torn");
   chunker_.SetSourcename(Source(2000));
   chunker_.SetChunkSize(1000);
   ASSERT_EQ(chunker_.MakeChunkFiles(), 3);

@@ -338,9 +338,10 @@ TEST_F(ComparerContents, FilesChangingSizeDuringTheComparison) {
     std::function<void(const Rtl::String& a, const Rtl::String& b)> change;
     float expected;
   } cases[] = {
-      {"File1 shrinks", [](const Rtl::String& a, const Rtl::String&) { std::filesystem::resize_file(Rtl::ToPath(a), 150000); },
-       60.0f},
-      {"File2 emptied", [](const Rtl::String&, const Rtl::String& b) { std::filesystem::resize_file(Rtl::ToPath(b), 0); },
+      {"File1 shrinks",
+       [](const Rtl::String& a, const Rtl::String&) { std::filesystem::resize_file(Rtl::ToPath(a), 150000); }, 60.0f},
+      {"File2 emptied",
+       [](const Rtl::String&, const Rtl::String& b) { std::filesystem::resize_file(Rtl::ToPath(b), 0); },
        static_cast<float>(B * 100.0 / 250000)},
       {"File2 grows",
        [](const Rtl::String&, const Rtl::String& b) {

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(FullVolume, FavouritesThatNoLongerFitLeaveTheEarlierFileAsItWas) {
-  for (int i = 0; i < 3000; ++i) dir_.Write("tree/sub " + std::to_string(i % 30) + "/text " + std::to_string(i) + ".txt", "x");
+  for (int i = 0; i < 3000; ++i)
+    dir_.Write("tree/sub " + std::to_string(i % 30) + "/text " + std::to_string(i) + ".txt", "x");
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetHeadDir(dir_.Path() + u"tree/");
   it.SetIncludeSubFolders(true);
@@ -139,7 +140,8 @@ TEST_F(ChunkingOntoAFullVolume, NoRoomDeletesOnlyChunksOfEarlierSets) {
   QxTest::MessageBoxRecorder answers({TModalResult::mrOk, TModalResult::mrOk});
   EXPECT_THROW(c.MakeChunkFiles(), Rtl::Exception);
   ASSERT_GE(answers.requests.size(), 2u);
-  EXPECT_EQ(Rtl::ToUtf8(answers.requests[1].Text), "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() + "\ror format it yourself before proceeding");
+  EXPECT_EQ(Rtl::ToUtf8(answers.requests[1].Text), "Press OK to delete 1 chunk file on " + (mnt_ / "chunks").string() +
+                                                       "\ror format it yourself before proceeding");
   EXPECT_EQ(FileNames(mnt_ / "chunks"),
             (std::set<std::string>{"chunk 1 of 3.tmp", "manifest of 3 chunks.qxset", "thesis.txt"}));
   EXPECT_EQ(ReadAll(Rtl::FromPath(mnt_ / "chunks" / "thesis.txt")), std::string(20000, 't'));

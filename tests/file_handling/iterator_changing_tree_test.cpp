@@ -51,7 +51,8 @@ const TreeChange kChanges[] = {
 // before any is listed; returns the files handed out, below the head.
 std::vector<std::string> WalkWhileChanging(const TreeChange& change, int32_t& total) {
   TempDir dir;
-  for (const char* f : {"a.txt", "changed/b.txt", "changed/deeper/c.txt", "kept/d.txt"}) dir.Write(std::string("tree/") + f, f);
+  for (const char* f : {"a.txt", "changed/b.txt", "changed/deeper/c.txt", "kept/d.txt"})
+    dir.Write(std::string("tree/") + f, f);
   const Rtl::String head = dir.Path() + u"tree/";
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetHeadDir(head);

@@ -162,10 +162,11 @@ TEST_F(Favourites, HostileCountsNeverAllocateFromTheFile) {
       {"negative string length", head + Le32(-2)},
       {"huge folder count", head + masks + Le32(0x7FFFFFFF)},
       {"negative folder count", head + masks + Le32(-1)},
-      {"unknown sort order", Le32(My_types::CurrentSignature[0]) + std::string("\x01\x01", 2) + Le32(1) + "\x77" + masks + Le32(0)},
+      {"unknown sort order",
+       Le32(My_types::CurrentSignature[0]) + std::string("\x01\x01", 2) + Le32(1) + "\x77" + masks + Le32(0)},
       {"huge listing length", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string(8, '\x7f')},
-      {"huge file count", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string("\x10\0\0\0\0\0\0\0", 8) + Le32(0) +
-                              Le32(0) + Le32(0) + Le32(0x7FFFFFFF)},
+      {"huge file count", head + masks + Le32(1) + Str(u"/h/") + listingHead + std::string("\x10\0\0\0\0\0\0\0", 8) +
+                              Le32(0) + Le32(0) + Le32(0) + Le32(0x7FFFFFFF)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,7 +238,8 @@ TEST_F(Favourites, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(message, "Cannot write to: " + U8(fav));
   EXPECT_EQ(QxTest::ReadAll(fav), "the favourites saved before");
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(tmp.Path()))) entries += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(Rtl::ToPath(tmp.Path())))
+    entries += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1);  // no half-written file left beside it
 
   ASSERT_TRUE(it.SaveFavourites());

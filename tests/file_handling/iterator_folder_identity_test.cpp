@@ -26,14 +26,17 @@ using Rtl::String;
 std::vector<std::string> HandedOut(MyFileHandling::TFileAndDirIterator& it, const String& prefix) {
   std::vector<std::string> out;
   const std::string p = Rtl::ToUtf8(prefix);
-  it.OnProcessingAFile = [&](const String& name, Perusedir::TMySearchRec&) { out.push_back(Rtl::ToUtf8(name).substr(p.size())); };
+  it.OnProcessingAFile = [&](const String& name, Perusedir::TMySearchRec&) {
+    out.push_back(Rtl::ToUtf8(name).substr(p.size()));
+  };
   it.ProcessAllFilesFound();
   return out;
 }
 
 // Walks head with its sub-folders, changing the tree once the search is over
 // and before any folder is listed; returns the files handed out, below head.
-std::vector<std::string> WalkChangedAfterSearch(const String& head, const std::function<void()>& change, int32_t& total) {
+std::vector<std::string> WalkChangedAfterSearch(const String& head, const std::function<void()>& change,
+                                                int32_t& total) {
   MyFileHandling::TFileAndDirIterator it(nullptr);
   it.SetHeadDir(head);
   it.SetIncludeSubFolders(true);
@@ -103,7 +106,9 @@ TEST_P(LinkedHead, IsWalkedUnderTheLinksName) {
 INSTANTIATE_TEST_SUITE_P(Walks, LinkedHead,
                          testing::Values(LinkedHeadCase{"alone", false, {"a.txt"}},
                                          LinkedHeadCase{"with sub-folders", true, {"a.txt", "sub/b.txt"}}),
-                         [](const auto& param_info) { return param_info.param.subFolders ? std::string("WithSubFolders") : std::string("Alone"); });
+                         [](const auto& param_info) {
+                           return param_info.param.subFolders ? std::string("WithSubFolders") : std::string("Alone");
+                         });
 
 TEST(DriveAndFolderExist, IsTrueOnlyForAFolderThatCanBeListed) {
   QxTest::TempDir dir;
@@ -150,7 +155,8 @@ TEST(DriveAndFolderExist, IsFalseForAFolderThatCannotBeRead) {
   const std::string locked = Rtl::ToUtf8(dir.Path() + u"locked");
   QxTest::GiveToUnprivileged(Rtl::ToUtf8(dir.Path()));
   ASSERT_EQ(::chmod(locked.c_str(), 0300), 0);
-  const int seen = QxTest::RunUnprivileged([&] { return File_utils::DriveAndFolderExist(dir.Path() + u"locked/") ? 1 : 0; });
+  const int seen =
+      QxTest::RunUnprivileged([&] { return File_utils::DriveAndFolderExist(dir.Path() + u"locked/") ? 1 : 0; });
   EXPECT_EQ(seen, 0) << "1: an unreadable folder was taken as one that can be listed";
   ::chmod(locked.c_str(), 0700);
 }

@@ -64,7 +64,8 @@ TEST_F(IteratorWalk, NumbersFilesAcrossFoldersAndReportsEveryStep) {
   it.OnFoundDir = [&](const String& d) { log.push_back("found " + U8(d)); };
   it.OnDoneSubFolders = [&](int32_t n) { log.push_back("subfolders " + std::to_string(n)); };
   it.OnDirExamining = [&](const String& d, int32_t n, int32_t of, int32_t files) {
-    log.push_back("examining " + U8(d) + " " + std::to_string(n) + "/" + std::to_string(of) + " " + std::to_string(files));
+    log.push_back("examining " + U8(d) + " " + std::to_string(n) + "/" + std::to_string(of) + " " +
+                  std::to_string(files));
   };
   it.OnDirProgress = [&](int32_t i) { log.push_back("progress " + std::to_string(i)); };
   it.OnDoneFileIterating = [&](int32_t zips) { log.push_back("done " + std::to_string(zips)); };
@@ -96,7 +97,8 @@ TEST_F(IteratorWalk, NumbersFilesAcrossFoldersAndReportsEveryStep) {
   EXPECT_EQ(folders, (std::vector<std::string>{h + " 1/2 3", s + " 2/2 2"}));
 
   it.BuildDetailedList();
-  EXPECT_EQ(Names(*it.DetailedListOfAllFiles), (std::vector<std::string>{h + "a.txt", h + "b.txt", h + "c.txt", s + "d.txt", s + "e.txt"}));
+  EXPECT_EQ(Names(*it.DetailedListOfAllFiles),
+            (std::vector<std::string>{h + "a.txt", h + "b.txt", h + "c.txt", s + "d.txt", s + "e.txt"}));
 }
 
 TEST_F(IteratorWalk, ProgressRoundsHalvesToEven) {
@@ -150,7 +152,8 @@ TEST_F(IteratorWalk, MissingHeadGivesAnEmptyResult) {
 TEST_F(IteratorWalk, FolderThatVanishesBeforeItsVisitIsSkippedQuietly) {
   Files({"a.txt", "gone/b.txt", "kept/c.txt"});
   it.OnFoundDir = [&](const String& d) {
-    if (Rtl::ExtractFileName(Rtl::ExcludeTrailingPathDelimiter(d)) == u"gone") std::filesystem::remove_all(Rtl::ToPath(d));
+    if (Rtl::ExtractFileName(Rtl::ExcludeTrailingPathDelimiter(d)) == u"gone")
+      std::filesystem::remove_all(Rtl::ToPath(d));
   };
   std::vector<std::string> examined;
   it.OnDirExamining = [&](const String& d, int32_t, int32_t, int32_t) { examined.push_back(U8(d)); };
@@ -205,7 +208,8 @@ TEST_F(IteratorWalk, NamesThatAreNotUtf8CanBeOpenedAgain) {
 // A chain of depth folders named name below root, made through descriptors
 // because its full names outgrow PATH_MAX, with a file "f<k>.txt" at each
 // depth k of filesAt; returns the files' names below root.
-std::vector<std::string> MakeDeepChain(const std::string& root, const std::string& name, int depth, const std::vector<int>& filesAt) {
+std::vector<std::string> MakeDeepChain(const std::string& root, const std::string& name, int depth,
+                                       const std::vector<int>& filesAt) {
   std::vector<std::string> files;
   std::string below;
   int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -258,7 +262,9 @@ TEST_F(IteratorWalk, FoldersThatCannotBeReadAreReportedOnceAndTheRestIsListed) {
 
   const int status = QxTest::RunUnprivileged([&] {
     std::vector<std::string> reported;
-    it.OnFolderProblem = [&](const String& d, const String& reason) { reported.push_back(U8(d).substr(U8(head).size()) + ": " + U8(reason)); };
+    it.OnFolderProblem = [&](const String& d, const String& reason) {
+      reported.push_back(U8(d).substr(U8(head).size()) + ": " + U8(reason));
+    };
     Walk(true);
     std::vector<std::string> listed;
     for (const auto& n : PassNames()) listed.push_back(n.substr(U8(head).size()));
@@ -296,8 +302,8 @@ class IteratorFilters : public IteratorWalk, public ::testing::WithParamInterfac
 
 TEST_P(IteratorFilters, SelectFilesAndFolders) {
   const FilterCase& c = GetParam();
-  Files({"a.txt", "B.TXT", "c.doc", ".h.txt", "sub/d.txt", "sub/deep/e.txt", "old/f.txt", "old/inner/g.txt", ".cfg/h.txt",
-         "x.tar.gz"});
+  Files({"a.txt", "B.TXT", "c.doc", ".h.txt", "sub/d.txt", "sub/deep/e.txt", "old/f.txt", "old/inner/g.txt",
+         ".cfg/h.txt", "x.tar.gz"});
   it.SetFileMask(String(Rtl::FromUtf8(c.fileMask)));
   it.SetDirMask(String(Rtl::FromUtf8(c.dirMask)));
   it.SetExcludedDirs(Rtl::FromUtf8(c.excludedFolders));
@@ -312,16 +318,43 @@ TEST_P(IteratorFilters, SelectFilesAndFolders) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IteratorFilters,
     ::testing::Values(
-        FilterCase{"all", "*.*", "*.*", "", "", false,
-                   {"a.txt", "B.TXT", "c.doc", "x.tar.gz", "old/f.txt", "old/inner/g.txt", "sub/d.txt", "sub/deep/e.txt"}},
-        FilterCase{"file mask ignores case", "*.txt", "*.*", "", "", false,
+        FilterCase{
+            "all",
+            "*.*",
+            "*.*",
+            "",
+            "",
+            false,
+            {"a.txt", "B.TXT", "c.doc", "x.tar.gz", "old/f.txt", "old/inner/g.txt", "sub/d.txt", "sub/deep/e.txt"}},
+        FilterCase{"file mask ignores case",
+                   "*.txt",
+                   "*.*",
+                   "",
+                   "",
+                   false,
                    {"a.txt", "B.TXT", "old/f.txt", "old/inner/g.txt", "sub/d.txt", "sub/deep/e.txt"}},
-        FilterCase{"excluded folder takes its sub-folders along", "*.*", "*.*", "OL*;nothing", "", false,
+        FilterCase{"excluded folder takes its sub-folders along",
+                   "*.*",
+                   "*.*",
+                   "OL*;nothing",
+                   "",
+                   false,
                    {"a.txt", "B.TXT", "c.doc", "x.tar.gz", "sub/d.txt", "sub/deep/e.txt"}},
-        FilterCase{"folder mask selects folders but not the search below", "*.*", "d*", "", "", false,
+        FilterCase{"folder mask selects folders but not the search below",
+                   "*.*",
+                   "d*",
+                   "",
+                   "",
+                   false,
                    {"a.txt", "B.TXT", "c.doc", "x.tar.gz", "sub/deep/e.txt"}},
-        FilterCase{"extensions with or without dot, either separator", "*.*", "*.*", "", " .TXT, gz;x ", false, {"c.doc"}},
-        FilterCase{"hidden files and folders on request", "*.txt", "*.*", "old;sub", "", true,
+        FilterCase{
+            "extensions with or without dot, either separator", "*.*", "*.*", "", " .TXT, gz;x ", false, {"c.doc"}},
+        FilterCase{"hidden files and folders on request",
+                   "*.txt",
+                   "*.*",
+                   "old;sub",
+                   "",
+                   true,
                    {".h.txt", "a.txt", "B.TXT", ".cfg/h.txt"}}),
     QxTest::RowName());
 
@@ -371,9 +404,27 @@ INSTANTIATE_TEST_SUITE_P(
 // deciding only between names that are otherwise equal, for ASCII names and
 // others alike.
 TEST_F(IteratorWalk, NameOrderIsTheCollatorsForEveryKindOfName) {
-  std::vector<std::string> names = {"b.txt", "B.txt", "a b.txt", "a_b.txt", "a-b.txt", "a.b.txt", "10.txt", "9.txt",
-                                    "~x.txt", "Z.txt", "e.txt", "\xC3\xA9.txt", "E.txt", "\xC3\x89.txt", "\xC3\xA9" "a.txt",
-                                    "ea.txt", "\xD0\xB4.txt", "text 001.txt", "Text 001.txt", "text 01.txt"};
+  std::vector<std::string> names = {"b.txt",
+                                    "B.txt",
+                                    "a b.txt",
+                                    "a_b.txt",
+                                    "a-b.txt",
+                                    "a.b.txt",
+                                    "10.txt",
+                                    "9.txt",
+                                    "~x.txt",
+                                    "Z.txt",
+                                    "e.txt",
+                                    "\xC3\xA9.txt",
+                                    "E.txt",
+                                    "\xC3\x89.txt",
+                                    "\xC3\xA9"
+                                    "a.txt",
+                                    "ea.txt",
+                                    "\xD0\xB4.txt",
+                                    "text 001.txt",
+                                    "Text 001.txt",
+                                    "text 01.txt"};
   Files(names);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const String wa = Rtl::FromUtf8(a), wb = Rtl::FromUtf8(b);
@@ -477,7 +528,8 @@ TEST_F(IteratorWalk, FoundMatchesWildcardedAsksTheDisk) {
   std::vector<std::string> got = Names(*found);
   std::sort(got.begin(), got.end());
   std::string h = U8(head);
-  EXPECT_EQ(got, (std::vector<std::string>{h + "a.txt", h + "b.txt", h + "dir.txt", h + "late.txt", h + "sub/c.txt", h + "sub/d.txt"}));
+  EXPECT_EQ(got, (std::vector<std::string>{h + "a.txt", h + "b.txt", h + "dir.txt", h + "late.txt", h + "sub/c.txt",
+                                           h + "sub/d.txt"}));
   EXPECT_EQ(it.FoundMatchesWildcarded(u"../*")->Count(), 0);
   // After a Stop every folder still gives its first match.
   it.Stop();
@@ -541,7 +593,8 @@ TEST(IteratorComponent, Defaults) {
   auto* it = new TFileAndDirIterator(&owner);  // freed by its owner
   EXPECT_FALSE(it->ProcessingFiles());
   EXPECT_TRUE(it->ReadZipfiles());
-  EXPECT_FALSE(it->IncludeSubFolders() || it->TreatZipsLikeAnyOtherFile() || it->AcceptHiddenFiles() || it->AcceptSystemFiles());
+  EXPECT_FALSE(it->IncludeSubFolders() || it->TreatZipsLikeAnyOtherFile() || it->AcceptHiddenFiles() ||
+               it->AcceptSystemFiles());
   EXPECT_EQ(it->SortOrder(), TMySearchRecSort::srName);
   EXPECT_EQ(U8(it->HeadDir()), U8(Rtl::GetTempDir()));
   EXPECT_EQ(U8(it->Favourites()), U8(Rtl::GetTempDir()) + "favourite files.txt");

@@ -27,7 +27,8 @@ inline std::string DeflatedZeros(int64_t n, uint32_t& crc) {
   uLong sum = crc32(0L, Z_NULL, 0);
   char buf[1 << 14];
   for (int64_t left = n;;) {
-    uInt take = static_cast<uInt>(left < static_cast<int64_t>(block.size()) ? left : static_cast<int64_t>(block.size()));
+    uInt take =
+        static_cast<uInt>(left < static_cast<int64_t>(block.size()) ? left : static_cast<int64_t>(block.size()));
     sum = crc32(sum, reinterpret_cast<const Bytef*>(block.data()), take);
     left -= take;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
@@ -74,9 +75,17 @@ inline std::string ZipBytes(const std::vector<TZipBytesEntry>& entries) {
     u32(out, crc); u32(out, stored); u32(out, size); u16(out, static_cast<uint32_t>(e.name.size())); u16(out, 0);
     out += e.name;
     out += data;
-    u32(central, 0x02014b50); u16(central, (3u << 8) | 20); u16(central, 20); u16(central, 0x0800); u16(central, method);
+    u32(central, 0x02014b50);
+    u16(central, (3u << 8) | 20);
+    u16(central, 20);
+    u16(central, 0x0800);
+    u16(central, method);
     u16(central, dosTime); u16(central, dosDate); u32(central, crc); u32(central, stored); u32(central, size);
-    u16(central, static_cast<uint32_t>(e.name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+    u16(central, static_cast<uint32_t>(e.name.size()));
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
     u32(central, e.unixMode << 16); u32(central, offset);
     central += e.name;
   }

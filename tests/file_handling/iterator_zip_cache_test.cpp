@@ -94,7 +94,8 @@ TEST_F(ZipLimits, TheWalksBudgetBoundsWhatIsWritten) {
   EXPECT_NE(problems[0].second.find("budget"), std::string::npos) << problems[0].second;
   EXPECT_LE(walker.ZipExtractedBytes, walker.ZipExtractionBudget);
   // Nothing of the refused entries is left behind.
-  EXPECT_EQ(FilesIn(Rtl::ToPath(cache())), (std::vector<std::pair<std::string, int64_t>>{{"a.txt", 2 * MiB}, {"b.txt", 2 * MiB}}));
+  EXPECT_EQ(FilesIn(Rtl::ToPath(cache())),
+            (std::vector<std::pair<std::string, int64_t>>{{"a.txt", 2 * MiB}, {"b.txt", 2 * MiB}}));
   EXPECT_TRUE(PartFiles(Rtl::ToPath(cache())).empty());
 
   // Copies already in the cache cost nothing of a later walk's budget.

@@ -88,7 +88,8 @@ TEST(ZipArchiver, AnArchiveNamingAnEntryTwiceIsRefusedSayingSo) {
   // libzip will not write two entries of one name; rename the second one in
   // both of its headers.
   std::string bytes = QxTest::ReadAll(MakeArchive(dir, "two.zip", {{"same.txt", "1"}, {"sbme.txt", "2"}}));
-  for (size_t at = bytes.find("sbme.txt"); at != std::string::npos; at = bytes.find("sbme.txt", at)) bytes[at + 1] = 'a';
+  for (size_t at = bytes.find("sbme.txt"); at != std::string::npos; at = bytes.find("sbme.txt", at))
+    bytes[at + 1] = 'a';
   String twice = dir.Write("twice.zip", bytes);
   TZipArchiver r;
   try {

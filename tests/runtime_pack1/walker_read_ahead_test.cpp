@@ -133,7 +133,8 @@ TEST_F(ReadAhead, ListingsAreThoseOfTheWalkersOwnReading) {
   ASSERT_EQ(Folders(*ahead), folders);
   ahead->ReadAhead(folders);
   WaitUntilAllAreRead(*ahead, folders.size());
-  for (const Rtl::String& folder : folders) EXPECT_EQ(Listing(*ahead, folder), Listing(*own, folder)) << Rtl::ToUtf8(folder);
+  for (const Rtl::String& folder : folders)
+    EXPECT_EQ(Listing(*ahead, folder), Listing(*own, folder)) << Rtl::ToUtf8(folder);
   EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(folders.size()));
   const std::vector<Entry> odd = Listing(*own, Head() + u"f3/");
   std::vector<std::string> names;
@@ -151,7 +152,8 @@ TEST_F(ReadAhead, AFolderChangedAfterItWasReadIsReadAgain) {
 
   std::unique_ptr<TPeruseDir> own = Walker(0);
   Folders(*own);
-  for (const Rtl::String& folder : folders) EXPECT_EQ(Listing(*ahead, folder), Listing(*own, folder)) << Rtl::ToUtf8(folder);
+  for (const Rtl::String& folder : folders)
+    EXPECT_EQ(Listing(*ahead, folder), Listing(*own, folder)) << Rtl::ToUtf8(folder);
   EXPECT_EQ(ahead->ListingsReadAhead, static_cast<int32_t>(folders.size()) - 1);
 }
 

@@ -32,9 +32,12 @@ constexpr Rtl::TResourceString _QXZipControlInName{"_QXZipControlInName",
                                                    u"The entry's name holds a control character"};
 constexpr Rtl::TResourceString _QXZipLinkEntry{"_QXZipLinkEntry", u"The entry is a link"};
 constexpr Rtl::TResourceString _QXZipTooLarge{"_QXZipTooLarge", u"The entry is larger than allowed"};
-constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate", u"The folder for extracted archives is not private: "};
-constexpr Rtl::TResourceString _QXZipCacheNotMade{"_QXZipCacheNotMade", u"Cannot make the folder for extracted archives: "};
-constexpr Rtl::TResourceString _QXZipOverBudget{"_QXZipOverBudget", u"Extracting it would go beyond the walk's extraction budget of "};
+constexpr Rtl::TResourceString _QXZipCacheNotPrivate{"_QXZipCacheNotPrivate",
+                                                     u"The folder for extracted archives is not private: "};
+constexpr Rtl::TResourceString _QXZipCacheNotMade{"_QXZipCacheNotMade",
+                                                  u"Cannot make the folder for extracted archives: "};
+constexpr Rtl::TResourceString _QXZipOverBudget{"_QXZipOverBudget",
+                                                u"Extracting it would go beyond the walk's extraction budget of "};
 constexpr Rtl::TResourceString _QXZipNoRoom{"_QXZipNoRoom", u"Too little free space to extract it into "};
 constexpr Rtl::TResourceString _QXZipNoInodes{"_QXZipNoInodes", u"Too few free inodes to extract it into "};
 constexpr Rtl::TResourceString _QXZipSameName{"_QXZipSameName", u"Another entry of the archive has the same name"};
@@ -60,7 +63,8 @@ String ArchiveKey(const String& zipFullName, const struct stat& st) {
   };
   std::string name = Rtl::ToUtf8(zipFullName);
   mix(name.data(), name.size());
-  int64_t parts[3] = {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size)};
+  int64_t parts[3] = {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec),
+                      static_cast<int64_t>(st.st_size)};
   mix(parts, sizeof parts);
   return Hex64(h);
 }
@@ -262,7 +266,8 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
   String folder;
   try {
     struct stat st{};
-    if (::stat(Rtl::ToUtf8(zipFullName).c_str(), &st) != 0) throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot examine", zipFullName, errno));
+    if (::stat(Rtl::ToUtf8(zipFullName).c_str(), &st) != 0)
+      throw Rtl::EOSError(Rtl::FileErrorText(u"Cannot examine", zipFullName, errno));
     archive.OpenArchiveFile(zipFullName);
     entries = archive.Entries();
     String cache = ZipCacheFolder.empty() ? PrivateCacheFolder() : Rtl::IncludeTrailingPathDelimiter(ZipCacheFolder);
@@ -352,9 +357,11 @@ void TPeruseDir::RecordZipCacheWrites() noexcept {
 
 // The new copies appear under their names only once they are on disk, so a
 // crash never leaves a cut-short copy that a later walk would take as whole.
-void TPeruseDir::PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds, std::vector<TMySearchRec>& list) {
+void TPeruseDir::PutInPlace(const String& zipFullName, const String& folder, TArchiveFinds& finds,
+                            std::vector<TMySearchRec>& list) {
   int flushError = 0;
-  if (std::any_of(finds.Parts.begin(), finds.Parts.end(), [](const String& p) { return !p.empty(); })) flushError = FlushVolumeOf(folder);
+  if (std::any_of(finds.Parts.begin(), finds.Parts.end(), [](const String& p) { return !p.empty(); }))
+    flushError = FlushVolumeOf(folder);
   for (size_t i = 0; i < finds.Records.size(); ++i) {
     TMySearchRec& r = finds.Records[i];
     String& part = finds.Parts[i];

@@ -49,8 +49,8 @@ int64_t MeasureFolder(const fs::path& folder, int64_t block) {
   int64_t bytes = ::lstat(folder.c_str(), &top) == 0 ? CostOnDisk(top, block) : 0;
   std::vector<fs::path> orphans;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
     struct stat st{};
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     if (S_ISREG(st.st_mode) && IsOrphanedPart(it->path().filename().string())) orphans.push_back(it->path());
@@ -130,7 +130,8 @@ void TPeruseDir::PruneZipCache(const String& cacheFolder) {
   }
 
   // Oldest first: what has gone longest unused goes first.
-  std::sort(folders.begin(), folders.end(), [](const TArchiveFolder& a, const TArchiveFolder& b) { return a.LastUsed < b.LastUsed; });
+  std::sort(folders.begin(), folders.end(),
+            [](const TArchiveFolder& a, const TArchiveFolder& b) { return a.LastUsed < b.LastUsed; });
   std::vector<bool> removed(folders.size(), false);
   for (size_t i = 0; i < folders.size(); ++i) {
     const TArchiveFolder& f = folders[i];

@@ -19,7 +19,8 @@ bool MeasureRoom(const Rtl::String& folder, int64_t byteReserve, int64_t inodeRe
   const int64_t unit = static_cast<int64_t>(vfs.f_frsize);
   if (unit > 0) room.Block = unit;
   const int64_t volume = static_cast<int64_t>(vfs.f_blocks) * unit;
-  room.Bytes = static_cast<int64_t>(vfs.f_bavail) * unit - std::max(byteReserve, std::min(volume / 20, kMostVolumeShareKept));
+  room.Bytes =
+      static_cast<int64_t>(vfs.f_bavail) * unit - std::max(byteReserve, std::min(volume / 20, kMostVolumeShareKept));
   const auto inodes = static_cast<int64_t>(vfs.f_files);
   room.Inodes = inodes == 0 ? INT64_MAX : static_cast<int64_t>(vfs.f_favail) - std::max(inodeReserve, inodes / 20);
   return true;
