@@ -42,6 +42,7 @@ TControl::~TControl() {
   if (GetCapture() == this) ReleaseCapture();
   FFont.OnChange = nullptr;
   if (FParent) SetParent(nullptr);
+  *FAlive = false;
 }
 
 Rtl::String TControl::ClassName() const { return u"TControl"; }
@@ -157,9 +158,13 @@ intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
   TMessage m{Msg, WParam, LParam, 0};
   const std::vector<TObserver> observers = FObservers;
   bool handled = false;
+  const std::shared_ptr<const bool> alive = FAlive;
   for (const TObserver& o : observers)
     if (o.Before) o.Before(m, handled);
+  if (!*alive) return m.Result;
   if (!handled) WndProc(m);
+  // A handler run by the message may have freed the control, and its observers with it.
+  if (!*alive) return m.Result;
   for (const TObserver& o : observers) {
     if (!o.After) continue;
     bool h = false;
@@ -235,11 +240,14 @@ void TControl::HandleMouseMessage(TMessage& Message) {
   const int32_t x = LParamX(Message.LParam);
   const int32_t y = LParamY(Message.LParam);
   TShiftState shift = KeysToShiftState(Message.WParam);
+  // OnClick and OnDblClick may free the control; the mouse handler then does not run.
+  const std::shared_ptr<const bool> alive = FAlive;
   auto down = [&](TMouseButton b, bool dbl) {
     if (b == mbLeft) {
       if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
       if (FControlStyle & csClickEvents) FClickPending = !dbl;
       if (dbl && (FControlStyle & csDoubleClicks)) DblClick();
+      if (!*alive) return;
     }
     if (dbl) shift |= ssDouble;
     MouseDown(b, shift, x, y);
@@ -250,6 +258,7 @@ void TControl::HandleMouseMessage(TMessage& Message) {
       if (FClickPending) {
         FClickPending = false;
         if (PtInRect(ClientRect(), Point(x, y))) Click();
+        if (!*alive) return;
       }
     }
     MouseUp(b, shift, x, y);

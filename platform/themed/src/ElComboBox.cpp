@@ -2,6 +2,8 @@
 // all kept by the control so that they work with or without a window.
 #include "themed/ElComboBox.h"
 
+#include <memory>
+
 namespace Themed {
 
 TElComboBox::TElComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
@@ -34,8 +36,9 @@ void TElComboBox::SetItemIndex(int32_t v) {
     return;
   }
   FItemIndex = v;
+  const std::shared_ptr<const bool> alive = AliveFlag();
   SetText(FItems[v]);
-  MirrorAll();
+  if (*alive) MirrorAll();
 }
 
 void TElComboBox::SetText(const Rtl::String& v) {
@@ -70,9 +73,10 @@ void TElComboBox::UserSelected(int32_t Index) {
   FText = FItems[Index];
   MirrorText();
   // A choice from the list always moves the edit's selection, even when
-  // the text happens to be the same.
+  // the text happens to be the same. The host's handler may free the combo.
+  const std::shared_ptr<const bool> alive = AliveFlag();
   SelectionMoved();
-  Change();
+  if (*alive) Change();
 }
 
 void TElComboBox::UserEdited(const Rtl::String& Text) {

@@ -24,13 +24,33 @@ void TWinControlBackend::CreateHandle(TWinControlBackend* parent) {
   WidgetCreated();
 }
 
+namespace {
+
+thread_local int gWidgetCallDepth = 0;
+
+// A window whose own code is still running above us: it must outlive that
+// code, and nothing it still does may reach the control.
+void DeleteWhenItsCodeHasReturned(QWidget* w) {
+  w->hide();
+  for (QObject* o : w->findChildren<QObject*>()) QObject::disconnect(o, nullptr, nullptr, nullptr);
+  QObject::disconnect(w, nullptr, nullptr, nullptr);
+  w->deleteLater();
+}
+
+}  // namespace
+
+TWidgetCallScope::TWidgetCallScope() { ++gWidgetCallDepth; }
+TWidgetCallScope::~TWidgetCallScope() { --gWidgetCallDepth; }
+bool TWidgetCallScope::Active() { return gWidgetCallDepth > 0; }
+
 void TWinControlBackend::DestroyHandle() {
   if (!FWidget) return;
   WidgetDestroying();
   FBridge.reset();
   QWidget* w = FWidget;
   FWidget = nullptr;
-  delete w;
+  if (TWidgetCallScope::Active()) DeleteWhenItsCodeHasReturned(w);
+  else delete w;
 }
 
 void TWinControlBackend::SetParentHandle(TWinControlBackend& parent) {

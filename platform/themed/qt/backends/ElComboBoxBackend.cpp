@@ -33,11 +33,20 @@ QWidget* TElComboBoxBackend::CreateWidget(QWidget* parent) {
   // and the control does not know.
   if (combo->isEditable()) combo->setCompleter(nullptr);
   // The widget goes before its backend, and its connections with it.
-  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { FOwner.UserSelected(index); });
+  // The host's handlers run inside the combo's own key and mouse handling.
+  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
+    const Controls::TWidgetCallScope inWidget;
+    FOwner.UserSelected(index);
+  });
   if (QLineEdit* edit = combo->lineEdit()) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [this](const QString& text) { FOwner.UserEdited(Controls::FromQtString(text)); });
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] { FOwner.EnterText(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+      const Controls::TWidgetCallScope inWidget;
+      FOwner.UserEdited(Controls::FromQtString(text));
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
+      const Controls::TWidgetCallScope inWidget;
+      FOwner.EnterText();
+    });
   }
   return combo;
 }
