@@ -347,11 +347,12 @@ void TmyElButtonedSplitter::WMCancelMode(Controls::TMessage& Message) {
 }
 
 void TmyElButtonedSplitter::TriggerPositionChangingEvent(int32_t& NewPos, bool& Accept) {
-  if (OnPositionChanging) OnPositionChanging(this, NewPos, Accept);
+  // Copies: a handler may free the bar, and itself with it.
+  if (const auto handler = OnPositionChanging) handler(this, NewPos, Accept);
 }
 
 void TmyElButtonedSplitter::TriggerPositionChangedEvent() {
-  if (OnPositionChanged) OnPositionChanged(this);
+  if (const auto handler = OnPositionChanged) handler(this);
 }
 
 }  // namespace myElSplit3

@@ -210,8 +210,9 @@ void TControl::WMSize(TMessage&) {
   if (!IsLoading()) Resize();
 }
 
+// Each handler runs from a copy: it may free the control, and itself with it.
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  if (const TNotifyEvent h = OnResize) h(this);
 }
 
 void TControl::WMCancelMode(TMessage&) {
@@ -279,19 +280,19 @@ void TControl::HandleMouseMessage(TMessage& Message) {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (const TMouseEvent h = OnMouseDown) h(this, Button, Shift, X, Y);
 }
 void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (const TMouseMoveEvent h = OnMouseMove) h(this, Shift, X, Y);
 }
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  if (const TMouseEvent h = OnMouseUp) h(this, Button, Shift, X, Y);
 }
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (const TNotifyEvent h = OnClick) h(this);
 }
 void TControl::DblClick() {
-  if (OnDblClick) OnDblClick(this);
+  if (const TNotifyEvent h = OnDblClick) h(this);
 }
 
 void TControl::Invalidate() {

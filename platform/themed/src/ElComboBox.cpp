@@ -49,7 +49,8 @@ void TElComboBox::SetText(const Rtl::String& v) {
 }
 
 void TElComboBox::SelectionMoved() {
-  if (OnSelectionChange) OnSelectionChange(this);
+  // Copies: a handler may free the combo, and itself with it.
+  if (const auto handler = OnSelectionChange) handler(this);
 }
 
 void TElComboBox::EnterText() {
@@ -64,7 +65,7 @@ void TElComboBox::EnterText() {
   const int32_t index = FItems.Add(text);
   FItemIndex = index;
   MirrorAll();
-  if (OnAddHistory) OnAddHistory(this, text, index);
+  if (const auto handler = OnAddHistory) handler(this, text, index);
 }
 
 void TElComboBox::UserSelected(int32_t Index) {
@@ -88,7 +89,7 @@ void TElComboBox::UserEdited(const Rtl::String& Text) {
 void TElComboBox::Change() { DoChange(); }
 
 void TElComboBox::DoChange() {
-  if (OnChange) OnChange(this);
+  if (const auto handler = OnChange) handler(this);
 }
 
 }  // namespace Themed

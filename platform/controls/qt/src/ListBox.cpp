@@ -105,8 +105,9 @@ int32_t TCustomListBox::ItemAtPos(const TPoint& Pos) const {
 
 void TCustomListBox::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {
   const bool ownerDraw = FStyle != lbStandard && FStyle != lbVirtual;
-  if (ownerDraw && OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
+  // A copy: the handler may free the list, and with it OnDrawItem itself.
+  if (const TDrawItemEvent handler = ownerDraw ? OnDrawItem : nullptr) {
+    handler(this, Index, Rect, State);
     return;
   }
   FCanvas->FillRect(Rect);
@@ -127,7 +128,9 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
   // Every item that shows, also one cut by the bottom edge.
   const int32_t last = std::min(Count(), FTopIndex + (ClientHeight() + FItemHeight - 1) / FItemHeight);
   const bool focused = Focused();
-  for (int32_t i = FTopIndex; i < last; ++i) {
+  // The item handler may change the items or free the list.
+  const std::shared_ptr<const bool> alive = AliveFlag();
+  for (int32_t i = FTopIndex; i < last && i < Count(); ++i) {
     TOwnerDrawState state = 0;
     FCanvas->Font().Assign(Font());
     FCanvas->Brush().SetColor(Color());
@@ -139,6 +142,7 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
     }
     if (!Enabled()) state |= odDisabled;
     DrawItem(i, ItemRect(i), state);
+    if (!*alive) return;  // its canvas went with it
   }
   own.EndPaint();
 }
