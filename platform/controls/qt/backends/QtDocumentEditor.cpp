@@ -16,6 +16,7 @@
 #include "backends/DocumentSoftBreaks.h"
 #include "controls/DocumentText.h"
 #include "controls/QtBridge.h"
+#include "controls/QtHostBackend.h"
 
 namespace Controls {
 
@@ -34,6 +35,12 @@ TQtDocumentEditor::~TQtDocumentEditor() {
   // These watch the document, which the QObject base frees later.
   FSoftBreaks.reset();
   FOverlay.reset();
+  // A window still editing the document (its control freed by a handler run
+  // from its own key handling) keeps it until that code has returned.
+  if (TWidgetCallScope::Active()) {
+    FDoc->setParent(nullptr);
+    FDoc->deleteLater();
+  }
 }
 
 QTextCursor TQtDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 #include "backends/DocumentEditorBackend.h"
+#include "controls/QtHostBackend.h"
 #include "backends/EditorPaintGuard.h"
 #include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
@@ -56,6 +57,8 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  // Typing runs the host's OnChange and OnSelectionChange, which may free the memo.
+  const Controls::TWidgetCallScope inWidget;
   QPlainTextEdit::keyPressEvent(event);
 }
 
