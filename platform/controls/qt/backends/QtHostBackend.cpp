@@ -32,8 +32,13 @@ thread_local int gWidgetCallDepth = 0;
 // code, and nothing it still does may reach the control.
 void DeleteWhenItsCodeHasReturned(QWidget* w) {
   w->hide();
-  for (QObject* o : w->findChildren<QObject*>()) QObject::disconnect(o, nullptr, nullptr, nullptr);
-  QObject::disconnect(w, nullptr, nullptr, nullptr);
+  QList<QObject*> parts = w->findChildren<QObject*>();
+  parts.append(w);
+  for (QObject* o : parts) {
+    QObject::disconnect(o, nullptr, nullptr, nullptr);
+    // No longer found as the window of a control.
+    if (o->property("qxControl").isValid()) o->setProperty("qxControl", QVariant());
+  }
   w->deleteLater();
 }
 

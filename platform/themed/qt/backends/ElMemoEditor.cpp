@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <vector>
 #include "backends/DocumentEditorBackend.h"
-#include "controls/QtHostBackend.h"
 #include "backends/EditorPaintGuard.h"
 #include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
+#include "controls/QtHostBackend.h"
 
 namespace Themed {
 
