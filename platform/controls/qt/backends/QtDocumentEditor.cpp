@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -323,9 +324,16 @@ bool TQtDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        if (ViewportMouse(*static_cast<QMouseEvent*>(event))) return true;
+      case QEvent::MouseMove: {
+        // A link handler run from here may free the control, and this editor
+        // with it: the window then stays until its event is over, and the
+        // event goes no further.
+        const TWidgetCallScope inWidget;
+        const QPointer<QObject> self = this;
+        const bool taken = ViewportMouse(*static_cast<QMouseEvent*>(event));
+        if (!self || taken) return true;
         break;
+      }
       default: break;
     }
   }
