@@ -65,4 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     QxTest::RowName());
 
+TEST(FilterComboFreedInOnDropDown, TheListDoesNotOpen) {
+  Controls::TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 100);
+  form.Show();
+  auto* combo = new TmyELFilterCombo(nullptr);
+  combo->SetParent(&form);
+  int freed = 0;
+  combo->OnDropDown = [&](Rtl::TObject*) {
+    ++freed;
+    delete combo;
+  };
+  QPointer<QComboBox> window = qobject_cast<QComboBox*>(WidgetOf(*combo));
+  ASSERT_TRUE(window);
+  SendKey(window.data(), Qt::Key_F4);  // opens the list
+  EXPECT_EQ(freed, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(window);
+  EXPECT_EQ(form.ControlCount(), 0);
+}
+
 }  // namespace

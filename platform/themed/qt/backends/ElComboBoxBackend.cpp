@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <memory>
 #include "controls/QtBridge.h"
 
 namespace Themed {
@@ -14,8 +15,13 @@ class TComboWidget : public QComboBox {
 public:
   TComboWidget(TElComboBox& owner, QWidget* parent) : QComboBox(parent), FOwner(owner) {}
   void showPopup() override {
-    if (FOwner.OnDropDown) FOwner.OnDropDown(&FOwner);
-    QComboBox::showPopup();
+    // The host's handler may free the combo: the list then stays shut.
+    const std::shared_ptr<const bool> alive = FOwner.AliveFlag();
+    {
+      const Controls::TWidgetCallScope inWidget;
+      if (const Controls::TNotifyEvent handler = FOwner.OnDropDown) handler(&FOwner);
+    }
+    if (*alive) QComboBox::showPopup();
   }
 
 private:
