@@ -107,7 +107,10 @@ void TmyELFilterCombo::DoSelect(Rtl::TObject*) {
 void TmyELFilterCombo::AddToHistory(Rtl::TObject*, const String&, int32_t) { ReBuildList(); }
 
 void TmyELFilterCombo::DoChange() {
+  // The host's OnChange may free the combo.
+  const std::shared_ptr<const bool> alive = AliveFlag();
   TElComboBox::DoChange();
+  if (!*alive) return;
   if (MaskList && MaskList->Count() != Items().Count()) ReBuildList();
 }
 

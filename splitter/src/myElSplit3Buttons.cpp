@@ -28,7 +28,8 @@ TRect TmyElButtonedSplitter::GetLeftSnapButtonRect() const { return LeftSnapButt
 TRect TmyElButtonedSplitter::GetRightSnapButtonRect() const { return RightSnapButtonRect(SnapButtonSettings()); }
 
 void TmyElButtonedSplitter::Snap(bool SnapLeft) {
-  if (OnButtonPressed) OnButtonPressed(this, SnapLeft);
+  // A copy: the handler may free the bar, and itself with it.
+  if (const auto handler = OnButtonPressed) handler(this, SnapLeft);
 }
 
 void TmyElButtonedSplitter::AfterSnapSettingChange() {

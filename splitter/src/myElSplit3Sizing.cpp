@@ -2,6 +2,7 @@
 // the preview and the commit of a new position.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "SplitterAxis.h"
 #include "myElSplit3.h"
@@ -59,7 +60,10 @@ TControl* TmyElButtonedSplitter::FindControl(bool beyondBar) const {
 
 void TmyElButtonedSplitter::MouseDown(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X,
                                       int32_t Y) {
+  // Every host handler below may free the bar; it stops at once then.
+  const std::shared_ptr<const bool> alive = AliveFlag();
   Themed::TCustomElPanel::MouseDown(Button, Shift, X, Y);
+  if (!*alive) return;
   if (IsDesigning() || Button != Controls::mbLeft) return;
   Controls::SetCapture(this);
   const bool inLeft = PointIn(GetLeftSnapButtonRect(), X, Y);
@@ -90,7 +94,9 @@ void TmyElButtonedSplitter::StartDragging(int32_t X, int32_t Y) {
 }
 
 void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, int32_t Y) {
+  const std::shared_ptr<const bool> alive = AliveFlag();
   Themed::TCustomElPanel::MouseMove(Shift, X, Y);
+  if (!*alive) return;
   // A snap button covers most of the bar: a press on it that moves along
   // the axis is a drag, grabbed where the press was.
   if ((FLeftSnapButtonPushing || FRightSnapButtonPushing) && !FSnapOnly &&
@@ -118,11 +124,14 @@ void TmyElButtonedSplitter::MouseMove(Controls::TShiftState Shift, int32_t X, in
 }
 
 void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TShiftState Shift, int32_t X, int32_t Y) {
+  const std::shared_ptr<const bool> alive = AliveFlag();
   Themed::TCustomElPanel::MouseUp(Button, Shift, X, Y);
+  if (!*alive) return;
   // Any released button ends a left drag.
   if (FDragging) {
     Controls::ReleaseCapture();
     StopSizing(X, Y, true);
+    if (!*alive) return;
   } else if (FLeftSnapButtonPushing || FRightSnapButtonPushing) {
     const bool left = FLeftSnapButtonPushing;
     const bool over = left ? FLeftSnapButtonPushed : FRightSnapButtonPushed;
@@ -131,6 +140,7 @@ void TmyElButtonedSplitter::MouseUp(Controls::TMouseButton Button, Controls::TSh
     FLeftSnapButtonPushing = FRightSnapButtonPushing = false;
     FLeftSnapButtonPushed = FRightSnapButtonPushed = false;
     if (over) Snap(left);
+    if (!*alive) return;
     Invalidate();
   } else if (MouseCapture()) {
     Controls::ReleaseCapture();
@@ -201,19 +211,25 @@ void TmyElButtonedSplitter::StopSizing(int32_t X, int32_t Y, bool Apply) {
   if (!FDragging) return;
   DrawLine();
   ReleaseLineDC();
-  // The drag is over even when a position handler throws.
+  // The drag is over even when a position handler throws, unless a handler
+  // freed the bar.
+  const std::shared_ptr<const bool> alive = AliveFlag();
   struct TEndDrag {
     bool& dragging;
-    ~TEndDrag() { dragging = false; }
-  } endDrag{FDragging};
+    const std::shared_ptr<const bool>& alive;
+    ~TEndDrag() {
+      if (*alive) dragging = false;
+    }
+  } endDrag{FDragging, alive};
   if (Apply && Parent()) Commit(Axis().Start(*this) + FCurPos, FAutoSnap);
-  RememberNeighbourSizes();
+  if (*alive) RememberNeighbourSizes();
 }
 
 void TmyElButtonedSplitter::CommitPosition(int32_t NewPos, bool Snap) {
   if (FDragging) StopMode();
+  const std::shared_ptr<const bool> alive = AliveFlag();
   if (Parent()) Commit(NewPos, Snap);
-  RememberNeighbourSizes();
+  if (*alive) RememberNeighbourSizes();
 }
 
 void TmyElButtonedSplitter::Commit(int32_t newPos, bool snap) {
@@ -249,8 +265,9 @@ void TmyElButtonedSplitter::RememberNeighbourSizes() {
 
 void TmyElButtonedSplitter::DoSizing(int32_t NewPos) {
   bool accept = true;
+  const std::shared_ptr<const bool> alive = AliveFlag();
   TriggerPositionChangingEvent(NewPos, accept);
-  if (!accept) return;
+  if (!*alive || !accept) return;
   Controls::TWinControl* parent = Parent();
   if (!parent) return;
   const TSplitterAxis axis = Axis();
@@ -330,11 +347,12 @@ void TmyElButtonedSplitter::WMCancelMode(Controls::TMessage& Message) {
 }
 
 void TmyElButtonedSplitter::TriggerPositionChangingEvent(int32_t& NewPos, bool& Accept) {
-  if (OnPositionChanging) OnPositionChanging(this, NewPos, Accept);
+  // Copies: a handler may free the bar, and itself with it.
+  if (const auto handler = OnPositionChanging) handler(this, NewPos, Accept);
 }
 
 void TmyElButtonedSplitter::TriggerPositionChangedEvent() {
-  if (OnPositionChanged) OnPositionChanged(this);
+  if (const auto handler = OnPositionChanged) handler(this);
 }
 
 }  // namespace myElSplit3

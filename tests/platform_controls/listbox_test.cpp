@@ -113,3 +113,40 @@ TEST_F(VirtualList, ClicksAndKeysSelectAndTheFocusedItemIsMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item heights and counts at the edges of what a host may set: the view,
+// the hit test and the paint stay in range (no arithmetic overflows).
+TEST(ListBox, ExtremeItemHeightsAndCountsPaintAndHitTest) {
+  QxTest::App();
+  struct Case {
+    const char* name;
+    int32_t itemHeight, count, topIndex;
+  };
+  const Case cases[] = {
+      {"one pixel items", 1, 100000, 99990},
+      {"largest item height", INT32_MAX, 3, 2},
+      {"large items, many of them", 1 << 20, 100000, 50000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomListBox list(nullptr);
+    list.SetBounds(0, 0, 100, 80);
+    list.SetStyle(lbVirtualOwnerDraw);
+    list.SetCount(c.count);
+    list.SetItemHeight(c.itemHeight);
+    list.SetTopIndex(c.topIndex);
+    std::vector<TRect> rects;
+    list.OnDrawItem = [&](TWinControl*, int32_t, const TRect& r, TOwnerDrawState) { rects.push_back(r); };
+    PaintControlToImage(list);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects.front().Top, 0);
+    EXPECT_GT(rects.front().Bottom, rects.front().Top) << "the item rectangle holds its height";
+    EXPECT_EQ(list.ItemAtPos(Point(5, 0)), list.TopIndex());
+    const TRect below = list.ItemRect(list.Count() - 1);
+    EXPECT_GE(below.Bottom, below.Top);
+  }
+}
+
+}  // namespace

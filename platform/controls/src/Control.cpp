@@ -42,6 +42,7 @@ TControl::~TControl() {
   if (GetCapture() == this) ReleaseCapture();
   FFont.OnChange = nullptr;
   if (FParent) SetParent(nullptr);
+  *FAlive = false;
 }
 
 Rtl::String TControl::ClassName() const { return u"TControl"; }
@@ -157,9 +158,13 @@ intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
   TMessage m{Msg, WParam, LParam, 0};
   const std::vector<TObserver> observers = FObservers;
   bool handled = false;
+  const std::shared_ptr<const bool> alive = FAlive;
   for (const TObserver& o : observers)
     if (o.Before) o.Before(m, handled);
+  if (!*alive) return m.Result;
   if (!handled) WndProc(m);
+  // A handler run by the message may have freed the control, and its observers with it.
+  if (!*alive) return m.Result;
   for (const TObserver& o : observers) {
     if (!o.After) continue;
     bool h = false;
@@ -205,8 +210,9 @@ void TControl::WMSize(TMessage&) {
   if (!IsLoading()) Resize();
 }
 
+// Each handler runs from a copy: it may free the control, and itself with it.
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  if (const TNotifyEvent h = OnResize) h(this);
 }
 
 void TControl::WMCancelMode(TMessage&) {
@@ -235,11 +241,14 @@ void TControl::HandleMouseMessage(TMessage& Message) {
   const int32_t x = LParamX(Message.LParam);
   const int32_t y = LParamY(Message.LParam);
   TShiftState shift = KeysToShiftState(Message.WParam);
+  // OnClick and OnDblClick may free the control; the mouse handler then does not run.
+  const std::shared_ptr<const bool> alive = FAlive;
   auto down = [&](TMouseButton b, bool dbl) {
     if (b == mbLeft) {
       if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
       if (FControlStyle & csClickEvents) FClickPending = !dbl;
       if (dbl && (FControlStyle & csDoubleClicks)) DblClick();
+      if (!*alive) return;
     }
     if (dbl) shift |= ssDouble;
     MouseDown(b, shift, x, y);
@@ -250,6 +259,7 @@ void TControl::HandleMouseMessage(TMessage& Message) {
       if (FClickPending) {
         FClickPending = false;
         if (PtInRect(ClientRect(), Point(x, y))) Click();
+        if (!*alive) return;
       }
     }
     MouseUp(b, shift, x, y);
@@ -270,19 +280,19 @@ void TControl::HandleMouseMessage(TMessage& Message) {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (const TMouseEvent h = OnMouseDown) h(this, Button, Shift, X, Y);
 }
 void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (const TMouseMoveEvent h = OnMouseMove) h(this, Shift, X, Y);
 }
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  if (const TMouseEvent h = OnMouseUp) h(this, Button, Shift, X, Y);
 }
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (const TNotifyEvent h = OnClick) h(this);
 }
 void TControl::DblClick() {
-  if (OnDblClick) OnDblClick(this);
+  if (const TNotifyEvent h = OnDblClick) h(this);
 }
 
 void TControl::Invalidate() {

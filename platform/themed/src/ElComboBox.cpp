@@ -2,6 +2,8 @@
 // all kept by the control so that they work with or without a window.
 #include "themed/ElComboBox.h"
 
+#include <memory>
+
 namespace Themed {
 
 TElComboBox::TElComboBox(Rtl::TComponent* AOwner) : TWinControl(AOwner) {
@@ -34,8 +36,9 @@ void TElComboBox::SetItemIndex(int32_t v) {
     return;
   }
   FItemIndex = v;
+  const std::shared_ptr<const bool> alive = AliveFlag();
   SetText(FItems[v]);
-  MirrorAll();
+  if (*alive) MirrorAll();
 }
 
 void TElComboBox::SetText(const Rtl::String& v) {
@@ -46,7 +49,8 @@ void TElComboBox::SetText(const Rtl::String& v) {
 }
 
 void TElComboBox::SelectionMoved() {
-  if (OnSelectionChange) OnSelectionChange(this);
+  // Copies: a handler may free the combo, and itself with it.
+  if (const auto handler = OnSelectionChange) handler(this);
 }
 
 void TElComboBox::EnterText() {
@@ -61,7 +65,7 @@ void TElComboBox::EnterText() {
   const int32_t index = FItems.Add(text);
   FItemIndex = index;
   MirrorAll();
-  if (OnAddHistory) OnAddHistory(this, text, index);
+  if (const auto handler = OnAddHistory) handler(this, text, index);
 }
 
 void TElComboBox::UserSelected(int32_t Index) {
@@ -70,9 +74,10 @@ void TElComboBox::UserSelected(int32_t Index) {
   FText = FItems[Index];
   MirrorText();
   // A choice from the list always moves the edit's selection, even when
-  // the text happens to be the same.
+  // the text happens to be the same. The host's handler may free the combo.
+  const std::shared_ptr<const bool> alive = AliveFlag();
   SelectionMoved();
-  Change();
+  if (*alive) Change();
 }
 
 void TElComboBox::UserEdited(const Rtl::String& Text) {
@@ -84,7 +89,7 @@ void TElComboBox::UserEdited(const Rtl::String& Text) {
 void TElComboBox::Change() { DoChange(); }
 
 void TElComboBox::DoChange() {
-  if (OnChange) OnChange(this);
+  if (const auto handler = OnChange) handler(this);
 }
 
 }  // namespace Themed

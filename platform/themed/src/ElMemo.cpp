@@ -57,11 +57,12 @@ TElMemo::TElMemo(Rtl::TComponent* AOwner)
     : TWinControl(AOwner),
       FEditor(Controls::MakeDocumentEditor({.PlainTextLayout = true, .Undo = true})),
       FLines(*this) {
+  // Copies: a handler may free the memo, and itself with it.
   FEditor->OnTextChanged = [this] {
-    if (OnChange) OnChange(this);
+    if (const Controls::TNotifyEvent handler = OnChange) handler(this);
   };
   FEditor->OnCursorMoved = [this] {
-    if (OnSelectionChange) OnSelectionChange(this);
+    if (const Controls::TNotifyEvent handler = OnSelectionChange) handler(this);
   };
   SetColor(Rtl::clWindow);
   SetBounds(0, 0, 185, 89);

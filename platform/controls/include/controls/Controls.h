@@ -134,6 +134,11 @@ public:
   // Asks the parent to lay its aligned children out again.
   virtual void RequestAlign();
 
+  // True for as long as the control exists. A host's handler may free the
+  // control that called it; code that goes on with the control after calling
+  // a handler keeps a copy from before the call and stops once it reads false.
+  std::shared_ptr<const bool> AliveFlag() const { return FAlive; }
+
   // Message handlers, reached through WndProc.
   virtual void WMSize(TMessage& Message);
   virtual void WMCancelMode(TMessage& Message);
@@ -183,6 +188,7 @@ private:
   };
   std::vector<TObserver> FObservers;
   int32_t FNextObserverId = 1;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // A control with a window and child controls. The window is created when

@@ -20,6 +20,20 @@ namespace Controls {
 
 class TWindowBridge;
 
+// Held while a widget's own code (a signal it emits in the middle of its
+// key or mouse handling) runs the control: a handler there may free the
+// control, and a window destroyed meanwhile is only hidden, cut off from the
+// control and deleted once the event loop runs again, after that code has
+// returned. Backends hold one in each of their signal handlers.
+class TWidgetCallScope {
+public:
+  TWidgetCallScope();
+  ~TWidgetCallScope();
+  TWidgetCallScope(const TWidgetCallScope&) = delete;
+  TWidgetCallScope& operator=(const TWidgetCallScope&) = delete;
+  static bool Active();
+};
+
 class TWinControlBackend {
 public:
   explicit TWinControlBackend(TWinControl& control);

@@ -43,6 +43,8 @@ void TListBoxWidget::SyncScrollBar() {
 }
 
 void TListBoxWidget::paintEvent(QPaintEvent* event) {
+  // The item handlers, and the click handlers of the keys, may free the list.
+  const TWidgetCallScope inWidget;
   QPainter painter(this);
   TScreenCanvas canvas(painter, FromQRect(event->rect()));
   FControl->PaintWindow(canvas);
@@ -54,6 +56,7 @@ void TListBoxWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void TListBoxWidget::keyPressEvent(QKeyEvent* event) {
+  const TWidgetCallScope inWidget;
   const int32_t current = FControl->ItemIndex();
   const int32_t page = FControl->VisibleItems();
   switch (event->key()) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include "backends/DocumentSoftBreaks.h"
 #include "controls/DocumentText.h"
 #include "controls/QtBridge.h"
+#include "controls/QtHostBackend.h"
 
 namespace Controls {
 
@@ -34,6 +36,12 @@ TQtDocumentEditor::~TQtDocumentEditor() {
   // These watch the document, which the QObject base frees later.
   FSoftBreaks.reset();
   FOverlay.reset();
+  // A window still editing the document (its control freed by a handler run
+  // from its own key handling) keeps it until that code has returned.
+  if (TWidgetCallScope::Active()) {
+    FDoc->setParent(nullptr);
+    FDoc->deleteLater();
+  }
 }
 
 QTextCursor TQtDocumentEditor::Cursor() const { return Editor() ? FEditor->TextCursor() : FSelection; }
@@ -316,9 +324,16 @@ bool TQtDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        if (ViewportMouse(*static_cast<QMouseEvent*>(event))) return true;
+      case QEvent::MouseMove: {
+        // A link handler run from here may free the control, and this editor
+        // with it: the window then stays until its event is over, and the
+        // event goes no further.
+        const TWidgetCallScope inWidget;
+        const QPointer<QObject> self = this;
+        const bool taken = ViewportMouse(*static_cast<QMouseEvent*>(event));
+        if (!self || taken) return true;
         break;
+      }
       default: break;
     }
   }

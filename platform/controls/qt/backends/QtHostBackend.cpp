@@ -24,13 +24,38 @@ void TWinControlBackend::CreateHandle(TWinControlBackend* parent) {
   WidgetCreated();
 }
 
+namespace {
+
+thread_local int gWidgetCallDepth = 0;
+
+// A window whose own code is still running above us: it must outlive that
+// code, and nothing it still does may reach the control.
+void DeleteWhenItsCodeHasReturned(QWidget* w) {
+  w->hide();
+  QList<QObject*> parts = w->findChildren<QObject*>();
+  parts.append(w);
+  for (QObject* o : parts) {
+    QObject::disconnect(o, nullptr, nullptr, nullptr);
+    // No longer found as the window of a control.
+    if (o->property("qxControl").isValid()) o->setProperty("qxControl", QVariant());
+  }
+  w->deleteLater();
+}
+
+}  // namespace
+
+TWidgetCallScope::TWidgetCallScope() { ++gWidgetCallDepth; }
+TWidgetCallScope::~TWidgetCallScope() { --gWidgetCallDepth; }
+bool TWidgetCallScope::Active() { return gWidgetCallDepth > 0; }
+
 void TWinControlBackend::DestroyHandle() {
   if (!FWidget) return;
   WidgetDestroying();
   FBridge.reset();
   QWidget* w = FWidget;
   FWidget = nullptr;
-  delete w;
+  if (TWidgetCallScope::Active()) DeleteWhenItsCodeHasReturned(w);
+  else delete w;
 }
 
 void TWinControlBackend::SetParentHandle(TWinControlBackend& parent) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
 
@@ -81,7 +82,11 @@ bool TWindowBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
       if (watched == FInput) {
+        // A handler may free the control, its window and this bridge: the
+        // event then ends here, before Qt looks at the window again.
+        const QPointer<QObject> window = watched;
         const bool done = DeliverMouse(FInput, event);
+        if (!window) return true;
         return done && plain;
       }
       break;

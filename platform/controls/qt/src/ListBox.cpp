@@ -94,7 +94,11 @@ void TCustomListBox::ScrollIntoView(int32_t Index) {
 }
 
 TRect TCustomListBox::ItemRect(int32_t Index) const {
-  return Bounds(0, (Index - FTopIndex) * FItemHeight, ClientWidth(), FItemHeight);
+  // Far items of tall lists lie beyond what 32 bits hold: they are placed at
+  // the edge of that range, still outside the view.
+  const int64_t top = (int64_t{Index} - FTopIndex) * FItemHeight;
+  const int64_t lowest = int64_t{INT32_MAX} - FItemHeight;
+  return Bounds(0, static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, lowest)), ClientWidth(), FItemHeight);
 }
 
 int32_t TCustomListBox::ItemAtPos(const TPoint& Pos) const {
@@ -105,8 +109,9 @@ int32_t TCustomListBox::ItemAtPos(const TPoint& Pos) const {
 
 void TCustomListBox::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {
   const bool ownerDraw = FStyle != lbStandard && FStyle != lbVirtual;
-  if (ownerDraw && OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
+  // A copy: the handler may free the list, and with it OnDrawItem itself.
+  if (const TDrawItemEvent handler = ownerDraw ? OnDrawItem : nullptr) {
+    handler(this, Index, Rect, State);
     return;
   }
   FCanvas->FillRect(Rect);
@@ -125,9 +130,12 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
   auto& own = static_cast<TScreenCanvas&>(*FCanvas);
   own.BeginPaint(Canvas, Point(b, b), ClientRect());
   // Every item that shows, also one cut by the bottom edge.
-  const int32_t last = std::min(Count(), FTopIndex + (ClientHeight() + FItemHeight - 1) / FItemHeight);
+  const int64_t shown = (int64_t{ClientHeight()} + FItemHeight - 1) / FItemHeight;
+  const int32_t last = static_cast<int32_t>(std::min<int64_t>(Count(), FTopIndex + shown));
   const bool focused = Focused();
-  for (int32_t i = FTopIndex; i < last; ++i) {
+  // The item handler may change the items or free the list.
+  const std::shared_ptr<const bool> alive = AliveFlag();
+  for (int32_t i = FTopIndex; i < last && i < Count(); ++i) {
     TOwnerDrawState state = 0;
     FCanvas->Font().Assign(Font());
     FCanvas->Brush().SetColor(Color());
@@ -139,6 +147,7 @@ void TCustomListBox::PaintWindow(TCanvas& Canvas) {
     }
     if (!Enabled()) state |= odDisabled;
     DrawItem(i, ItemRect(i), state);
+    if (!*alive) return;  // its canvas went with it
   }
   own.EndPaint();
 }

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <memory>
 #include "controls/QtBridge.h"
 
 namespace Themed {
@@ -14,8 +15,13 @@ class TComboWidget : public QComboBox {
 public:
   TComboWidget(TElComboBox& owner, QWidget* parent) : QComboBox(parent), FOwner(owner) {}
   void showPopup() override {
-    if (FOwner.OnDropDown) FOwner.OnDropDown(&FOwner);
-    QComboBox::showPopup();
+    // The host's handler may free the combo: the list then stays shut.
+    const std::shared_ptr<const bool> alive = FOwner.AliveFlag();
+    {
+      const Controls::TWidgetCallScope inWidget;
+      if (const Controls::TNotifyEvent handler = FOwner.OnDropDown) handler(&FOwner);
+    }
+    if (*alive) QComboBox::showPopup();
   }
 
 private:
@@ -33,11 +39,20 @@ QWidget* TElComboBoxBackend::CreateWidget(QWidget* parent) {
   // and the control does not know.
   if (combo->isEditable()) combo->setCompleter(nullptr);
   // The widget goes before its backend, and its connections with it.
-  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { FOwner.UserSelected(index); });
+  // The host's handlers run inside the combo's own key and mouse handling.
+  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
+    const Controls::TWidgetCallScope inWidget;
+    FOwner.UserSelected(index);
+  });
   if (QLineEdit* edit = combo->lineEdit()) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [this](const QString& text) { FOwner.UserEdited(Controls::FromQtString(text)); });
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] { FOwner.EnterText(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+      const Controls::TWidgetCallScope inWidget;
+      FOwner.UserEdited(Controls::FromQtString(text));
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
+      const Controls::TWidgetCallScope inWidget;
+      FOwner.EnterText();
+    });
   }
   return combo;
 }

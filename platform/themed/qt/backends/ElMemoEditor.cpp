@@ -15,6 +15,7 @@
 #include "backends/QtDocumentEditor.h"
 #include "controls/QtBridge.h"
 #include "controls/QtCanvas.h"
+#include "controls/QtHostBackend.h"
 
 namespace Themed {
 
@@ -56,6 +57,8 @@ void TMemoEditor::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  // Typing runs the host's OnChange and OnSelectionChange, which may free the memo.
+  const Controls::TWidgetCallScope inWidget;
   QPlainTextEdit::keyPressEvent(event);
 }
 
