@@ -140,7 +140,8 @@ def run_once(step):
             out.close()
         if child.returncode not in step.get("ok", (0,)):
             err.seek(0)
-            sys.exit(f"{' '.join(map(str, argv))}: exit status {child.returncode}\n{err.read().decode(errors='replace')}")
+            sys.exit(f"{' '.join(map(str, argv))}: exit status {child.returncode}\n"
+                     f"{err.read().decode(errors='replace')}")
         peak_kib = int(open(peak.name).read().split()[-1])
     seconds = float(printed.split()[-1]) if timed_inside else wall
     if step.get("cpu"):
@@ -280,7 +281,8 @@ def main():
             rows.append(compare(
                 "qx start-up: files of an empty folder",
                 {"label": "qx files", "argv": [qx, "files", str(work / "empty")]},
-                {"label": "find -printf", "argv": ["find", str(work / "empty"), "-type", "f", "-printf", "%p %s %T@\n"]},
+                {"label": "find -printf",
+                 "argv": ["find", str(work / "empty"), "-type", "f", "-printf", "%p %s %T@\n"]},
                 None, args.rounds))
         if "load" in only:
             print("generating the source texts", file=sys.stderr)
@@ -327,7 +329,8 @@ def main():
             mib = sizes.big_bytes >> 20
             ours_dir, peer_dir, restored = work / "ours", work / "peer", work / "restored"
             joined = work / "joined.bin"
-            chunk_ours = {"label": "qx chunk", "argv": [qx, "chunk", str(big), "--size", str(sizes.chunk_size), "--out", str(ours_dir)],
+            chunk_ours = {"label": "qx chunk",
+                          "argv": [qx, "chunk", str(big), "--size", str(sizes.chunk_size), "--out", str(ours_dir)],
                           "before": lambda: clear(ours_dir)}
             split = ["split", "-b", str(sizes.chunk_size), str(big), str(peer_dir / "x")]
             # No goal against the plain peers: writing the data durably takes
@@ -341,15 +344,18 @@ def main():
             # once all are written (sync with names calls fsync on each)...
             rows.append(compare(
                 f"chunk {mib} MiB, both durable", chunk_ours,
-                {"label": "split -b; sync", "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, split))} && sync "$0"/x* "$0"', str(peer_dir)],
+                {"label": "split -b; sync",
+                 "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, split))} && sync "$0"/x* "$0"', str(peer_dir)],
                  "before": lambda: clear(peer_dir)},
                 1.2, args.rounds))
             # ...and with qx's guarantee: each piece on disk before the next
             # is begun, as a disk may be changed between pieces.
-            each = ["split", "-b", str(sizes.chunk_size), "--filter", 'dd of="$FILE" bs=1M conv=fsync status=none', str(big), str(peer_dir / "x")]
+            each = ["split", "-b", str(sizes.chunk_size), "--filter", 'dd of="$FILE" bs=1M conv=fsync status=none',
+                    str(big), str(peer_dir / "x")]
             rows.append(compare(
                 f"chunk {mib} MiB, each piece durable", chunk_ours,
-                {"label": "split --filter dd fsync", "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, each))} && sync "$0"', str(peer_dir)],
+                {"label": "split --filter dd fsync",
+                 "argv": ["sh", "-c", f'{" ".join(map(shlex.quote, each))} && sync "$0"', str(peer_dir)],
                  "before": lambda: clear(peer_dir)},
                 1.2, args.rounds))
             chunks = sorted(ours_dir.iterdir())
@@ -364,13 +370,16 @@ def main():
                 None, args.rounds))
             rows.append(compare(
                 f"restore {mib} MiB, both durable", restore_ours,
-                {"label": "cat; sync", "argv": ["sh", "-c", 'out=$0; shift; cat "$@" > "$out" && sync "$out" "${out%/*}"', str(joined), *pieces],
+                {"label": "cat; sync",
+                 "argv": ["sh", "-c", 'out=$0; shift; cat "$@" > "$out" && sync "$out" "${out%/*}"', str(joined),
+                          *pieces],
                  "before": lambda: joined.unlink(missing_ok=True)},
                 1.2, args.rounds))
             split_plain, split_durable, _, cat_plain, cat_durable = (r[4] for r in rows[-5:])
-            notes.append("chunk and restore flush every file they write before going on; split and cat flush nothing, "
-                         "so the goals are on the durable rows (the peer followed by sync of what it wrote); flushing costs "
-                         f"the peers {split_durable - split_plain:.2f}s (split) and {cat_durable - cat_plain:.2f}s (cat)")
+            notes.append("chunk and restore flush every file they write before going on; split and cat flush "
+                         "nothing, so the goals are on the durable rows (the peer followed by sync of what it wrote); "
+                         f"flushing costs the peers {split_durable - split_plain:.2f}s (split) and "
+                         f"{cat_durable - cat_plain:.2f}s (cat)")
             if subprocess.run(["cmp", "-s", str(big), str(restored / "big.bin")]).returncode != 0:
                 sys.exit("the restored file differs from the original")
             for folder in (ours_dir, peer_dir, restored):

@@ -173,7 +173,8 @@ def test_a_real_ctrl_c_ends_a_long_walk(tmp_path):
 
     for i in range(2000):
         (tmp_path / f"d{i:04}").mkdir()
-    child = subprocess.Popen([sys.executable, "-c", CHILD, str(tmp_path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    child = subprocess.Popen([sys.executable, "-c", CHILD, str(tmp_path)], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
     assert child.stdout.readline().strip() == "walking", child.stderr.read()
     child.send_signal(signal.SIGINT)
     out, err = child.communicate(timeout=60)

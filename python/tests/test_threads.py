@@ -123,7 +123,8 @@ def set_callback(obj, _):
     ],
     ids=lambda v: getattr(v, "__name__", v),
 )
-def test_the_same_object_from_its_own_callback_is_refused(many_folders, text_file, tmp_path, component, operation, touch):
+def test_the_same_object_from_its_own_callback_is_refused(many_folders, text_file, tmp_path, component, operation,
+                                                         touch):
     errors = []
 
     def callback(*_):
