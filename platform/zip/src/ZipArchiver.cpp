@@ -319,20 +319,20 @@ void TZipArchiver::ExtractEntryTo(int64_t index, int fd, const String& destFileN
 
 void TZipArchiver::Close() { FImpl->Reset(); }
 
-bool TZipArchiver::IsSafeEntryName(const String& name) {
-  if (name.empty() || name[0] == u'/' || name[0] == u'\\') return false;
-  if (name.size() >= 2 && name[1] == u':') return false;  // a drive letter
+TZipArchiver::TEntryNameFault TZipArchiver::EntryNameFault(const String& name) {
+  for (char16_t c : name)
+    if (c < 0x20) return TEntryNameFault::ControlCharacter;
+  if (name.empty() || name[0] == u'/' || name[0] == u'\\') return TEntryNameFault::LeadsOutside;
+  if (name.size() >= 2 && name[1] == u':') return TEntryNameFault::LeadsOutside;  // a drive letter
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find_first_of(u"/\\", start);
     if (end == String::npos) end = name.size();
     String part = name.substr(start, end - start);
-    if (part == u"..") return false;
+    if (part == u"..") return TEntryNameFault::LeadsOutside;
     start = end + 1;
   }
-  for (char16_t c : name)
-    if (c < 0x20) return false;
-  return true;
+  return TEntryNameFault::None;
 }
 
 }  // namespace Zip

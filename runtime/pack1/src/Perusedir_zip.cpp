@@ -293,8 +293,9 @@ void TPeruseDir::ReadZipInto(const String& zipFullName, std::vector<TMySearchRec
     if (!Processing) break;
     if (entry.IsDirectory && !entry.IsSymlink) continue;
     if (OnZipReading) OnZipReading(zipFullName, entry.Name);
-    if (!Zip::TZipArchiver::IsSafeEntryName(entry.Name)) {
-      const bool control = std::any_of(entry.Name.begin(), entry.Name.end(), [](char16_t c) { return c < 0x20; });
+    if (const auto fault = Zip::TZipArchiver::EntryNameFault(entry.Name);
+        fault != Zip::TZipArchiver::TEntryNameFault::None) {
+      const bool control = fault == Zip::TZipArchiver::TEntryNameFault::ControlCharacter;
       ReportZipProblem(zipFullName, entry.Name, Rtl::LoadResString(control ? _QXZipControlInName : _QXZipUnsafeName));
       continue;
     }

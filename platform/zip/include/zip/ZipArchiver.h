@@ -82,9 +82,12 @@ public:
                       TExtractControl& control);
   void Close();
 
-  // True when an entry name is safe to place under a folder: relative, no
-  // ".." part, no drive letter or backslash tricks, not empty.
-  static bool IsSafeEntryName(const Rtl::String& name);
+  // What keeps an entry name from being placed under a folder: a control
+  // character in it, or its leading outside (empty, absolute, a ".." part, a
+  // drive letter or backslash tricks).
+  enum class TEntryNameFault { None, ControlCharacter, LeadsOutside };
+  static TEntryNameFault EntryNameFault(const Rtl::String& name);
+  static bool IsSafeEntryName(const Rtl::String& name) { return EntryNameFault(name) == TEntryNameFault::None; }
 
 private:
   struct Impl;
